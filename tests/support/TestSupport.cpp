@@ -1,0 +1,53 @@
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include "app/Platform.h"
+#include "ui/Dialogs.h"
+
+namespace TestSupport {
+
+Sandbox::Sandbox() { Platform::setExeFolderOverride(FDir.path()); }
+
+Sandbox::~Sandbox() { Platform::setExeFolderOverride(QString()); }
+
+QString Sandbox::path() const { return FDir.path() + QLatin1Char('/'); }
+
+QString Sandbox::file(const QString& relative) const { return path() + relative; }
+
+void Sandbox::write(const QString& relative, const QByteArray& bytes) const {
+  const QString name = file(relative);
+  QDir().mkpath(QFileInfo(name).absolutePath());
+  QFile f(name);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write fixture");
+  f.write(bytes);
+}
+
+QByteArray Sandbox::read(const QString& relative) const {
+  QFile f(file(relative));
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+  return f.readAll();
+}
+
+void Sandbox::writeJpeg(const QString& relative, int w, int h, QColor colour) const {
+  const QString name = file(relative);
+  QDir().mkpath(QFileInfo(name).absolutePath());
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(colour);
+  if (!image.save(name, "JPG")) qFatal("cannot write fixture picture");
+}
+
+void useTestDialogs() {
+  Dialogs::setTestMode(true);
+  Dialogs::clearShown();
+}
+
+std::unique_ptr<TForm1> makeWindow() {
+  useTestDialogs();
+  return std::make_unique<TForm1>();
+}
+
+}  // namespace TestSupport

@@ -1,0 +1,43 @@
+#pragma once
+// What the window tests share: a folder that stands in for the executable's
+// folder, fixture pictures, and a window built with its boxes answered.
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "ui/TForm1.h"
+
+namespace TestSupport {
+
+// A temporary folder used as the executable's folder while it lives.
+class Sandbox {
+ public:
+  Sandbox();
+  ~Sandbox();
+  QString path() const;  // with the trailing separator
+  QString file(const QString& relative) const;
+  void write(const QString& relative, const QByteArray& bytes) const;
+  QByteArray read(const QString& relative) const;
+  void writeIni(const QByteArray& bytes) const { write(QStringLiteral("KORVENTA.INI"), bytes); }
+  // A plain-colour JPEG of w x h pixels.
+  void writeJpeg(const QString& relative, int w = 16, int h = 16,
+                 QColor colour = Qt::darkGreen) const;
+
+ private:
+  QTemporaryDir FDir;
+};
+
+// Boxes are recorded and answered from the queue; no box is shown.
+void useTestDialogs();
+
+// A main window built in the sandbox's folder (boxes in test mode).
+std::unique_ptr<TForm1> makeWindow();
+
+template <class T>
+T* find(QWidget* root, const QString& name) {
+  return root->findChild<T*>(name);
+}
+
+}  // namespace TestSupport

@@ -1,0 +1,81 @@
+#include "ui/Dialogs.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <deque>
+
+namespace Dialogs {
+namespace {
+struct State {
+  bool testMode = false;
+  std::deque<int> answers;
+  std::vector<Shown> shown;
+  std::function<int(QDialog*)> hook;
+};
+State& state() {
+  static State s;
+  return s;
+}
+
+QMessageBox::StandardButton toStandard(int button) {
+  switch (button) {
+    case Yes: return QMessageBox::Yes;
+    case No: return QMessageBox::No;
+    case Abort: return QMessageBox::Abort;
+    default: return QMessageBox::Ok;
+  }
+}
+}  // namespace
+
+int message(QWidget* parent, Icon icon, const QString& caption, const QString& text,
+            int buttons, int defaultButton) {
+  State& s = state();
+  s.shown.push_back({caption, icon, text, buttons});
+  if (s.testMode) {
+    if (s.answers.empty()) return defaultButton;
+    const int answer = s.answers.front();
+    s.answers.pop_front();
+    return answer;
+  }
+  QMessageBox box(parent);
+  box.setWindowTitle(caption);
+  box.setText(text);
+  box.setIcon(icon == Icon::Information ? QMessageBox::Information
+              : icon == Icon::Warning   ? QMessageBox::Warning
+                                        : QMessageBox::Critical);
+  QMessageBox::StandardButtons standard;
+  for (int b : {Yes, No, Abort, Ok})
+    if (buttons & b) standard |= toStandard(b);
+  box.setStandardButtons(standard);
+  box.setDefaultButton(toStandard(defaultButton));
+  if (buttons & Ok) box.setEscapeButton(QMessageBox::Ok);
+  switch (box.exec()) {
+    case QMessageBox::Ok: return Ok;
+    case QMessageBox::Yes: return Yes;
+    case QMessageBox::No: return No;
+    case QMessageBox::Abort: return Abort;
+    default: return 0;
+  }
+}
+
+void showError(QWidget* parent, const QString& text) {
+  message(parent, Icon::Error, QStringLiteral("Q3A Tarvenol"), text, Ok, Ok);
+}
+
+int exec(QDialog* dialog) {
+  State& s = state();
+  if (s.testMode) return s.hook ? s.hook(dialog) : int(QDialog::Rejected);
+  return dialog->exec();
+}
+
+void setTestMode(bool on) { state().testMode = on; }
+bool testMode() { return state().testMode; }
+void queueAnswer(int button) { state().answers.push_back(button); }
+void setDialogHook(std::function<int(QDialog*)> hook) { state().hook = std::move(hook); }
+const std::vector<Shown>& shown() { return state().shown; }
+void clearShown() {
+  state().shown.clear();
+  state().answers.clear();
+}
+
+}  // namespace Dialogs

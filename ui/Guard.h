@@ -1,0 +1,30 @@
+#pragma once
+// No exception crosses a Qt signal: every handler runs through guarded(),
+// which shows what escapes in the general error box and lets the program go on.
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include <QString>
+
+#include "ui/Dialogs.h"
+
+class QWidget;
+
+// An error meant for the user; its message is UTF-8.
+class TError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+  explicit TError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+template <class F>
+void guarded(QWidget* parent, F&& handler) {
+  try {
+    std::forward<F>(handler)();
+  } catch (const std::exception& e) {
+    Dialogs::showError(parent, QString::fromUtf8(e.what()));
+  } catch (...) {
+    Dialogs::showError(parent, QStringLiteral("Unknown error."));
+  }
+}

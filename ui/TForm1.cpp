@@ -1,0 +1,560 @@
+#include "ui/TForm1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "editing/Random.h"
+#include "ui/Guard.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The window's font: Tahoma, 11 pixels high. Where Tahoma is not installed,
+// the metric-compatible Tahoma of Wine's fonts serves instead.
+QFont windowFont() {
+  static bool loaded = false;
+  if (!loaded) {
+    loaded = true;
+    if (QFontInfo(QFont(QStringLiteral("Tahoma"))).family() != QLatin1String("Tahoma")) {
+      for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf",
+                               "/usr/share/fonts/truetype/wine/tahoma.ttf"})
+        if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0) break;
+    }
+  }
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPixelSize(11);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int x, int y,
+                  const QString& hint = QString()) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->move(x, y);
+  label->adjustSize();
+  label->setStatusTip(hint);
+  return label;
+}
+
+QLineEdit* makeEdit(QWidget* parent, const char* name, int x, int y, int w) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setGeometry(x, y, w, 21);
+  return edit;
+}
+
+QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& text, int x, int y,
+                     bool ticked, const QString& hint = QString()) {
+  auto* box = new QCheckBox(text, parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->move(x, y);
+  box->setChecked(ticked);
+  box->adjustSize();
+  box->setStatusTip(hint);
+  return box;
+}
+
+TSpinner* makeSpinner(QWidget* parent, const char* upDown, const char* edit, int value,
+                      int minimum, int maximum, int x, int y, int w) {
+  auto* spinner = new TSpinner(QString::fromLatin1(upDown), QString::fromLatin1(edit), value,
+                               minimum, maximum, parent);
+  spinner->setGeometry(x, y, w, 21);
+  return spinner;
+}
+
+QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& title, int x, int y,
+                     int w, int h, const QString& hint = QString()) {
+  auto* group = new QGroupBox(title, parent);
+  group->setObjectName(QString::fromLatin1(name));
+  group->setGeometry(x, y, w, h);
+  group->setStatusTip(hint);
+  return group;
+}
+
+TRadioGroup* makeRadioGroup(QWidget* parent, const char* name, const QString& title,
+                            const QStringList& items, int columns, int index, int x, int y,
+                            int w, int h, const QString& hint = QString()) {
+  auto* group = new TRadioGroup(title, items, columns, parent);
+  group->setObjectName(QString::fromLatin1(name));
+  group->setGeometry(x, y, w, h);
+  group->setItemIndex(index);
+  group->setStatusTip(hint);
+  return group;
+}
+
+QFrame* makeLoweredFrame(QWidget* parent, const QString& name, int x, int y, int w, int h) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(name);
+  frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  frame->setLineWidth(1);
+  frame->setGeometry(x, y, w, h);
+  return frame;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, int x, int y,
+                        int w, int h, const QString& hint = QString()) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(x, y, w, h);
+  button->setStatusTip(hint);
+  button->setAutoDefault(false);
+  return button;
+}
+
+// Captions ending in a box on the right ("caption left of the box").
+void putBoxOnRight(QCheckBox* box) {
+  box->setLayoutDirection(Qt::RightToLeft);
+}
+
+const char* const kMapLabelNames[10] = {"Label10", "Label17", "Label18", "Label19", "Label25",
+                                        "Label26", "Label27", "Label28", "Label29", "Label30"};
+const char* const kTitleFrameNames[10] = {"Panel2", "Panel3",  "Panel5",  "Panel6",  "Panel7",
+                                          "Panel8", "Panel9", "Panel10", "Panel11", "Panel12"};
+
+}  // namespace
+
+TForm1::TForm1(QWidget* owner) : QMainWindow(owner) {
+  Form1 = this;
+  FStartingUp = true;
+  // 1. The window and its controls with their design values.
+  BuildControls();
+  ConnectHandlers();
+  // 2. The random generator.
+  TRandom::seedFromClock();
+  // 3. Empty line-up tables.
+  for (int s = 0; s < 10; ++s) {
+    for (int k = 0; k < 17; ++k) {
+      FRedPicks[s][k] = -1;
+      FBluePicks[s][k] = -1;
+    }
+    FRedLast[s] = -1;
+    FBlueLast[s] = -1;
+    FRedCount[s] = 0;
+    FBlueCount[s] = 0;
+  }
+  // 4. The working lists of catalogue loading.
+  FMapKeys.clear();
+  FBotKeys.clear();
+  FMapLines.clear();
+  FBotLines.clear();
+  FItemList.clear();
+  // 5. The catalogue.
+  LoadCatalogue();
+  // 6. The settings.
+  LoadSettings();
+  // 7. A rules index of the other group, so that step 8 makes the full switch.
+  FAppliedRules = RadioGroup1->itemIndex() <= 1 ? 2 : 1;
+  // 8. The restored rules, as if just chosen.
+  RadioGroup1Click();
+  // 9. Each slot's remembered map.
+  RestoreLastMaps();
+  // 10. Each slot's preview, slot 1 first.
+  for (int s = 0; s < 10; ++s) ComboMapsChange(s);
+  // 11. The remembered map page.
+  RestoreStartMap();
+  // 12. The twenty bot lists.
+  FillBotLists();
+  FStartingUp = false;
+}
+
+TForm1::~TForm1() {
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::BuildControls() {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Q3A Tarvenol"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  // Every control and box of the program uses the window's font.
+  QApplication::setFont(windowFont());
+  setFixedSize(582, 508);
+
+  auto* client = new QWidget(this);
+  setCentralWidget(client);
+  statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+  statusBar()->setFixedHeight(19);
+  statusBar()->setSizeGripEnabled(false);
+
+  PageControl1 = new QTabWidget(client);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  PageControl1->setGeometry(0, 0, 582, 441);
+  TabSheet1 = new QWidget(PageControl1);
+  TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+  TabSheet2 = new QWidget(PageControl1);
+  TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+  TabSheet3 = new QWidget(PageControl1);
+  TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+  PageControl1->addTab(TabSheet1, QStringLiteral("Options"));
+  PageControl1->addTab(TabSheet2, QStringLiteral("Maps and bots"));
+  PageControl1->addTab(TabSheet3, QStringLiteral("Team Mod"));
+
+  // ---- Options -------------------------------------------------------------
+  QWidget* page = TabSheet1;
+  RadioGroup1 = makeRadioGroup(
+      page, "RadioGroup1", QStringLiteral("Rules"),
+      {QStringLiteral("Free for all"), QStringLiteral("Tournament"),
+       QStringLiteral("Team Deathmatch"), QStringLiteral("Capture the Flag"),
+       QStringLiteral("Team Mod")},
+      1, 2, 6, 4, 240, 116,
+      QStringLiteral("First two games don't seem to work under 1.27 point release; first map "
+                     "is OK, but later on players turn into phantoms"));
+
+  GroupBox4 = makeGroup(page, "GroupBox4", QStringLiteral("Conditions"), 6, 124, 240, 98);
+  Label2 = makeLabel(GroupBox4, "Label2", QStringLiteral("Fraglimit:"), 10, 22,
+                     QStringLiteral("Q3A console command: fraglimit"));
+  UpDown1 = makeSpinner(GroupBox4, "UpDown1", "Edit3", 20, 0, 100, 110, 18, 60);
+  Label3 = makeLabel(GroupBox4, "Label3", QStringLiteral("Timelimit:"), 10, 46,
+                     QStringLiteral("Q3A console command: timelimit"));
+  UpDown2 = makeSpinner(GroupBox4, "UpDown2", "Edit4", 15, 0, 100, 110, 42, 60);
+  Label4 = makeLabel(GroupBox4, "Label4", QStringLiteral("Capturelimit:"), 10, 70,
+                     QStringLiteral("Q3A console command: capturelimit"));
+  UpDown3 = makeSpinner(GroupBox4, "UpDown3", "Edit5", 10, 0, 100, 110, 66, 60);
+
+  GroupBox3 = makeGroup(page, "GroupBox3", QStringLiteral("Miscellaneous"), 6, 228, 240, 112);
+  Label9 = makeLabel(GroupBox3, "Label9", QStringLiteral("Arena's baseq3 DIR:"), 10, 20);
+  Edit9 = makeEdit(GroupBox3, "Edit9", 10, 36, 192);
+  Edit9->setText(QStringLiteral("C:\\"));
+  Button1 = makeButton(GroupBox3, "Button1", QStringLiteral("..."), 206, 36, 24, 21);
+  Label11 = makeLabel(GroupBox3, "Label11",
+                      QStringLiteral("The name of the script you wish to run:"), 10, 62);
+  Edit10 = makeEdit(GroupBox3, "Edit10", 10, 78, 150);
+  Label12 = makeLabel(GroupBox3, "Label12", QStringLiteral(".cfg"), 164, 81);
+
+  GroupBox1 = makeGroup(page, "GroupBox1", QStringLiteral("ID"), 252, 4, 318, 112);
+  Label15 = makeLabel(GroupBox1, "Label15", QStringLiteral("My name:"), 10, 22,
+                      QStringLiteral("Q3A console command: name"));
+  Edit8 = makeEdit(GroupBox1, "Edit8", 80, 18, 150);
+  Label16 = makeLabel(GroupBox1, "Label16", QStringLiteral("My model:"), 10, 48,
+                      QStringLiteral("Q3A console command: model"));
+  ComboBox1 = new TComboBox(GroupBox1);
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  ComboBox1->setGeometry(80, 44, 150, 21);
+  Panel1 = makeLoweredFrame(GroupBox1, QStringLiteral("Panel1"), 246, 16, 59, 59);
+  ImagePlayer = new TImage(QStringLiteral("ImagePlayer"), Panel1);
+  ImagePlayer->setGeometry(1, 1, 57, 57);
+  RadioGroup2 = makeRadioGroup(GroupBox1, "RadioGroup2", QStringLiteral("Team side"),
+                               {QStringLiteral("Red"), QStringLiteral("Blue")}, 2, 0, 10, 70,
+                               220, 36,
+                               QStringLiteral("Bot randomization generator takes this setting "
+                                              "into account"));
+
+  GroupBox2 =
+      makeGroup(page, "GroupBox2", QStringLiteral("Server's settings"), 252, 118, 318, 248);
+  Label1 = makeLabel(GroupBox2, "Label1", QStringLiteral("Server's name :"), 10, 22,
+                     QStringLiteral("Q3A console command: sv_hostname"));
+  Edit1 = makeEdit(GroupBox2, "Edit1", 120, 18, 188);
+  Label14 = makeLabel(GroupBox2, "Label14", QStringLiteral("Message of the day:"), 10, 46,
+                      QStringLiteral("Q3A console command: g_motd"));
+  Edit2 = makeEdit(GroupBox2, "Edit2", 120, 42, 188);
+  CheckBox3 = makeCheck(GroupBox2, "CheckBox3", QStringLiteral("Friendly fire"), 10, 68, true,
+                        QStringLiteral("Q3A console command: g_friendlyFire"));
+  CheckBox6 = makeCheck(GroupBox2, "CheckBox6", QStringLiteral("Bots are allowed to talk"), 120,
+                        68, false, QStringLiteral("Q3A console command: bot_nochat"));
+  CheckBox2 = makeCheck(GroupBox2, "CheckBox2",
+                        QStringLiteral("CRC checking of paks (cheat detection)"), 10, 88, false,
+                        QStringLiteral("Q3A console command: sv_pure"));
+  CheckBox4 = makeCheck(GroupBox2, "CheckBox4", QStringLiteral("Do warmup:"), 10, 110, true,
+                        QStringLiteral("Q3A console command: g_doWarmup"));
+  UpDown4 = makeSpinner(GroupBox2, "UpDown4", "Edit6", 35, 0, 100, 120, 108, 52);
+  UpDown4->setStatusTip(QStringLiteral("Q3A console command: g_warmup"));
+  Label5 = makeLabel(GroupBox2, "Label5", QStringLiteral("seconds"), 178, 112);
+  Label6 = makeLabel(GroupBox2, "Label6", QStringLiteral("Quadfactor (default = 3):"), 10, 136,
+                     QStringLiteral("Q3A console command: g_quadfactor"));
+  UpDown5 = makeSpinner(GroupBox2, "UpDown5", "Edit7", 3, 0, 100, 196, 132, 52);
+  Label21 = makeLabel(GroupBox2, "Label21", QStringLiteral("Amount of RAM available to Quake:"),
+                      10, 160, QStringLiteral("Q3A console command: com_hunkmegs"));
+  UpDown7 = makeSpinner(GroupBox2, "UpDown7", "Edit11", 56, 56, 256, 196, 156, 52);
+  Label22 = makeLabel(GroupBox2, "Label22", QStringLiteral("MB"), 254, 160);
+  RadioSkill = makeRadioGroup(GroupBox2, "RadioSkill", QStringLiteral("Bot Skill"),
+                              {QStringLiteral("I can win"), QStringLiteral("Bring it on"),
+                               QStringLiteral("Hurt me plenty"), QStringLiteral("Hardcore"),
+                               QStringLiteral("Nightmare!")},
+                              2, 3, 10, 180, 298, 62);
+
+  GroupBox7 = makeGroup(page, "GroupBox7", QStringLiteral("Human players"), 252, 368, 318, 44);
+  Label31 = makeLabel(GroupBox7, "Label31", QStringLiteral("Same team:"), 10, 20,
+                      QStringLiteral("Bot randomization generator takes this setting into "
+                                     "account"));
+  UpDown8 = makeSpinner(GroupBox7, "UpDown8", "Edit13", 0, 0, 8, 90, 16, 44);
+  Label32 = makeLabel(GroupBox7, "Label32", QStringLiteral("Opponents:"), 170, 20,
+                      QStringLiteral("Bot randomization generator takes this setting into "
+                                     "account"));
+  UpDown9 = makeSpinner(GroupBox7, "UpDown9", "Edit14", 0, 0, 8, 250, 16, 44);
+
+  // ---- Maps and bots -------------------------------------------------------
+  page = TabSheet2;
+  GroupBox5 = makeGroup(page, "GroupBox5", QStringLiteral("Map cycle"), 4, 2, 280, 104);
+  Label7 = makeLabel(GroupBox5, "Label7", QStringLiteral("Script is going to circle:"), 10, 20);
+  TrackBar1 = new QSlider(Qt::Horizontal, GroupBox5);
+  TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+  TrackBar1->setRange(1, 10);
+  TrackBar1->setSingleStep(1);
+  TrackBar1->setPageStep(1);
+  TrackBar1->setTickInterval(1);
+  TrackBar1->setTickPosition(QSlider::TicksBelow);
+  TrackBar1->setValue(1);
+  TrackBar1->setGeometry(10, 40, 196, 32);
+  Label8 = makeLabel(GroupBox5, "Label8", QStringLiteral("1 map"), 214, 48);
+  Label8->setFixedWidth(60);
+
+  GroupBox6 = makeGroup(page, "GroupBox6", QStringLiteral("Bot randomization generator"), 288,
+                        2, 282, 104);
+  UpDown6 = makeSpinner(GroupBox6, "UpDown6", "Edit12", 4, 0, 8, 10, 18, 44);
+  Label13 = makeLabel(GroupBox6, "Label13", QStringLiteral("players per team"), 60, 22);
+  Label13->setFixedWidth(100);
+  CheckBox1 = makeCheck(GroupBox6, "CheckBox1", QStringLiteral("Same bot only on 1 team"), 10,
+                        46, false);
+  Button2 = makeButton(GroupBox6, "Button2", QStringLiteral("Generate"), 10, 70, 80, 25);
+  RadioGroup3 = makeRadioGroup(GroupBox6, "RadioGroup3", QStringLiteral("What"),
+                               {QStringLiteral("Current map"), QStringLiteral("All used maps")},
+                               1, 0, 164, 14, 110, 58);
+
+  PageControl2 = new QTabWidget(page);
+  PageControl2->setObjectName(QStringLiteral("PageControl2"));
+  PageControl2->setGeometry(1, 110, 572, 299);
+  PageControl2->setUsesScrollButtons(true);
+  PageControl2->setElideMode(Qt::ElideNone);
+  for (int s = 0; s < 10; ++s) {
+    const int k = s + 1;
+    auto* sheet = new QWidget(PageControl2);
+    sheet->setObjectName(QStringLiteral("TabSheetMap%1").arg(k));
+    sheet->setProperty("Tag", s);
+    TabSheetMap[s] = sheet;
+    MapLabel[s] = makeLabel(sheet, kMapLabelNames[s], QStringLiteral("Choose a map:"), 6, 6);
+    ComboMaps[s] = new TComboBox(sheet);
+    ComboMaps[s]->setObjectName(QStringLiteral("ComboMaps%1").arg(k));
+    ComboMaps[s]->setGeometry(84, 2, 123, 21);
+    PanelMap[s] = makeLoweredFrame(sheet, QStringLiteral("PanelMap%1").arg(k), 6, 26, 201, 201);
+    ImageMap[s] = new TImage(QStringLiteral("ImageMap%1").arg(k), PanelMap[s]);
+    ImageMap[s]->setGeometry(1, 1, 199, 199);
+    TitleFrame[s] = makeLoweredFrame(sheet, QString::fromLatin1(kTitleFrameNames[s]), 6, 230,
+                                     201, 20);
+    LabelMap[s] = new QLabel(TitleFrame[s]);
+    LabelMap[s]->setObjectName(QStringLiteral("LabelMap%1").arg(k));
+    LabelMap[s]->setGeometry(4, 2, 193, 16);
+    LabelRedBots[s] = makeLabel(sheet, "", QStringLiteral("RED bots:"), 214, 4);
+    LabelRedBots[s]->setObjectName(QStringLiteral("LabelRedBots%1").arg(k));
+    LabelRedBots[s]->setFixedWidth(90);
+    CheckListBoxRed[s] = new TCheckListBox(sheet);
+    CheckListBoxRed[s]->setObjectName(QStringLiteral("CheckListBoxRed%1").arg(k));
+    CheckListBoxRed[s]->setGeometry(214, 20, 89, 97);
+    LabelBlueBots[s] = makeLabel(sheet, "", QStringLiteral("BLUE bots:"), 214, 122);
+    LabelBlueBots[s]->setObjectName(QStringLiteral("LabelBlueBots%1").arg(k));
+    CheckListBoxBlue[s] = new TCheckListBox(sheet);
+    CheckListBoxBlue[s]->setObjectName(QStringLiteral("CheckListBoxBlue%1").arg(k));
+    CheckListBoxBlue[s]->setGeometry(214, 138, 89, 97);
+    PanelVS[s] = makeLoweredFrame(sheet, QStringLiteral("PanelVS%1").arg(k), 312, 4, 230, 257);
+    PanelVSCaption[s] = new QLabel(QStringLiteral("VS."), PanelVS[s]);
+    PanelVSCaption[s]->setGeometry(1, 115, 228, 27);
+    PanelVSCaption[s]->setAlignment(Qt::AlignCenter);
+    const int rowY[4] = {1, 58, 142, 199};
+    for (int i = 0; i < 8; ++i) {
+      ImageRed[s][i] = new TImage(QStringLiteral("Image%1Red%2").arg(k).arg(i + 1), PanelVS[s]);
+      ImageRed[s][i]->setGeometry(1 + 57 * (i % 4), rowY[i / 4], 57, 57);
+      ImageBlue[s][i] =
+          new TImage(QStringLiteral("Image%1Blue%2").arg(k).arg(i + 1), PanelVS[s]);
+      ImageBlue[s][i]->setGeometry(1 + 57 * (i % 4), rowY[2 + i / 4], 57, 57);
+    }
+    PageControl2->addTab(sheet, QStringLiteral("Map n\u00B0%1 ").arg(k));
+    if (s > 0) PageControl2->setTabVisible(s, false);
+  }
+  PageControl2->setCurrentIndex(0);
+
+  // ---- Team Mod ------------------------------------------------------------
+  page = TabSheet3;
+  GroupBox8 = makeGroup(page, "GroupBox8", QStringLiteral("[dmflags]"), 4, 2, 566, 130,
+                        QStringLiteral("Settings on this groupbox add-up in a value that's "
+                                       "passed to dmflags; descriptions are Freeze Tag specific"));
+  CheckStartNew = makeCheck(
+      GroupBox8, "CheckStartNew",
+      QStringLiteral("[64] - Do not start with new health and ammo on a team win"), 10, 18, false);
+  CheckUnFreezeOnWin =
+      makeCheck(GroupBox8, "CheckUnFreezeOnWin",
+                QStringLiteral("[128] - Don't have everyone unfreeze on a team win"), 10, 40, true);
+  CheckWeaponStay =
+      makeCheck(GroupBox8, "CheckWeaponStay", QStringLiteral("[256] - Weapon stay"), 10, 62, true);
+  CheckNoClip = makeCheck(GroupBox8, "CheckNoClip",
+                          QStringLiteral("[512] - Players can go into spots on map where "
+                                         "\"invisible wall\" would have stopped him"),
+                          10, 84, false);
+  CheckSteroids = makeCheck(GroupBox8, "CheckSteroids",
+                            QStringLiteral("[1024] - Thaw people faster, melt faster, mega damage "
+                                           "and unlimited ammo - it's \"Freeze on Steroids\""),
+                            10, 106, false);
+  CheckStartNew->setProperty("Tag", 64);
+  CheckUnFreezeOnWin->setProperty("Tag", 128);
+  CheckWeaponStay->setProperty("Tag", 256);
+  CheckNoClip->setProperty("Tag", 512);
+  CheckSteroids->setProperty("Tag", 1024);
+  CheckBox7 = makeCheck(GroupBox8, "CheckBox7", QStringLiteral("Enter a number manually:"), 400,
+                        18, false);
+  putBoxOnRight(CheckBox7);
+  UpDown11 = makeSpinner(GroupBox8, "UpDown11", "Edit16", 1, 1, 10000, 430, 40, 80);
+  UpDown11->setEnabled(false);
+
+  GroupBox9 = makeGroup(page, "GroupBox9", QStringLiteral("[wpflags]"), 4, 136, 282, 276,
+                        QStringLiteral("Settings on this groupbox add-up in a value that's "
+                                       "passed to wpflags"));
+  Label20 =
+      makeLabel(GroupBox9, "Label20", QStringLiteral("I wanna start with these weapons:"), 10, 18);
+  struct Weapon {
+    QCheckBox** box;
+    const char* name;
+    const char* caption;
+    int tag;
+    bool ticked;
+  };
+  const Weapon weapons[8] = {
+      {&CheckMachinegun, "CheckMachinegun", "[1] - Machinegun", 1, true},
+      {&CheckShotgun, "CheckShotgun", "[2] - Shotgun", 2, false},
+      {&CheckGrenade, "CheckGrenade", "[4] - Grenade Launcher", 4, false},
+      {&CheckRockets, "CheckRockets", "[8] - Rocket Launcher", 8, false},
+      {&CheckLightning, "CheckLightning", "[16] - Lightning Gun", 16, false},
+      {&CheckRail, "CheckRail", "[32] - RailGun", 32, false},
+      {&CheckPlasma, "CheckPlasma", "[64] - Plasma Gun", 64, false},
+      {&CheckBFG, "CheckBFG", "[128] - BFG10k", 128, false},
+  };
+  for (int i = 0; i < 8; ++i) {
+    *weapons[i].box = makeCheck(GroupBox9, weapons[i].name,
+                                QString::fromLatin1(weapons[i].caption), 10, 36 + 20 * i,
+                                weapons[i].ticked);
+    (*weapons[i].box)->setProperty("Tag", weapons[i].tag);
+  }
+  CheckBox5 = makeCheck(GroupBox9, "CheckBox5", QStringLiteral("Enter a number manually:"), 116,
+                        206, false);
+  putBoxOnRight(CheckBox5);
+  UpDown10 = makeSpinner(GroupBox9, "UpDown10", "Edit15", 1, 1, 10000, 176, 230, 80);
+  UpDown10->setEnabled(false);
+
+  GroupBox10 = makeGroup(page, "GroupBox10", QStringLiteral("[fs_game]"), 290, 136, 280, 276);
+  Label23 = makeLabel(GroupBox10, "Label23",
+                      QStringLiteral("If you plan to play a Team Mod, write in"), 10, 22);
+  Label24 = makeLabel(GroupBox10, "Label24",
+                      QStringLiteral("editbox below string value for fs_game."), 10, 40);
+  Label33 =
+      makeLabel(GroupBox10, "Label33", QStringLiteral("That string is unique for every mod."), 10, 58);
+  Label34 = makeLabel(GroupBox10, "Label34", QStringLiteral("e.g.:"), 10, 76);
+  Label35 = makeLabel(GroupBox10, "Label35",
+                      QStringLiteral("for Freeze Tag you must enter: freeze"), 10, 94);
+  EditFsGame = makeEdit(GroupBox10, "EditFsGame", 10, 120, 150);
+
+  // ---- Bottom panel --------------------------------------------------------
+  Panel4 = makeLoweredFrame(client, QStringLiteral("Panel4"), 0, 441, 582, 48);
+  ButtonAbout = makeButton(Panel4, "ButtonAbout", QStringLiteral("About"), 8, 12, 75, 25,
+                           QStringLiteral("Look who wrote this program"));
+  Button3 = makeButton(Panel4, "Button3", QStringLiteral("Create && run Q3A"), 442, 12, 132, 25,
+                       QStringLiteral("For execution is a valid cfg file mandatory, but you do "
+                                      "not need to create a script every time"));
+  Button3->setDefault(true);
+
+  PageControl1->setCurrentWidget(TabSheet2);
+}
+
+void TForm1::ConnectHandlers() {
+  auto on = [this](auto handler) {
+    return [this, handler](auto&&...) { guarded(this, [&] { (this->*handler)(); }); };
+  };
+  connect(RadioGroup1, &TRadioGroup::clicked, this, on(&TForm1::RadioGroup1Click));
+  connect(ComboBox1, &QComboBox::activated, this, on(&TForm1::ComboBox1Change));
+  connect(RadioGroup2, &TRadioGroup::clicked, this, on(&TForm1::RadioGroup2Click));
+  connect(Button1, &QPushButton::clicked, this, on(&TForm1::Button1Click));
+  connect(CheckBox4, &QCheckBox::toggled, this, on(&TForm1::CheckBox4Click));
+  connect(UpDown8, &TSpinner::stepped, this, on(&TForm1::UpDown8Click));
+  connect(UpDown9, &TSpinner::stepped, this, on(&TForm1::UpDown9Click));
+  connect(TrackBar1, &QSlider::valueChanged, this, on(&TForm1::TrackBar1Change));
+  connect(Button2, &QPushButton::clicked, this, on(&TForm1::Button2Click));
+  for (int s = 0; s < 10; ++s) {
+    connect(ComboMaps[s], &QComboBox::activated, this,
+            [this, s] { guarded(this, [&] { ComboMapsChange(s); }); });
+    connect(CheckListBoxRed[s], &TCheckListBox::tickToggled, this,
+            [this, s] { guarded(this, [&] { CheckListBoxRedClick(s); }); });
+    connect(CheckListBoxBlue[s], &TCheckListBox::tickToggled, this,
+            [this, s] { guarded(this, [&] { CheckListBoxBlueClick(s); }); });
+  }
+  connect(CheckBox7, &QCheckBox::toggled, this, on(&TForm1::CheckBox7Click));
+  connect(CheckBox5, &QCheckBox::toggled, this, on(&TForm1::CheckBox5Click));
+  connect(ButtonAbout, &QPushButton::clicked, this, on(&TForm1::ButtonAboutClick));
+  connect(Button3, &QPushButton::clicked, this, on(&TForm1::Button3Click));
+
+  // Enter presses the default button, "Create && run Q3A"; on a focused
+  // button it presses that button.
+  for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+    auto* shortcut = new QShortcut(QKeySequence(key), this);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+      if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget()))
+        focused->click();
+      else
+        Button3->click();
+    });
+  }
+}
+
+// ---- Small handlers ---------------------------------------------------------
+
+void TForm1::CheckBox4Click() { UpDown4->setEnabled(CheckBox4->isChecked()); }
+
+void TForm1::CheckBox5Click() {
+  const bool manual = CheckBox5->isChecked();
+  UpDown10->setEnabled(manual);
+  for (QCheckBox* box : {CheckMachinegun, CheckShotgun, CheckGrenade, CheckRockets,
+                         CheckLightning, CheckRail, CheckPlasma, CheckBFG})
+    box->setEnabled(!manual);
+}
+
+void TForm1::CheckBox7Click() {
+  const bool manual = CheckBox7->isChecked();
+  UpDown11->setEnabled(manual);
+  for (QCheckBox* box :
+       {CheckStartNew, CheckUnFreezeOnWin, CheckWeaponStay, CheckSteroids, CheckNoClip})
+    box->setEnabled(!manual);
+}
+
+void TForm1::UpDown8Click() { FSameTeamHumans = UpDown8->value(); }
+
+void TForm1::UpDown9Click() { FOpponentHumans = UpDown9->value(); }
+
+// ---- Helpers shared by the subsystems ---------------------------------------
+
+std::array<TImage*, 16> TForm1::RedFrames(int s) const {
+  std::array<TImage*, 16> frames{};
+  for (int i = 0; i < 8; ++i) {
+    frames[i] = ImageRed[s][i];
+    frames[8 + i] = ImageBlue[s][i];
+  }
+  return frames;
+}
+
+std::array<TImage*, 8> TForm1::BlueFrames(int s) const { return ImageBlue[s]; }
+
+int TForm1::ShownMapSlot() const {
+  QWidget* page = PageControl2->currentWidget();
+  if (!page || !PageControl2->isTabVisible(PageControl2->currentIndex())) return -1;
+  return page->property("Tag").toInt();
+}
+
+int TForm1::Tag(const QCheckBox* box) { return box->property("Tag").toInt(); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  bool saved = false;
+  guarded(this, [&] {
+    FormClose();
+    saved = true;
+  });
+  if (saved)
+    event->accept();
+  else
+    event->ignore();
+}

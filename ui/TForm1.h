@@ -1,0 +1,226 @@
+#pragma once
+// The main window. Its methods are defined across the subsystem folders:
+//   ui/TForm1.cpp             construction, layout and the small handlers
+//   catalogue/CatalogueForm.cpp  LoadCatalogue, ResolveModel
+//   editing/RulesForm.cpp     rules modes
+//   editing/LineupForm.cpp    bot check lists and portraits
+//   editing/MapSlotsForm.cpp  map count, map lists and previews
+//   editing/RandomizeForm.cpp the random line-up generator
+//   script/ScriptForm.cpp     script, command line, create and run, dialogs
+//   settings/SettingsForm.cpp settings load and save
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catalogue/Catalogue.h"
+#include "ui/Widgets.h"
+
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QTabWidget;
+class QWidget;
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TForm1(QWidget* owner = nullptr);
+  ~TForm1() override;
+
+  // ---- Construction --------------------------------------------------------
+  void BuildControls();
+  void ConnectHandlers();
+
+  // ---- Catalogue and model names -------------------------------------------
+  void LoadCatalogue();
+  // Portrait path ("normal", "red", "blue") or the game's model value
+  // ("model"); "0" for any other variant.
+  std::string ResolveModel(const std::string& text, const std::string& variant) const;
+
+  // ---- Rotation script, command line, create and run -----------------------
+  void BuildScript();
+  std::string SlotMapName(int s) const;
+  std::string SlotTourneyBot(int s) const;
+  std::string SlotMapTitle(int s) const;
+  std::string BuildCommandLine();
+  void Button3Click();
+  void Button1Click();
+  void ButtonAboutClick();
+
+  // ---- Settings ------------------------------------------------------------
+  void LoadSettings();
+  void RestoreLastMaps();
+  void RestoreStartMap();
+  // Writes every setting; throws on failure (the window then stays open).
+  void FormClose();
+
+  // ---- Rules modes ---------------------------------------------------------
+  void RadioGroup1Click();
+  void RadioGroup2Click();
+  void ComboBox1Change();
+  void FillMapLists(unsigned rules);
+  void ResetLineups(int previous);
+  void ApplyRulesLayout(bool individual);
+
+  // ---- Line-up editing (slot s is 0..9) ------------------------------------
+  void CheckListBoxRedClick(int s);
+  void CheckListBoxBlueClick(int s);
+  void SyncRedLineup(int s, TCheckListBox* list, const std::array<TImage*, 16>& frames);
+  void SyncBlueLineup(int s, TCheckListBox* list, const std::array<TImage*, 8>& frames);
+  void ClearAllTicks();
+  void FillBotLists();
+
+  // ---- Map slots and previews ----------------------------------------------
+  void TrackBar1Change();
+  void ComboMapsChange(int s);
+  std::string MapPicturePath(const std::string& name) const;
+  // Loads a JPEG into a frame. During start-up a failure leaves the frame
+  // empty and is remembered for ReportStartupPictureErrors; afterwards it
+  // throws TError.
+  void LoadPicture(TImage* frame, const std::string& path);
+  // Once the window is shown: one box listing every picture that could not
+  // be loaded during start-up (each path once, with its reason).
+  void ReportStartupPictureErrors();
+
+  // ---- Random line-up generator --------------------------------------------
+  void Button2Click();
+  void RandomizeLineup(int s, TCheckListBox* red, TCheckListBox* blue);
+
+  // ---- Small handlers ------------------------------------------------------
+  void CheckBox4Click();
+  void CheckBox5Click();
+  void CheckBox7Click();
+  void UpDown8Click();
+  void UpDown9Click();
+
+  // The slot's 16 portrait frames (red 1..8, then blue 1..8), the blue ones.
+  std::array<TImage*, 16> RedFrames(int s) const;
+  std::array<TImage*, 8> BlueFrames(int s) const;
+  // The slot of the map page on show (its Tag), -1 when none.
+  int ShownMapSlot() const;
+
+  // ---- State of the window (the F fields; tests read them) -----------------
+  std::vector<std::string> FMapKeys, FBotKeys, FMapLines, FBotLines, FItemList;
+  std::vector<TMapEntry> FMaps;
+  std::vector<TBotEntry> FBots;
+  int FBotCount = 0;
+  int FMapCount = 0;
+  int FMaxPicks = 0;
+  int FRedPicks[10][17] = {};
+  int FBluePicks[10][17] = {};
+  int FRedLast[10] = {};
+  int FBlueLast[10] = {};
+  int FRedCount[10] = {};
+  int FBlueCount[10] = {};
+  int FAppliedRules = 0;
+  int FSingleModelIndex = 0;
+  int FTeamModelIndex = 0;
+  int FSameTeamHumans = 0;
+  int FOpponentHumans = 0;
+  std::string FCommandLine;
+  // [Options] gameprogram: the game program to start.
+  QString FGameProgram;
+  // True while the construction sequence runs.
+  bool FStartingUp = false;
+  // Pictures that could not be loaded during start-up: path, reason.
+  std::vector<std::pair<std::string, std::string>> FStartupPictureErrors;
+
+  // The hidden script memo: the script's lines, held exactly as generated.
+  QStringList Memo1;
+
+  // ---- Controls (object names as in the window's layout) -------------------
+  QTabWidget* PageControl1 = nullptr;
+  QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr;
+
+  // Options page
+  TRadioGroup* RadioGroup1 = nullptr;
+  QGroupBox* GroupBox4 = nullptr;
+  QLabel *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
+  TSpinner *UpDown1 = nullptr, *UpDown2 = nullptr, *UpDown3 = nullptr;
+  QGroupBox* GroupBox3 = nullptr;
+  QLabel *Label9 = nullptr, *Label11 = nullptr, *Label12 = nullptr;
+  QLineEdit *Edit9 = nullptr, *Edit10 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  QLabel *Label15 = nullptr, *Label16 = nullptr;
+  QLineEdit* Edit8 = nullptr;
+  TComboBox* ComboBox1 = nullptr;
+  QFrame* Panel1 = nullptr;
+  TImage* ImagePlayer = nullptr;
+  TRadioGroup* RadioGroup2 = nullptr;
+  QGroupBox* GroupBox2 = nullptr;
+  QLabel *Label1 = nullptr, *Label14 = nullptr, *Label5 = nullptr, *Label6 = nullptr,
+         *Label21 = nullptr, *Label22 = nullptr;
+  QLineEdit *Edit1 = nullptr, *Edit2 = nullptr;
+  QCheckBox *CheckBox3 = nullptr, *CheckBox6 = nullptr, *CheckBox2 = nullptr,
+            *CheckBox4 = nullptr;
+  TSpinner *UpDown4 = nullptr, *UpDown5 = nullptr, *UpDown7 = nullptr;
+  TRadioGroup* RadioSkill = nullptr;
+  QGroupBox* GroupBox7 = nullptr;
+  QLabel *Label31 = nullptr, *Label32 = nullptr;
+  TSpinner *UpDown8 = nullptr, *UpDown9 = nullptr;
+
+  // Maps and bots page
+  QGroupBox* GroupBox5 = nullptr;
+  QLabel *Label7 = nullptr, *Label8 = nullptr;
+  QSlider* TrackBar1 = nullptr;
+  QGroupBox* GroupBox6 = nullptr;
+  TSpinner* UpDown6 = nullptr;
+  QLabel* Label13 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  TRadioGroup* RadioGroup3 = nullptr;
+  QPushButton* Button2 = nullptr;
+  QTabWidget* PageControl2 = nullptr;
+  // Families of the ten map pages, index s = slot 0..9.
+  std::array<QWidget*, 10> TabSheetMap{};
+  std::array<QLabel*, 10> MapLabel{};  // Label10, Label17..Label19, Label25..Label30
+  std::array<TComboBox*, 10> ComboMaps{};
+  std::array<QFrame*, 10> PanelMap{};
+  std::array<TImage*, 10> ImageMap{};
+  std::array<QFrame*, 10> TitleFrame{};  // Panel2, Panel3, Panel5..Panel12
+  std::array<QLabel*, 10> LabelMap{};
+  std::array<QLabel*, 10> LabelRedBots{};
+  std::array<TCheckListBox*, 10> CheckListBoxRed{};
+  std::array<QLabel*, 10> LabelBlueBots{};
+  std::array<TCheckListBox*, 10> CheckListBoxBlue{};
+  std::array<QFrame*, 10> PanelVS{};
+  std::array<QLabel*, 10> PanelVSCaption{};
+  std::array<std::array<TImage*, 8>, 10> ImageRed{};   // Image<k>Red1..8
+  std::array<std::array<TImage*, 8>, 10> ImageBlue{};  // Image<k>Blue1..8
+
+  // Team Mod page
+  QGroupBox* GroupBox8 = nullptr;
+  QCheckBox *CheckStartNew = nullptr, *CheckUnFreezeOnWin = nullptr,
+            *CheckWeaponStay = nullptr, *CheckNoClip = nullptr, *CheckSteroids = nullptr;
+  QCheckBox* CheckBox7 = nullptr;
+  TSpinner* UpDown11 = nullptr;
+  QGroupBox* GroupBox9 = nullptr;
+  QLabel* Label20 = nullptr;
+  QCheckBox *CheckMachinegun = nullptr, *CheckShotgun = nullptr, *CheckGrenade = nullptr,
+            *CheckRockets = nullptr, *CheckLightning = nullptr, *CheckRail = nullptr,
+            *CheckPlasma = nullptr, *CheckBFG = nullptr;
+  QCheckBox* CheckBox5 = nullptr;
+  TSpinner* UpDown10 = nullptr;
+  QGroupBox* GroupBox10 = nullptr;
+  QLabel *Label23 = nullptr, *Label24 = nullptr, *Label33 = nullptr, *Label34 = nullptr,
+         *Label35 = nullptr;
+  QLineEdit* EditFsGame = nullptr;
+
+  // Bottom panel
+  QFrame* Panel4 = nullptr;
+  QPushButton* ButtonAbout = nullptr;
+  QPushButton* Button3 = nullptr;
+
+  // A check box's Tag: the bit it adds to dmflags or wpflags.
+  static int Tag(const QCheckBox* box);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+};
+
+// The main window while it exists.
+extern TForm1* Form1;

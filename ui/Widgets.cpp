@@ -1,0 +1,116 @@
+#include "ui/Widgets.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "catalogue/Text.h"
+
+TRadioGroup::TRadioGroup(const QString& title, const QStringList& items,
+                         int columns, QWidget* parent)
+    : QGroupBox(title, parent), FGroup(new QButtonGroup(this)) {
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(8, 2, 4, 2);
+  grid->setVerticalSpacing(0);
+  grid->setHorizontalSpacing(4);
+  const int rows = (int(items.size()) + columns - 1) / columns;
+  for (int i = 0; i < items.size(); ++i) {
+    auto* button = new QRadioButton(items[i], this);
+    FGroup->addButton(button, i);
+    FButtons.push_back(button);
+    grid->addWidget(button, i % rows, i / rows);
+  }
+  connect(FGroup, &QButtonGroup::idClicked, this, [this] { emit clicked(); });
+}
+
+int TRadioGroup::itemIndex() const { return FGroup->checkedId(); }
+
+void TRadioGroup::setItemIndex(int index) {
+  if (index >= 0 && index < count()) {
+    FButtons[std::size_t(index)]->setChecked(true);
+    return;
+  }
+  FGroup->setExclusive(false);
+  for (auto* button : FButtons) button->setChecked(false);
+  FGroup->setExclusive(true);
+}
+
+TSpinner::TSpinner(const QString& upDownName, const QString& editName, int value,
+                   int minimum, int maximum, QWidget* parent)
+    : QSpinBox(parent) {
+  setObjectName(upDownName);
+  lineEdit()->setObjectName(editName);
+  setRange(minimum, maximum);
+  setValue(value);
+  setWrapping(false);
+  setKeyboardTracking(false);
+}
+
+void TSpinner::stepBy(int steps) {
+  const int before = value();
+  QSpinBox::stepBy(steps);
+  if (value() != before) emit stepped();
+}
+
+TCheckListBox::TCheckListBox(QWidget* parent) : QListWidget(parent) {
+  connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    if (!FQuiet) emit tickToggled(row(item));
+  });
+}
+
+void TCheckListBox::addItemBytes(const std::string& bytes) {
+  FQuiet = true;
+  auto* item = new QListWidgetItem(displayText(bytes), this);
+  item->setData(Qt::UserRole, QByteArray(bytes.data(), qsizetype(bytes.size())));
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+  item->setCheckState(Qt::Unchecked);
+  FQuiet = false;
+}
+
+std::string TCheckListBox::itemBytes(int index) const {
+  const QListWidgetItem* it = item(index);
+  if (!it) return std::string();
+  return it->data(Qt::UserRole).toByteArray().toStdString();
+}
+
+bool TCheckListBox::isTicked(int index) const {
+  const QListWidgetItem* it = item(index);
+  return it && it->checkState() == Qt::Checked;
+}
+
+void TCheckListBox::setTicked(int index, bool ticked) {
+  QListWidgetItem* it = item(index);
+  if (!it) return;
+  FQuiet = true;
+  it->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+  FQuiet = false;
+}
+
+int TCheckListBox::tickedCount() const {
+  int n = 0;
+  for (int i = 0; i < count(); ++i) n += isTicked(i) ? 1 : 0;
+  return n;
+}
+
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) { setEditable(false); }
+
+void TComboBox::addItemBytes(const std::string& bytes) {
+  addItem(displayText(bytes), QByteArray(bytes.data(), qsizetype(bytes.size())));
+}
+
+std::string TComboBox::selectedBytes() const {
+  if (currentIndex() < 0) return std::string();
+  return itemData(currentIndex()).toByteArray().toStdString();
+}
+
+TImage::TImage(const QString& name, QWidget* parent) : QLabel(parent) {
+  setObjectName(name);
+  setScaledContents(true);
+}
+
+void TImage::setPicture(const QImage& image) { setPixmap(QPixmap::fromImage(image)); }
+
+void TImage::clearPicture() { setPixmap(QPixmap()); }
+
+bool TImage::isFree() const { return pixmap().isNull(); }

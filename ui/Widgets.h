@@ -1,0 +1,93 @@
+#pragma once
+// Small widgets that behave like the controls the window is drawn with:
+// changes made by code run no handler unless stated, changes by the user do.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+class QButtonGroup;
+class QRadioButton;
+
+// A titled group of radio buttons with an item index (-1: none selected).
+class TRadioGroup : public QGroupBox {
+  Q_OBJECT
+ public:
+  TRadioGroup(const QString& title, const QStringList& items, int columns,
+              QWidget* parent);
+  int itemIndex() const;
+  int count() const { return int(FButtons.size()); }
+  // Selects an item by code; runs no handler. Values outside 0..count-1
+  // leave no item selected.
+  void setItemIndex(int index);
+  QRadioButton* button(int index) const { return FButtons.at(std::size_t(index)); }
+ signals:
+  // The user selected an item.
+  void clicked();
+
+ private:
+  QButtonGroup* FGroup;
+  std::vector<QRadioButton*> FButtons;
+};
+
+// An edit field with an up-down spinner: one widget whose value never leaves
+// its range. The widget carries the up-down's name, its edit field the edit's.
+class TSpinner : public QSpinBox {
+  Q_OBJECT
+ public:
+  TSpinner(const QString& upDownName, const QString& editName, int value,
+           int minimum, int maximum, QWidget* parent);
+  QLineEdit* edit() const { return lineEdit(); }
+  void stepBy(int steps) override;
+ signals:
+  // The value was stepped with the arrows, the keys or the wheel; typing a
+  // number does not raise it.
+  void stepped();
+};
+
+// A list with a tick per item. Items show text; each keeps the bytes it was
+// made from, so names go back out exactly as they came in.
+class TCheckListBox : public QListWidget {
+  Q_OBJECT
+ public:
+  explicit TCheckListBox(QWidget* parent);
+  void addItemBytes(const std::string& bytes);
+  std::string itemBytes(int index) const;
+  bool isTicked(int index) const;
+  // Ticks or unticks by code; runs no handler.
+  void setTicked(int index, bool ticked);
+  int tickedCount() const;
+ signals:
+  // The user ticked or unticked an item; the list already shows the new tick.
+  void tickToggled(int index);
+
+ private:
+  bool FQuiet = false;
+};
+
+// A pick-only drop-down list whose items keep the bytes they were made from.
+class TComboBox : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit TComboBox(QWidget* parent);
+  void addItemBytes(const std::string& bytes);
+  // The bytes of the selected item; empty when nothing is selected.
+  std::string selectedBytes() const;
+};
+
+// A picture view that stretches its picture over the whole frame.
+class TImage : public QLabel {
+  Q_OBJECT
+ public:
+  TImage(const QString& name, QWidget* parent);
+  void setPicture(const QImage& image);
+  void clearPicture();
+  // A frame is free while it holds no picture.
+  bool isFree() const;
+};
