@@ -125,12 +125,16 @@ const char* const kTitleFrameNames[10] = {"Panel2", "Panel3",  "Panel5",  "Panel
 
 }  // namespace
 
-TForm1::TForm1(QWidget* owner) : QMainWindow(owner) {
+TForm1::TForm1(QWidget* owner, Startup startup) : QMainWindow(owner) {
   Form1 = this;
   FStartingUp = true;
   // 1. The window and its controls with their design values.
   BuildControls();
   ConnectHandlers();
+  if (startup == Startup::ControlsOnly) {
+    FStartingUp = false;
+    return;
+  }
   // 2. The random generator.
   TRandom::seedFromClock();
   // 3. Empty line-up tables.

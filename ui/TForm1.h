@@ -28,7 +28,10 @@ class QWidget;
 class TForm1 : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TForm1(QWidget* owner = nullptr);
+  // ControlsOnly builds the window with its design values and stops there
+  // (no catalogue, no settings); the program always runs the whole start-up.
+  enum class Startup { Run, ControlsOnly };
+  explicit TForm1(QWidget* owner = nullptr, Startup startup = Startup::Run);
   ~TForm1() override;
 
   // ---- Construction --------------------------------------------------------

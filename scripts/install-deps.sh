@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the program and its tests need, if any is missing.
+#   scripts/install-deps.sh run    what building and running the program needs
+#   scripts/install-deps.sh test   that, plus what the tests need
+set -euo pipefail
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev fonts-wine)
+if [ "${1:-run}" = test ]; then
+  packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev openarena-server)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

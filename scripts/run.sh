@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds incrementally and starts Q3A Tarvenol.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh run
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target q3a-tarvenol sample-catalogue 2>/dev/null \
+  || cmake --build build --target q3a-tarvenol
+exec build/bin/q3a-tarvenol
