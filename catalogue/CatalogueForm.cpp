@@ -1,5 +1,31 @@
+#include <QFile>
+
+#include "app/Platform.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/IniFile.h"
+#include "catalogue/Text.h"
+#include "ui/Dialogs.h"
 #include "ui/TForm1.h"
 
-void TForm1::LoadCatalogue() {}
+void TForm1::LoadCatalogue() {
+  const IniFile ini = IniFile::load(Platform::exeFolder() + QStringLiteral("KORVENTA.INI"));
+  TCatalogue c = ParseCatalogue(ini);
+  FMapKeys = std::move(c.MapKeys);
+  FBotKeys = std::move(c.BotKeys);
+  FMapLines = std::move(c.MapLines);
+  FBotLines = std::move(c.BotLines);
+  FItemList = std::move(c.ItemList);
+  FMaps = std::move(c.Maps);
+  FBots = std::move(c.Bots);
+  FMapCount = int(FMaps.size());
+  FBotCount = int(FBots.size());
+  for (const std::string& text : c.Messages)
+    Dialogs::message(this, Dialogs::Icon::Information, QStringLiteral("Information"),
+                     displayText(text));
+}
 
-std::string TForm1::ResolveModel(const std::string&, const std::string&) const { return "0"; }
+std::string TForm1::ResolveModel(const std::string& text, const std::string& variant) const {
+  const QByteArray folder = QFile::encodeName(Platform::exeFolder());
+  return ResolveModelText(std::string(folder.constData(), std::size_t(folder.size())),
+                          char(Platform::separator().unicode()), FBots, text, variant);
+}
