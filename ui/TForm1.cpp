@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -26,7 +25,7 @@ QFont windowFont() {
   static bool loaded = false;
   if (!loaded) {
     loaded = true;
-    if (QFontInfo(QFont(QStringLiteral("Tahoma"))).family() != QLatin1String("Tahoma")) {
+    if (!QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
       for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf",
                                "/usr/share/fonts/truetype/wine/tahoma.ttf"})
         if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0) break;
@@ -89,6 +88,7 @@ TRadioGroup* makeRadioGroup(QWidget* parent, const char* name, const QString& ti
   auto* group = new TRadioGroup(title, items, columns, parent);
   group->setObjectName(QString::fromLatin1(name));
   group->setGeometry(x, y, w, h);
+  group->placeButtons();
   group->setItemIndex(index);
   group->setStatusTip(hint);
   return group;
@@ -184,6 +184,7 @@ void TForm1::BuildControls() {
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   // Every control and box of the program uses the window's font.
   QApplication::setFont(windowFont());
+  setFont(windowFont());
   setFixedSize(582, 508);
 
   auto* client = new QWidget(this);
@@ -251,7 +252,7 @@ void TForm1::BuildControls() {
   ImagePlayer->setGeometry(1, 1, 57, 57);
   RadioGroup2 = makeRadioGroup(GroupBox1, "RadioGroup2", QStringLiteral("Team side"),
                                {QStringLiteral("Red"), QStringLiteral("Blue")}, 2, 0, 10, 70,
-                               220, 36,
+                               220, 38,
                                QStringLiteral("Bot randomization generator takes this setting "
                                               "into account"));
 
@@ -263,30 +264,30 @@ void TForm1::BuildControls() {
   Label14 = makeLabel(GroupBox2, "Label14", QStringLiteral("Message of the day:"), 10, 46,
                       QStringLiteral("Q3A console command: g_motd"));
   Edit2 = makeEdit(GroupBox2, "Edit2", 120, 42, 188);
-  CheckBox3 = makeCheck(GroupBox2, "CheckBox3", QStringLiteral("Friendly fire"), 10, 68, true,
+  CheckBox3 = makeCheck(GroupBox2, "CheckBox3", QStringLiteral("Friendly fire"), 10, 64, true,
                         QStringLiteral("Q3A console command: g_friendlyFire"));
   CheckBox6 = makeCheck(GroupBox2, "CheckBox6", QStringLiteral("Bots are allowed to talk"), 120,
-                        68, false, QStringLiteral("Q3A console command: bot_nochat"));
+                        64, false, QStringLiteral("Q3A console command: bot_nochat"));
   CheckBox2 = makeCheck(GroupBox2, "CheckBox2",
-                        QStringLiteral("CRC checking of paks (cheat detection)"), 10, 88, false,
+                        QStringLiteral("CRC checking of paks (cheat detection)"), 10, 82, false,
                         QStringLiteral("Q3A console command: sv_pure"));
-  CheckBox4 = makeCheck(GroupBox2, "CheckBox4", QStringLiteral("Do warmup:"), 10, 110, true,
+  CheckBox4 = makeCheck(GroupBox2, "CheckBox4", QStringLiteral("Do warmup:"), 10, 102, true,
                         QStringLiteral("Q3A console command: g_doWarmup"));
-  UpDown4 = makeSpinner(GroupBox2, "UpDown4", "Edit6", 35, 0, 100, 120, 108, 52);
+  UpDown4 = makeSpinner(GroupBox2, "UpDown4", "Edit6", 35, 0, 100, 120, 100, 52);
   UpDown4->setStatusTip(QStringLiteral("Q3A console command: g_warmup"));
-  Label5 = makeLabel(GroupBox2, "Label5", QStringLiteral("seconds"), 178, 112);
-  Label6 = makeLabel(GroupBox2, "Label6", QStringLiteral("Quadfactor (default = 3):"), 10, 136,
+  Label5 = makeLabel(GroupBox2, "Label5", QStringLiteral("seconds"), 178, 104);
+  Label6 = makeLabel(GroupBox2, "Label6", QStringLiteral("Quadfactor (default = 3):"), 10, 128,
                      QStringLiteral("Q3A console command: g_quadfactor"));
-  UpDown5 = makeSpinner(GroupBox2, "UpDown5", "Edit7", 3, 0, 100, 196, 132, 52);
+  UpDown5 = makeSpinner(GroupBox2, "UpDown5", "Edit7", 3, 0, 100, 196, 124, 52);
   Label21 = makeLabel(GroupBox2, "Label21", QStringLiteral("Amount of RAM available to Quake:"),
-                      10, 160, QStringLiteral("Q3A console command: com_hunkmegs"));
-  UpDown7 = makeSpinner(GroupBox2, "UpDown7", "Edit11", 56, 56, 256, 196, 156, 52);
-  Label22 = makeLabel(GroupBox2, "Label22", QStringLiteral("MB"), 254, 160);
+                      10, 152, QStringLiteral("Q3A console command: com_hunkmegs"));
+  UpDown7 = makeSpinner(GroupBox2, "UpDown7", "Edit11", 56, 56, 256, 196, 148, 52);
+  Label22 = makeLabel(GroupBox2, "Label22", QStringLiteral("MB"), 254, 152);
   RadioSkill = makeRadioGroup(GroupBox2, "RadioSkill", QStringLiteral("Bot Skill"),
                               {QStringLiteral("I can win"), QStringLiteral("Bring it on"),
                                QStringLiteral("Hurt me plenty"), QStringLiteral("Hardcore"),
                                QStringLiteral("Nightmare!")},
-                              2, 3, 10, 180, 298, 62);
+                              2, 3, 10, 172, 298, 72);
 
   GroupBox7 = makeGroup(page, "GroupBox7", QStringLiteral("Human players"), 252, 368, 318, 44);
   Label31 = makeLabel(GroupBox7, "Label31", QStringLiteral("Same team:"), 10, 20,

@@ -1,27 +1,43 @@
 #include "ui/Widgets.h"
 
 #include <QButtonGroup>
-#include <QGridLayout>
+#include <algorithm>
 #include <QLineEdit>
 #include <QRadioButton>
 
 #include "catalogue/Text.h"
 
-TRadioGroup::TRadioGroup(const QString& title, const QStringList& items,
-                         int columns, QWidget* parent)
-    : QGroupBox(title, parent), FGroup(new QButtonGroup(this)) {
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(8, 2, 4, 2);
-  grid->setVerticalSpacing(0);
-  grid->setHorizontalSpacing(4);
-  const int rows = (int(items.size()) + columns - 1) / columns;
+TRadioGroup::TRadioGroup(const QString& title, const QStringList& items, int columns,
+                         QWidget* parent)
+    : QGroupBox(title, parent), FGroup(new QButtonGroup(this)), FColumns(columns) {
   for (int i = 0; i < items.size(); ++i) {
     auto* button = new QRadioButton(items[i], this);
     FGroup->addButton(button, i);
     FButtons.push_back(button);
-    grid->addWidget(button, i % rows, i / rows);
   }
   connect(FGroup, &QButtonGroup::idClicked, this, [this] { emit clicked(); });
+  placeButtons();
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent* event) {
+  QGroupBox::resizeEvent(event);
+  placeButtons();
+}
+
+// The items fill the box below its title in equal cells, column by column.
+void TRadioGroup::placeButtons() {
+  if (FButtons.empty()) return;
+  const int rows = (int(FButtons.size()) + FColumns - 1) / FColumns;
+  const int top = fontMetrics().height() + 3;
+  const int cellWidth = (width() - 12) / FColumns;
+  const int cellHeight = std::max(1, (height() - top - 3) / rows);
+  const int buttonHeight = std::min(cellHeight, FButtons.front()->sizeHint().height());
+  for (int i = 0; i < int(FButtons.size()); ++i) {
+    const int row = i % rows, column = i / rows;
+    FButtons[std::size_t(i)]->setGeometry(8 + column * cellWidth,
+                                          top + row * cellHeight + (cellHeight - buttonHeight) / 2,
+                                          cellWidth - 2, buttonHeight);
+  }
 }
 
 int TRadioGroup::itemIndex() const { return FGroup->checkedId(); }

@@ -31,8 +31,16 @@ class TRadioGroup : public QGroupBox {
   // The user selected an item.
   void clicked();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ public:
+  // Lays the items out over the box's current size.
+  void placeButtons();
+
  private:
   QButtonGroup* FGroup;
+  int FColumns;
   std::vector<QRadioButton*> FButtons;
 };
 

@@ -1,33 +1,467 @@
-// The main window as the user first sees it: names, captions, defaults,
+// The main window as it is drawn: names, kinds, captions, design values,
 // ranges, hints and enabled states, and its small handlers.
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
 #include "tests/support/TestSupport.h"
+#include "ui/Guard.h"
 
 using namespace TestSupport;
+
+namespace {
+
+const QString kGenerator =
+    QStringLiteral("Bot randomization generator takes this setting into account");
+
+struct ControlRow {
+  const char* name;
+  const char* kind;     // class the control must be
+  QString caption;      // text, title or caption; null: not checked
+  int value;            // design value (tick 0/1, item index, position); -99: not checked
+  int minimum, maximum; // range of spinners and the track bar; 0,0: not checked
+  QString hint;         // status-bar hint
+  bool enabled;
+};
+
+const int X = -99;
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+std::vector<ControlRow> controlTable() {
+  return {
+      // Options page
+      {"RadioGroup1", "TRadioGroup", S("Rules"), 2, 0, 0,
+       S("First two games don't seem to work under 1.27 point release; first map is OK, but "
+         "later on players turn into phantoms"),
+       true},
+      {"GroupBox4", "QGroupBox", S("Conditions"), X, 0, 0, {}, true},
+      {"Label2", "QLabel", S("Fraglimit:"), X, 0, 0, S("Q3A console command: fraglimit"), true},
+      {"UpDown1", "TSpinner", {}, 20, 0, 100, {}, true},
+      {"Label3", "QLabel", S("Timelimit:"), X, 0, 0, S("Q3A console command: timelimit"), true},
+      {"UpDown2", "TSpinner", {}, 15, 0, 100, {}, true},
+      {"Label4", "QLabel", S("Capturelimit:"), X, 0, 0, S("Q3A console command: capturelimit"),
+       true},
+      {"UpDown3", "TSpinner", {}, 10, 0, 100, {}, true},
+      {"GroupBox3", "QGroupBox", S("Miscellaneous"), X, 0, 0, {}, true},
+      {"Label9", "QLabel", S("Arena's baseq3 DIR:"), X, 0, 0, {}, true},
+      {"Edit9", "QLineEdit", {}, X, 0, 0, {}, true},
+      {"Button1", "QPushButton", S("..."), X, 0, 0, {}, true},
+      {"Label11", "QLabel", S("The name of the script you wish to run:"), X, 0, 0, {}, true},
+      {"Edit10", "QLineEdit", S(""), X, 0, 0, {}, true},
+      {"Label12", "QLabel", S(".cfg"), X, 0, 0, {}, true},
+      {"GroupBox1", "QGroupBox", S("ID"), X, 0, 0, {}, true},
+      {"Label15", "QLabel", S("My name:"), X, 0, 0, S("Q3A console command: name"), true},
+      {"Edit8", "QLineEdit", S(""), X, 0, 0, {}, true},
+      {"Label16", "QLabel", S("My model:"), X, 0, 0, S("Q3A console command: model"), true},
+      {"ComboBox1", "TComboBox", {}, X, 0, 0, {}, true},
+      {"ImagePlayer", "TImage", {}, X, 0, 0, {}, true},
+      {"RadioGroup2", "TRadioGroup", S("Team side"), 0, 0, 0, kGenerator, true},
+      {"GroupBox2", "QGroupBox", S("Server's settings"), X, 0, 0, {}, true},
+      {"Label1", "QLabel", S("Server's name :"), X, 0, 0, S("Q3A console command: sv_hostname"),
+       true},
+      {"Edit1", "QLineEdit", S(""), X, 0, 0, {}, true},
+      {"Label14", "QLabel", S("Message of the day:"), X, 0, 0, S("Q3A console command: g_motd"),
+       true},
+      {"Edit2", "QLineEdit", S(""), X, 0, 0, {}, true},
+      {"CheckBox3", "QCheckBox", S("Friendly fire"), 1, 0, 0,
+       S("Q3A console command: g_friendlyFire"), true},
+      {"CheckBox6", "QCheckBox", S("Bots are allowed to talk"), 0, 0, 0,
+       S("Q3A console command: bot_nochat"), true},
+      {"CheckBox2", "QCheckBox", S("CRC checking of paks (cheat detection)"), 0, 0, 0,
+       S("Q3A console command: sv_pure"), true},
+      {"CheckBox4", "QCheckBox", S("Do warmup:"), 1, 0, 0, S("Q3A console command: g_doWarmup"),
+       true},
+      {"UpDown4", "TSpinner", {}, 35, 0, 100, S("Q3A console command: g_warmup"), true},
+      {"Label5", "QLabel", S("seconds"), X, 0, 0, {}, true},
+      {"Label6", "QLabel", S("Quadfactor (default = 3):"), X, 0, 0,
+       S("Q3A console command: g_quadfactor"), true},
+      {"UpDown5", "TSpinner", {}, 3, 0, 100, {}, true},
+      {"Label21", "QLabel", S("Amount of RAM available to Quake:"), X, 0, 0,
+       S("Q3A console command: com_hunkmegs"), true},
+      {"UpDown7", "TSpinner", {}, 56, 56, 256, {}, true},
+      {"Label22", "QLabel", S("MB"), X, 0, 0, {}, true},
+      {"RadioSkill", "TRadioGroup", S("Bot Skill"), 3, 0, 0, {}, true},
+      {"GroupBox7", "QGroupBox", S("Human players"), X, 0, 0, {}, true},
+      {"Label31", "QLabel", S("Same team:"), X, 0, 0, kGenerator, true},
+      {"UpDown8", "TSpinner", {}, 0, 0, 8, {}, true},
+      {"Label32", "QLabel", S("Opponents:"), X, 0, 0, kGenerator, true},
+      {"UpDown9", "TSpinner", {}, 0, 0, 8, {}, true},
+      // Maps and bots page
+      {"GroupBox5", "QGroupBox", S("Map cycle"), X, 0, 0, {}, true},
+      {"Label7", "QLabel", S("Script is going to circle:"), X, 0, 0, {}, true},
+      {"TrackBar1", "QSlider", {}, 1, 1, 10, {}, true},
+      {"Label8", "QLabel", S("1 map"), X, 0, 0, {}, true},
+      {"GroupBox6", "QGroupBox", S("Bot randomization generator"), X, 0, 0, {}, true},
+      {"UpDown6", "TSpinner", {}, 4, 0, 8, {}, true},
+      {"Label13", "QLabel", S("players per team"), X, 0, 0, {}, true},
+      {"CheckBox1", "QCheckBox", S("Same bot only on 1 team"), 0, 0, 0, {}, true},
+      {"RadioGroup3", "TRadioGroup", S("What"), 0, 0, 0, {}, true},
+      {"Button2", "QPushButton", S("Generate"), X, 0, 0, {}, true},
+      // Team Mod page
+      {"GroupBox8", "QGroupBox", S("[dmflags]"), X, 0, 0,
+       S("Settings on this groupbox add-up in a value that's passed to dmflags; descriptions "
+         "are Freeze Tag specific"),
+       true},
+      {"CheckStartNew", "QCheckBox",
+       S("[64] - Do not start with new health and ammo on a team win"), 0, 0, 0, {}, true},
+      {"CheckUnFreezeOnWin", "QCheckBox", S("[128] - Don't have everyone unfreeze on a team win"),
+       1, 0, 0, {}, true},
+      {"CheckWeaponStay", "QCheckBox", S("[256] - Weapon stay"), 1, 0, 0, {}, true},
+      {"CheckNoClip", "QCheckBox",
+       S("[512] - Players can go into spots on map where \"invisible wall\" would have stopped "
+         "him"),
+       0, 0, 0, {}, true},
+      {"CheckSteroids", "QCheckBox",
+       S("[1024] - Thaw people faster, melt faster, mega damage and unlimited ammo - it's "
+         "\"Freeze on Steroids\""),
+       0, 0, 0, {}, true},
+      {"CheckBox7", "QCheckBox", S("Enter a number manually:"), 0, 0, 0, {}, true},
+      {"UpDown11", "TSpinner", {}, 1, 1, 10000, {}, false},
+      {"GroupBox9", "QGroupBox", S("[wpflags]"), X, 0, 0,
+       S("Settings on this groupbox add-up in a value that's passed to wpflags"), true},
+      {"Label20", "QLabel", S("I wanna start with these weapons:"), X, 0, 0, {}, true},
+      {"CheckMachinegun", "QCheckBox", S("[1] - Machinegun"), 1, 0, 0, {}, true},
+      {"CheckShotgun", "QCheckBox", S("[2] - Shotgun"), 0, 0, 0, {}, true},
+      {"CheckGrenade", "QCheckBox", S("[4] - Grenade Launcher"), 0, 0, 0, {}, true},
+      {"CheckRockets", "QCheckBox", S("[8] - Rocket Launcher"), 0, 0, 0, {}, true},
+      {"CheckLightning", "QCheckBox", S("[16] - Lightning Gun"), 0, 0, 0, {}, true},
+      {"CheckRail", "QCheckBox", S("[32] - RailGun"), 0, 0, 0, {}, true},
+      {"CheckPlasma", "QCheckBox", S("[64] - Plasma Gun"), 0, 0, 0, {}, true},
+      {"CheckBFG", "QCheckBox", S("[128] - BFG10k"), 0, 0, 0, {}, true},
+      {"CheckBox5", "QCheckBox", S("Enter a number manually:"), 0, 0, 0, {}, true},
+      {"UpDown10", "TSpinner", {}, 1, 1, 10000, {}, false},
+      {"GroupBox10", "QGroupBox", S("[fs_game]"), X, 0, 0, {}, true},
+      {"Label23", "QLabel", S("If you plan to play a Team Mod, write in"), X, 0, 0, {}, true},
+      {"Label24", "QLabel", S("editbox below string value for fs_game."), X, 0, 0, {}, true},
+      {"Label33", "QLabel", S("That string is unique for every mod."), X, 0, 0, {}, true},
+      {"Label34", "QLabel", S("e.g.:"), X, 0, 0, {}, true},
+      {"Label35", "QLabel", S("for Freeze Tag you must enter: freeze"), X, 0, 0, {}, true},
+      {"EditFsGame", "QLineEdit", S(""), X, 0, 0, {}, true},
+      // Bottom panel
+      {"ButtonAbout", "QPushButton", S("About"), X, 0, 0, S("Look who wrote this program"), true},
+      {"Button3", "QPushButton", S("Create && run Q3A"), X, 0, 0,
+       S("For execution is a valid cfg file mandatory, but you do not need to create a script "
+         "every time"),
+       true},
+  };
+}
+
+QString captionOf(QWidget* w) {
+  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+  if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+  return QString();
+}
+
+int valueOf(QWidget* w) {
+  if (auto* r = qobject_cast<TRadioGroup*>(w)) return r->itemIndex();
+  if (auto* s = qobject_cast<QAbstractSlider*>(w)) return s->value();
+  if (auto* s = qobject_cast<QSpinBox*>(w)) return s->value();
+  if (auto* c = qobject_cast<QCheckBox*>(w)) return c->isChecked() ? 1 : 0;
+  return X;
+}
+
+// The widget the pointer would rest on for a control's hint.
+bool fitsText(QWidget* w) {
+  const QString text = captionOf(w);
+  if (text.isEmpty() || qobject_cast<QLineEdit*>(w)) return true;
+  if (auto* button = qobject_cast<QPushButton*>(w))
+    return button->fontMetrics().horizontalAdvance(button->text().replace("&&", "&")) + 6 <=
+           button->width();
+  return w->sizeHint().width() <= w->width() + 1 && w->sizeHint().height() <= w->height() + 1;
+}
+
+}  // namespace
 
 class TestMainWindow : public QObject {
   Q_OBJECT
  private slots:
-  void init() { FSandbox = std::make_unique<Sandbox>(); }
+  void init() {
+    FSandbox = std::make_unique<Sandbox>();
+    useTestDialogs();
+  }
   void cleanup() { FSandbox.reset(); }
+
   void windowFrame();
+  void everyControlAsDrawn();
+  void radioGroupItems();
+  void mapPagesFromOnePattern();
+  void hintsGoToTheStatusBarOnly();
+  void smallHandlers();
+  void humanSpinnersFollowStepsNotTyping();
+  void startupLeavesTablesEmpty();
+  void handlerErrorsShowTheErrorBox();
+
  private:
   std::unique_ptr<Sandbox> FSandbox;
 };
 
 void TestMainWindow::windowFrame() {
+  TForm1 w(nullptr, TForm1::Startup::ControlsOnly);
+  QCOMPARE(w.windowTitle(), QStringLiteral("Q3A Tarvenol"));
+  QCOMPARE(w.size(), QSize(582, 508));
+  QCOMPARE(w.minimumSize(), w.maximumSize());
+  QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+  QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+  QCOMPARE(QFontInfo(w.Label2->font()).family(), QStringLiteral("Tahoma"));
+  QCOMPARE(w.font().pixelSize(), 11);
+
+  QCOMPARE(w.PageControl1->count(), 3);
+  QCOMPARE(w.PageControl1->tabText(0), QStringLiteral("Options"));
+  QCOMPARE(w.PageControl1->tabText(1), QStringLiteral("Maps and bots"));
+  QCOMPARE(w.PageControl1->tabText(2), QStringLiteral("Team Mod"));
+  QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet2);
+  QCOMPARE(w.PageControl1->size(), QSize(582, 441));
+  QCOMPARE(w.PageControl2->size(), QSize(572, 299));
+  QVERIFY(w.Button3->isDefault());
+  QVERIFY(w.Memo1.isEmpty());
+  QVERIFY(w.FCommandLine.empty());
+}
+
+void TestMainWindow::everyControlAsDrawn() {
+  TForm1 w(nullptr, TForm1::Startup::ControlsOnly);
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  for (const ControlRow& row : controlTable()) {
+    const QString name = QString::fromLatin1(row.name);
+    QWidget* control = w.findChild<QWidget*>(name);
+    QVERIFY2(control, qPrintable(name));
+    QVERIFY2(control->inherits(row.kind), qPrintable(name + " is not a " + row.kind));
+    if (!row.caption.isNull())
+      QVERIFY2(captionOf(control) == row.caption,
+               qPrintable(name + ": " + captionOf(control)));
+    if (row.value != X)
+      QVERIFY2(valueOf(control) == row.value, qPrintable(name));
+    if (row.minimum != 0 || row.maximum != 0) {
+      if (auto* spinner = qobject_cast<QSpinBox*>(control)) {
+        QVERIFY2(spinner->minimum() == row.minimum && spinner->maximum() == row.maximum,
+                 qPrintable(name));
+        QVERIFY2(!spinner->wrapping(), qPrintable(name));
+      } else if (auto* slider = qobject_cast<QSlider*>(control)) {
+        QVERIFY2(slider->minimum() == row.minimum && slider->maximum() == row.maximum,
+                 qPrintable(name));
+      }
+    }
+    QVERIFY2(control->statusTip() == row.hint, qPrintable(name + ": " + control->statusTip()));
+    QVERIFY2(control->isEnabledTo(&w) == row.enabled, qPrintable(name));
+    QVERIFY2(fitsText(control), qPrintable(name + " clips its caption"));
+  }
+  // Each spinner is found by both its names.
+  const std::pair<const char*, const char*> spinners[] = {
+      {"UpDown1", "Edit3"},   {"UpDown2", "Edit4"},   {"UpDown3", "Edit5"},
+      {"UpDown4", "Edit6"},   {"UpDown5", "Edit7"},   {"UpDown6", "Edit12"},
+      {"UpDown7", "Edit11"},  {"UpDown8", "Edit13"},  {"UpDown9", "Edit14"},
+      {"UpDown10", "Edit15"}, {"UpDown11", "Edit16"}};
+  for (const auto& [upDown, edit] : spinners) {
+    auto* spinner = w.findChild<TSpinner*>(QString::fromLatin1(upDown));
+    auto* field = w.findChild<QLineEdit*>(QString::fromLatin1(edit));
+    QVERIFY2(spinner && field && field->parent() == spinner, upDown);
+  }
+  QCOMPARE(w.ImagePlayer->size(), QSize(57, 57));
+  // The flag boxes' Tags are the bits they add.
+  const std::pair<QCheckBox*, int> tags[] = {
+      {w.CheckStartNew, 64},  {w.CheckUnFreezeOnWin, 128}, {w.CheckWeaponStay, 256},
+      {w.CheckNoClip, 512},   {w.CheckSteroids, 1024},     {w.CheckMachinegun, 1},
+      {w.CheckShotgun, 2},    {w.CheckGrenade, 4},         {w.CheckRockets, 8},
+      {w.CheckLightning, 16}, {w.CheckRail, 32},           {w.CheckPlasma, 64},
+      {w.CheckBFG, 128}};
+  for (const auto& [box, tag] : tags) QCOMPARE(TForm1::Tag(box), tag);
+}
+
+void TestMainWindow::radioGroupItems() {
+  TForm1 w(nullptr, TForm1::Startup::ControlsOnly);
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  const std::pair<TRadioGroup*, QStringList> groups[] = {
+      {w.RadioGroup1,
+       {"Free for all", "Tournament", "Team Deathmatch", "Capture the Flag", "Team Mod"}},
+      {w.RadioGroup2, {"Red", "Blue"}},
+      {w.RadioSkill, {"I can win", "Bring it on", "Hurt me plenty", "Hardcore", "Nightmare!"}},
+      {w.RadioGroup3, {"Current map", "All used maps"}}};
+  for (const auto& [group, items] : groups) {
+    QCOMPARE(group->count(), int(items.size()));
+    for (int i = 0; i < items.size(); ++i) {
+      QCOMPARE(group->button(i)->text(), items[i]);
+      QVERIFY2(fitsText(group->button(i)), qPrintable(items[i]));
+    }
+  }
+  // Setting an index by code runs no handler; -1 selects nothing.
+  QSignalSpy clicks(w.RadioGroup1, &TRadioGroup::clicked);
+  w.RadioGroup1->setItemIndex(-1);
+  QCOMPARE(w.RadioGroup1->itemIndex(), -1);
+  w.RadioGroup1->setItemIndex(4);
+  QCOMPARE(w.RadioGroup1->itemIndex(), 4);
+  QCOMPARE(clicks.count(), 0);
+  w.RadioGroup1->button(1)->click();
+  QCOMPARE(clicks.count(), 1);
+}
+
+void TestMainWindow::mapPagesFromOnePattern() {
+  TForm1 w(nullptr, TForm1::Startup::ControlsOnly);
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  const char* mapLabels[] = {"Label10", "Label17", "Label18", "Label19", "Label25",
+                             "Label26", "Label27", "Label28", "Label29", "Label30"};
+  const char* titleFrames[] = {"Panel2", "Panel3", "Panel5",  "Panel6",  "Panel7",
+                               "Panel8", "Panel9", "Panel10", "Panel11", "Panel12"};
+  QCOMPARE(w.PageControl2->count(), 10);
+  for (int s = 0; s < 10; ++s) {
+    const int k = s + 1;
+    QWidget* page = w.findChild<QWidget*>(QStringLiteral("TabSheetMap%1").arg(k));
+    QVERIFY(page);
+    QCOMPARE(w.PageControl2->indexOf(page), s);
+    QCOMPARE(w.PageControl2->tabText(s), QString::fromUtf8("Map n\u00B0%1 ").arg(k));
+    QCOMPARE(page->property("Tag").toInt(), s);
+    QCOMPARE(w.PageControl2->isTabVisible(s), s == 0);
+    auto* label = page->findChild<QLabel*>(QString::fromLatin1(mapLabels[s]));
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("Choose a map:"));
+    QVERIFY(fitsText(label));
+    auto* combo = page->findChild<TComboBox*>(QStringLiteral("ComboMaps%1").arg(k));
+    QVERIFY(combo && !combo->isEditable());
+    auto* preview = page->findChild<TImage*>(QStringLiteral("ImageMap%1").arg(k));
+    QVERIFY(preview && preview->size() == QSize(199, 199) && preview->hasScaledContents());
+    auto* frame = page->findChild<QFrame*>(QString::fromLatin1(titleFrames[s]));
+    QVERIFY(frame && frame->size() == QSize(201, 20));
+    auto* title = frame->findChild<QLabel*>(QStringLiteral("LabelMap%1").arg(k));
+    QVERIFY(title && title->text().isEmpty());
+    auto* redLabel = page->findChild<QLabel*>(QStringLiteral("LabelRedBots%1").arg(k));
+    auto* blueLabel = page->findChild<QLabel*>(QStringLiteral("LabelBlueBots%1").arg(k));
+    QVERIFY(redLabel && redLabel->text() == QStringLiteral("RED bots:"));
+    QVERIFY(blueLabel && blueLabel->text() == QStringLiteral("BLUE bots:"));
+    auto* red = page->findChild<TCheckListBox*>(QStringLiteral("CheckListBoxRed%1").arg(k));
+    auto* blue = page->findChild<TCheckListBox*>(QStringLiteral("CheckListBoxBlue%1").arg(k));
+    QVERIFY(red && red->size() == QSize(89, 97));
+    QVERIFY(blue && blue->size() == QSize(89, 97));
+    auto* vs = page->findChild<QFrame*>(QStringLiteral("PanelVS%1").arg(k));
+    QVERIFY(vs && vs->size() == QSize(230, 257));
+    for (const char* colour : {"Red", "Blue"})
+      for (int i = 1; i <= 8; ++i) {
+        auto* portrait =
+            vs->findChild<TImage*>(QStringLiteral("Image%1%2%3").arg(k).arg(colour).arg(i));
+        QVERIFY(portrait && portrait->size() == QSize(57, 57) && portrait->isFree());
+      }
+  }
+}
+
+void TestMainWindow::hintsGoToTheStatusBarOnly() {
+  TForm1 w(nullptr, TForm1::Startup::ControlsOnly);
+  for (QWidget* control : w.findChildren<QWidget*>())
+    QVERIFY2(control->toolTip().isEmpty(), qPrintable(control->objectName()));
+  // Resting on a control shows its hint in the status bar.
+  QStatusTipEvent tip(w.Label2->statusTip());
+  QCoreApplication::sendEvent(w.Label2, &tip);
+  QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Q3A console command: fraglimit"));
+}
+
+void TestMainWindow::smallHandlers() {
+  TForm1 w(nullptr, TForm1::Startup::ControlsOnly);
+  // "Do warmup:" enables the warm-up spinner, its value untouched.
+  w.UpDown4->setValue(40);
+  w.CheckBox4->setChecked(false);
+  QVERIFY(!w.UpDown4->isEnabled());
+  w.CheckBox4->setChecked(true);
+  QVERIFY(w.UpDown4->isEnabled());
+  QCOMPARE(w.UpDown4->value(), 40);
+
+  struct Manual {
+    QCheckBox* box;
+    TSpinner* spinner;
+    std::vector<QCheckBox*> flags;
+  };
+  const Manual manuals[] = {
+      {w.CheckBox5, w.UpDown10,
+       {w.CheckMachinegun, w.CheckShotgun, w.CheckGrenade, w.CheckRockets, w.CheckLightning,
+        w.CheckRail, w.CheckPlasma, w.CheckBFG}},
+      {w.CheckBox7, w.UpDown11,
+       {w.CheckStartNew, w.CheckUnFreezeOnWin, w.CheckWeaponStay, w.CheckNoClip,
+        w.CheckSteroids}}};
+  for (const Manual& m : manuals) {
+    std::vector<bool> ticks;
+    for (QCheckBox* flag : m.flags) ticks.push_back(flag->isChecked());
+    for (bool manual : {true, false}) {
+      m.box->setChecked(manual);
+      QCOMPARE(m.spinner->isEnabled(), manual);
+      for (std::size_t i = 0; i < m.flags.size(); ++i) {
+        QCOMPARE(m.flags[i]->isEnabled(), !manual);
+        QCOMPARE(m.flags[i]->isChecked(), bool(ticks[i]));
+      }
+    }
+  }
+}
+
+void TestMainWindow::humanSpinnersFollowStepsNotTyping() {
+  TForm1 w(nullptr, TForm1::Startup::ControlsOnly);
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  struct Row {
+    TSpinner* spinner;
+    int TForm1::*field;
+  };
+  for (Row row : {Row{w.UpDown8, &TForm1::FSameTeamHumans},
+                  Row{w.UpDown9, &TForm1::FOpponentHumans}}) {
+    row.spinner->setFocus();
+    QTest::keyClick(row.spinner, Qt::Key_Up);
+    QTest::keyClick(row.spinner, Qt::Key_Up);
+    QCOMPARE(row.spinner->value(), 2);
+    QCOMPARE(w.*row.field, 2);
+    // Typing changes the spinner, which the generator reads, but not the count.
+    row.spinner->edit()->selectAll();
+    QTest::keyClicks(row.spinner, QStringLiteral("5"));
+    QTest::keyClick(row.spinner, Qt::Key_Tab);
+    QCOMPARE(row.spinner->value(), 5);
+    QCOMPARE(w.*row.field, 2);
+    // Stepping past the range stays in it.
+    row.spinner->setFocus();
+    for (int i = 0; i < 12; ++i) QTest::keyClick(row.spinner, Qt::Key_Up);
+    QCOMPARE(row.spinner->value(), 8);
+    QCOMPARE(w.*row.field, 8);
+  }
+  // A typed number beyond the range is not taken.
+  w.UpDown7->edit()->selectAll();
+  w.UpDown7->setFocus();
+  QTest::keyClicks(w.UpDown7, QStringLiteral("999"));
+  QTest::keyClick(w.UpDown7, Qt::Key_Tab);
+  QVERIFY(w.UpDown7->value() >= 56 && w.UpDown7->value() <= 256);
+}
+
+void TestMainWindow::startupLeavesTablesEmpty() {
   auto w = makeWindow();
-  QCOMPARE(w->windowTitle(), QStringLiteral("Q3A Tarvenol"));
-  QCOMPARE(w->size(), QSize(582, 508));
-  QCOMPARE(w->minimumSize(), w->maximumSize());
-  QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+  for (int s = 0; s < 10; ++s) {
+    QCOMPARE(w->FRedLast[s], -1);
+    QCOMPARE(w->FBlueLast[s], -1);
+    QCOMPARE(w->FRedCount[s], 0);
+    QCOMPARE(w->FBlueCount[s], 0);
+    for (int k = 0; k < 17; ++k) {
+      QCOMPARE(w->FRedPicks[s][k], -1);
+      QCOMPARE(w->FBluePicks[s][k], -1);
+    }
+  }
+  QVERIFY(!w->FStartingUp);
+  QCOMPARE(w->PageControl1->currentWidget(), w->TabSheet2);
+  QCOMPARE(w->PageControl2->currentIndex(), 0);
+}
+
+void TestMainWindow::handlerErrorsShowTheErrorBox() {
+  TForm1 w(nullptr, TForm1::Startup::ControlsOnly);
+  bool ranOn = false;
+  guarded(&w, [] { throw TError(QStringLiteral("Cannot open file /x/y.jpg.")); });
+  guarded(&w, [&] { ranOn = true; });
+  QVERIFY(ranOn);
+  QCOMPARE(Dialogs::shown().size(), std::size_t(1));
+  const Dialogs::Shown& box = Dialogs::shown().front();
+  QCOMPARE(box.caption, QStringLiteral("Q3A Tarvenol"));
+  QCOMPARE(box.icon, Dialogs::Icon::Error);
+  QCOMPARE(box.text, QStringLiteral("Cannot open file /x/y.jpg."));
+  QCOMPARE(box.buttons, int(Dialogs::Ok));
 }
 
 QTEST_MAIN(TestMainWindow)
