@@ -1,0 +1,245 @@
+#include "editing/JpegLoader.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
+
+#include <QtEndian>
+
+// jpeglib.h needs FILE and size_t declared first; jerror.h needs jpeglib.h.
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "catalogue/Text.h"
+
+namespace Jpeg {
+namespace {
+
+// libjpeg's default error handling prints to stderr and exits the process.
+// This one records the decoder's message and jumps back to the decode.
+struct ErrorManager {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void jumpBack(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  err->pub.format_message(cinfo, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+void onError(j_common_ptr cinfo) { jumpBack(cinfo); }
+
+// Warnings that mean picture data is missing or broken. libjpeg would go on
+// and fill the rest of the picture with grey; such a picture is refused.
+// Harmless warnings (an unknown JFIF revision, extra bytes between markers)
+// are ignored.
+bool meansDamage(int code) {
+  switch (code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_NOT_SEQUENTIAL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void onMessage(j_common_ptr cinfo, int level) {
+  if (level < 0 && meansDamage(cinfo->err->msg_code)) jumpBack(cinfo);
+}
+
+void onOutput(j_common_ptr) {}
+
+// One decode. Everything that must survive a jump back from libjpeg lives
+// here and is reached through a pointer, never in a local of run().
+struct Job {
+  jpeg_decompress_struct cinfo;
+  ErrorManager err;
+  QSize frame;
+  QImage image;
+  QString error;
+  unsigned char* cmykRow = nullptr;  // from libjpeg's pool; freed with it
+};
+
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr J_COLOR_SPACE kRgb32 = JCS_EXT_BGRX;
+#else
+constexpr J_COLOR_SPACE kRgb32 = JCS_EXT_XRGB;
+#endif
+
+QString tooLarge(JDIMENSION w, JDIMENSION h) {
+  return QStringLiteral("Picture too large: %1 x %2 pixels (at most %3 pixels a side and %4 "
+                        "pixels in all)")
+      .arg(w)
+      .arg(h)
+      .arg(kMaxSide)
+      .arg(kMaxPixels);
+}
+
+// Adobe's CMYK pictures store inverted ink values; plain ones do not.
+void cmykToRgb32(const unsigned char* in, QRgb* out, JDIMENSION width, bool inverted) {
+  for (JDIMENSION x = 0; x < width; ++x, in += 4) {
+    int c = in[0], m = in[1], y = in[2], k = in[3];
+    if (!inverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    // With inverted values, c is the amount of red left, and so on.
+    out[x] = qRgb(c * k / 255, m * k / 255, y * k / 255);
+  }
+}
+
+// The decode proper. The source is already set on job->cinfo. Returns false
+// with job->error set on any failure; the caller destroys the decompressor.
+bool run(Job* job) {
+  j_decompress_ptr cinfo = &job->cinfo;
+  if (setjmp(job->err.jump)) {
+    job->image = QImage();
+    job->error = withPeriod(QString::fromLatin1(job->err.message));
+    return false;
+  }
+
+  jpeg_read_header(cinfo, TRUE);
+  const JDIMENSION w = cinfo->image_width, h = cinfo->image_height;
+  if (w > JDIMENSION(kMaxSide) || h > JDIMENSION(kMaxSide) ||
+      (long long)w * (long long)h > kMaxPixels) {
+    job->error = tooLarge(w, h);
+    return false;
+  }
+
+  const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+  switch (cinfo->jpeg_color_space) {
+    case JCS_GRAYSCALE:
+    case JCS_YCbCr:
+    case JCS_RGB:
+      cinfo->out_color_space = kRgb32;
+      break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+      cinfo->out_color_space = JCS_CMYK;
+      break;
+    default:
+      job->error = QStringLiteral("Unsupported JPEG colour space (%1 components).")
+                       .arg(cinfo->num_components);
+      return false;
+  }
+  cinfo->scale_num = unsigned(scaleFor(QSize(int(w), int(h)), job->frame));
+  cinfo->scale_denom = 8;
+  jpeg_calc_output_dimensions(cinfo);
+
+  job->image = QImage(int(cinfo->output_width), int(cinfo->output_height), QImage::Format_RGB32);
+  if (job->image.isNull()) {
+    job->error = QStringLiteral("Not enough memory for a picture of %1 x %2 pixels.")
+                     .arg(cinfo->output_width)
+                     .arg(cinfo->output_height);
+    return false;
+  }
+  jpeg_start_decompress(cinfo);
+  if (cmyk)
+    job->cmykRow = static_cast<unsigned char*>(
+        cinfo->mem->alloc_large(j_common_ptr(cinfo), JPOOL_IMAGE, size_t(cinfo->output_width) * 4));
+  uchar* const bits = job->image.bits();
+  const qsizetype stride = job->image.bytesPerLine();
+  while (cinfo->output_scanline < cinfo->output_height) {
+    const JDIMENSION y = cinfo->output_scanline;
+    if (cmyk) {
+      JSAMPROW row = job->cmykRow;
+      jpeg_read_scanlines(cinfo, &row, 1);
+      cmykToRgb32(job->cmykRow, reinterpret_cast<QRgb*>(bits + stride * y), cinfo->output_width,
+                  cinfo->saw_Adobe_marker);
+    } else {
+      JSAMPROW rows[16];
+      const JDIMENSION count = std::min<JDIMENSION>(16, cinfo->output_height - y);
+      for (JDIMENSION i = 0; i < count; ++i) rows[i] = bits + stride * (y + i);
+      jpeg_read_scanlines(cinfo, rows, count);
+    }
+  }
+  jpeg_finish_decompress(cinfo);
+  return true;
+}
+
+// Sets up the decompressor with our error manager, lets `source` attach the
+// input, and decodes. The decompressor is destroyed whatever happens.
+template <class Source>
+Result decodeWith(QSize frame, Source&& source) {
+  Job job;
+  std::memset(&job.cinfo, 0, sizeof job.cinfo);
+  job.frame = frame;
+  job.cinfo.err = jpeg_std_error(&job.err.pub);
+  job.err.pub.error_exit = onError;
+  job.err.pub.emit_message = onMessage;
+  job.err.pub.output_message = onOutput;
+  job.err.message[0] = '\0';
+
+  volatile bool ok = false;
+  if (setjmp(job.err.jump)) {
+    // Only jpeg_create_decompress can fail here (out of memory).
+    job.error = withPeriod(QString::fromLatin1(job.err.message));
+  } else {
+    jpeg_create_decompress(&job.cinfo);
+    job.cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+    source(&job.cinfo);
+    ok = run(&job);
+  }
+  jpeg_destroy_decompress(&job.cinfo);
+  Result result;
+  if (ok)
+    result.image = std::move(job.image);
+  else
+    result.error = job.error;
+  return result;
+}
+
+}  // namespace
+
+int scaleFor(QSize picture, QSize frame) {
+  if (frame.isEmpty() || picture.isEmpty()) return 8;
+  const auto scaled = [](long long side, int num) { return (side * num + 7) / 8; };
+  for (int num = 1; num < 8; ++num)
+    if (scaled(picture.width(), num) >= frame.width() &&
+        scaled(picture.height(), num) >= frame.height())
+      return num;
+  return 8;
+}
+
+QString withPeriod(const QString& text) {
+  if (text.isEmpty() || text.back() <= QLatin1Char('.')) return text;
+  return text + QLatin1Char('.');
+}
+
+Result load(const std::string& path, QSize frame) {
+  std::FILE* file = std::fopen(path.c_str(), "rbe");
+  struct stat info {};
+  if (file && (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))) {
+    std::fclose(file);
+    file = nullptr;
+  }
+  if (!file) {
+    Result result;
+    result.error = withPeriod(QStringLiteral("Cannot open file %1").arg(displayText(path)));
+    return result;
+  }
+  Result result = decodeWith(frame, [file](j_decompress_ptr cinfo) { jpeg_stdio_src(cinfo, file); });
+  std::fclose(file);
+  return result;
+}
+
+Result decode(const QByteArray& bytes, QSize frame) {
+  return decodeWith(frame, [&bytes](j_decompress_ptr cinfo) {
+    jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+  });
+}
+
+}  // namespace Jpeg

@@ -1,0 +1,50 @@
+#pragma once
+// JPEG pictures (map previews, model portraits) decoded with libjpeg, straight
+// to the size they are shown at. No libjpeg error ever ends the process: every
+// one comes back as a failed result carrying the decoder's own message.
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <string>
+
+namespace Jpeg {
+
+// The largest picture accepted: at most kMaxSide pixels a side and kMaxPixels
+// pixels in all. A file that declares more is refused right after its header
+// is read, before anything is allocated for its pixels.
+inline constexpr int kMaxSide = 16384;
+inline constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+
+// libjpeg may use at most this much memory for one picture (progressive
+// pictures keep all their coefficients); past it the decode fails cleanly.
+inline constexpr long kMaxDecoderMemory = 512L * 1024 * 1024;
+
+struct Result {
+  QImage image;   // the decoded picture; null on failure
+  QString error;  // why it failed, worded as the error box shows it
+  bool ok() const { return error.isEmpty(); }
+};
+
+// Decodes the JPEG file at `path` (the file name's bytes, as the file system
+// has them). With a valid `frame`, the picture is decoded with libjpeg's DCT
+// scaling at the smallest of the scales 1/8 .. 8/8 that still covers the frame
+// in both directions (the view stretches it the rest of the way); with an
+// empty `frame`, at full size.
+// Errors: "Cannot open file <path>." when the file is missing, unreadable or
+// not a file; otherwise the decoder's text.
+Result load(const std::string& path, QSize frame = QSize());
+
+// The same for a picture held in memory.
+Result decode(const QByteArray& bytes, QSize frame = QSize());
+
+// The numerator (over 8) of the scale `load` uses for a picture of `picture`
+// pixels shown in `frame`: 8 when the frame is empty or only full size covers it.
+int scaleFor(QSize picture, QSize frame);
+
+// An error text as the error box shows it: a period is added unless the text
+// is empty or ends in a period or a character that sorts below it (such as a
+// closing parenthesis).
+QString withPeriod(const QString& text);
+
+}  // namespace Jpeg
