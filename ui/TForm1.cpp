@@ -239,20 +239,20 @@ void TForm1::BuildControls() {
   Label12 = makeLabel(GroupBox3, "Label12", QStringLiteral(".cfg"), 164, 81);
 
   GroupBox1 = makeGroup(page, "GroupBox1", QStringLiteral("ID"), 252, 4, 318, 112);
-  Label15 = makeLabel(GroupBox1, "Label15", QStringLiteral("My name:"), 10, 22,
+  Label15 = makeLabel(GroupBox1, "Label15", QStringLiteral("My name:"), 10, 20,
                       QStringLiteral("Q3A console command: name"));
-  Edit8 = makeEdit(GroupBox1, "Edit8", 80, 18, 150);
-  Label16 = makeLabel(GroupBox1, "Label16", QStringLiteral("My model:"), 10, 48,
+  Edit8 = makeEdit(GroupBox1, "Edit8", 80, 16, 150);
+  Label16 = makeLabel(GroupBox1, "Label16", QStringLiteral("My model:"), 10, 44,
                       QStringLiteral("Q3A console command: model"));
   ComboBox1 = new TComboBox(GroupBox1);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-  ComboBox1->setGeometry(80, 44, 150, 21);
+  ComboBox1->setGeometry(80, 40, 150, 21);
   Panel1 = makeLoweredFrame(GroupBox1, QStringLiteral("Panel1"), 246, 16, 59, 59);
   ImagePlayer = new TImage(QStringLiteral("ImagePlayer"), Panel1);
   ImagePlayer->setGeometry(1, 1, 57, 57);
   RadioGroup2 = makeRadioGroup(GroupBox1, "RadioGroup2", QStringLiteral("Team side"),
-                               {QStringLiteral("Red"), QStringLiteral("Blue")}, 2, 0, 10, 70,
-                               220, 38,
+                               {QStringLiteral("Red"), QStringLiteral("Blue")}, 2, 0, 10, 64,
+                               220, 44,
                                QStringLiteral("Bot randomization generator takes this setting "
                                               "into account"));
 
@@ -264,30 +264,30 @@ void TForm1::BuildControls() {
   Label14 = makeLabel(GroupBox2, "Label14", QStringLiteral("Message of the day:"), 10, 46,
                       QStringLiteral("Q3A console command: g_motd"));
   Edit2 = makeEdit(GroupBox2, "Edit2", 120, 42, 188);
-  CheckBox3 = makeCheck(GroupBox2, "CheckBox3", QStringLiteral("Friendly fire"), 10, 64, true,
+  CheckBox3 = makeCheck(GroupBox2, "CheckBox3", QStringLiteral("Friendly fire"), 10, 62, true,
                         QStringLiteral("Q3A console command: g_friendlyFire"));
   CheckBox6 = makeCheck(GroupBox2, "CheckBox6", QStringLiteral("Bots are allowed to talk"), 120,
-                        64, false, QStringLiteral("Q3A console command: bot_nochat"));
+                        62, false, QStringLiteral("Q3A console command: bot_nochat"));
   CheckBox2 = makeCheck(GroupBox2, "CheckBox2",
-                        QStringLiteral("CRC checking of paks (cheat detection)"), 10, 82, false,
+                        QStringLiteral("CRC checking of paks (cheat detection)"), 10, 80, false,
                         QStringLiteral("Q3A console command: sv_pure"));
-  CheckBox4 = makeCheck(GroupBox2, "CheckBox4", QStringLiteral("Do warmup:"), 10, 102, true,
+  CheckBox4 = makeCheck(GroupBox2, "CheckBox4", QStringLiteral("Do warmup:"), 10, 100, true,
                         QStringLiteral("Q3A console command: g_doWarmup"));
-  UpDown4 = makeSpinner(GroupBox2, "UpDown4", "Edit6", 35, 0, 100, 120, 100, 52);
+  UpDown4 = makeSpinner(GroupBox2, "UpDown4", "Edit6", 35, 0, 100, 120, 98, 52);
   UpDown4->setStatusTip(QStringLiteral("Q3A console command: g_warmup"));
-  Label5 = makeLabel(GroupBox2, "Label5", QStringLiteral("seconds"), 178, 104);
-  Label6 = makeLabel(GroupBox2, "Label6", QStringLiteral("Quadfactor (default = 3):"), 10, 128,
+  Label5 = makeLabel(GroupBox2, "Label5", QStringLiteral("seconds"), 178, 102);
+  Label6 = makeLabel(GroupBox2, "Label6", QStringLiteral("Quadfactor (default = 3):"), 10, 126,
                      QStringLiteral("Q3A console command: g_quadfactor"));
-  UpDown5 = makeSpinner(GroupBox2, "UpDown5", "Edit7", 3, 0, 100, 196, 124, 52);
+  UpDown5 = makeSpinner(GroupBox2, "UpDown5", "Edit7", 3, 0, 100, 196, 122, 52);
   Label21 = makeLabel(GroupBox2, "Label21", QStringLiteral("Amount of RAM available to Quake:"),
-                      10, 152, QStringLiteral("Q3A console command: com_hunkmegs"));
-  UpDown7 = makeSpinner(GroupBox2, "UpDown7", "Edit11", 56, 56, 256, 196, 148, 52);
-  Label22 = makeLabel(GroupBox2, "Label22", QStringLiteral("MB"), 254, 152);
+                      10, 150, QStringLiteral("Q3A console command: com_hunkmegs"));
+  UpDown7 = makeSpinner(GroupBox2, "UpDown7", "Edit11", 56, 56, 256, 196, 146, 52);
+  Label22 = makeLabel(GroupBox2, "Label22", QStringLiteral("MB"), 254, 150);
   RadioSkill = makeRadioGroup(GroupBox2, "RadioSkill", QStringLiteral("Bot Skill"),
                               {QStringLiteral("I can win"), QStringLiteral("Bring it on"),
                                QStringLiteral("Hurt me plenty"), QStringLiteral("Hardcore"),
                                QStringLiteral("Nightmare!")},
-                              2, 3, 10, 172, 298, 72);
+                              2, 3, 10, 168, 298, 76);
 
   GroupBox7 = makeGroup(page, "GroupBox7", QStringLiteral("Human players"), 252, 368, 318, 44);
   Label31 = makeLabel(GroupBox7, "Label31", QStringLiteral("Same team:"), 10, 20,

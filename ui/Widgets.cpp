@@ -28,9 +28,10 @@ void TRadioGroup::resizeEvent(QResizeEvent* event) {
 void TRadioGroup::placeButtons() {
   if (FButtons.empty()) return;
   const int rows = (int(FButtons.size()) + FColumns - 1) / FColumns;
-  const int top = fontMetrics().height() + 3;
+  const QRect inside = contentsRect();
+  const int top = inside.top() + 1;
   const int cellWidth = (width() - 12) / FColumns;
-  const int cellHeight = std::max(1, (height() - top - 3) / rows);
+  const int cellHeight = std::max(1, (inside.bottom() - top - 1) / rows);
   const int buttonHeight = std::min(cellHeight, FButtons.front()->sizeHint().height());
   for (int i = 0; i < int(FButtons.size()); ++i) {
     const int row = i % rows, column = i / rows;
