@@ -1,8 +1,113 @@
+// The rules modes: what choosing Free for all, Tournament or a team mode
+// changes on the window, and the player model with its portrait.
+#include <QLineEdit>
+
+#include "catalogue/Text.h"
+#include "editing/Lineup.h"
+#include "editing/Rules.h"
 #include "ui/TForm1.h"
 
-void TForm1::RadioGroup1Click() {}
-void TForm1::RadioGroup2Click() {}
-void TForm1::ComboBox1Change() {}
-void TForm1::FillMapLists(unsigned) {}
-void TForm1::ResetLineups(int) {}
-void TForm1::ApplyRulesLayout(bool) {}
+void TForm1::RadioGroup1Click() {
+  int prev = FAppliedRules;
+  if (!Rules::isValid(RadioGroup1->itemIndex())) {
+    // Only a damaged stored index leaves no entry selected. The window's own
+    // default, Team Deathmatch, is applied in full: maps, line-ups, layout and
+    // player model list, whatever stood before.
+    RadioGroup1->setItemIndex(Rules::kFallback);
+    prev = 1;
+  }
+  const int next = RadioGroup1->itemIndex();
+  const Rules::Switch change = Rules::plan(prev, next);
+
+  if (change.refillMaps) FillMapLists(unsigned(next));
+  ResetLineups(prev);
+  if (!change.rebuildLayout) {
+    FAppliedRules = next;
+    return;
+  }
+  const bool team = Rules::isTeam(next);
+  ApplyRulesLayout(!team);
+  ComboBox1->clear();
+  for (const std::string& name : Rules::modelNames(team, FBots)) ComboBox1->addItemBytes(name);
+  FAppliedRules = next;
+  // An index outside the list selects nothing.
+  ComboBox1->setCurrentIndex(team ? FTeamModelIndex : FSingleModelIndex);
+  ComboBox1Change();
+}
+
+void TForm1::RadioGroup2Click() {
+  if (RadioGroup1->itemIndex() > 1) ComboBox1Change();
+}
+
+void TForm1::ComboBox1Change() {
+  const bool team = Rules::isTeam(RadioGroup1->itemIndex());
+  const int selected = ComboBox1->currentIndex();
+  if (selected < 0) {
+    // No model selected (an empty list, or a remembered index outside it):
+    // no portrait rather than one that belongs to no choice.
+    ImagePlayer->clearPicture();
+  } else {
+    const std::vector<int> bots =
+        Rules::modelBots(team, selected, ComboBox1->selectedBytes(), FBots);
+    if (!team && bots.empty()) ImagePlayer->clearPicture();
+    const std::string variant =
+        !team ? "normal" : (RadioGroup2->itemIndex() < 1 ? "red" : "blue");
+    for (int b : bots) LoadPicture(ImagePlayer, ResolveModel(FBots[std::size_t(b)].Model, variant));
+  }
+  if (team)
+    FTeamModelIndex = selected;
+  else
+    FSingleModelIndex = selected;
+}
+
+void TForm1::FillMapLists(unsigned rules) {
+  if (rules > 4) return;
+  for (TComboBox* list : ComboMaps) list->clear();
+  const std::vector<std::string> names = Rules::mapNames(int(rules), FMaps);
+  for (TComboBox* list : ComboMaps)
+    for (const std::string& name : names) list->addItemBytes(name);
+  for (TComboBox* list : ComboMaps) list->setCurrentIndex(names.empty() ? -1 : 0);
+  for (int s = 0; s < 10; ++s) ComboMapsChange(s);
+}
+
+void TForm1::ResetLineups(int previous) {
+  const int rules = RadioGroup1->itemIndex();
+  if (!Rules::plan(previous, rules).resetLineups) return;
+
+  ClearAllTicks();
+  FMaxPicks = Rules::maxPicks(rules);
+  UpDown6->setValue(Rules::generatorPosition(rules, UpDown6->value()));
+  UpDown6->setMaximum(FMaxPicks);
+  const std::string caption = Rules::redCaption(rules);
+  if (!caption.empty())
+    for (QLabel* label : LabelRedBots) label->setText(displayText(caption));
+
+  for (int s = 0; s < 10; ++s) {
+    Lineup::clear(Lineup::Row{FRedPicks[s], FRedLast[s], FRedCount[s]});
+    Lineup::clear(Lineup::Row{FBluePicks[s], FBlueLast[s], FBlueCount[s]});
+  }
+  for (int s = 0; s < 10; ++s) CheckListBoxRedClick(s);
+  for (int s = 0; s < 10; ++s) CheckListBoxBlueClick(s);
+}
+
+void TForm1::ApplyRulesLayout(bool individual) {
+  const int redHeight = individual ? 241 : 97;
+  if (!individual)
+    for (QLabel* label : LabelRedBots) label->setText(QStringLiteral("RED bots:"));
+  for (QLabel* label : LabelBlueBots) label->setVisible(!individual);
+  for (TCheckListBox* list : CheckListBoxBlue) list->setVisible(!individual);
+  for (QLabel* caption : PanelVSCaption)
+    caption->setText(individual ? QString() : QStringLiteral("VS."));
+  for (TCheckListBox* list : CheckListBoxRed) list->resize(list->width(), redHeight);
+
+  // The human player counts show as 0 while no teams are played; the counts
+  // themselves are kept and come back with the two-team layout.
+  UpDown8->setEnabled(!individual);
+  UpDown8->edit()->setEnabled(!individual);
+  UpDown8->setValue(individual ? 0 : FSameTeamHumans);
+  UpDown9->setEnabled(!individual);
+  UpDown9->edit()->setEnabled(!individual);
+  UpDown9->setValue(individual ? 0 : FOpponentHumans);
+  CheckBox1->setEnabled(!individual);
+  Label13->setText(displayText(Rules::playersCaption(individual)));
+}
