@@ -1,4 +1,48 @@
+#include <QSlider>
+#include <algorithm>
+
+#include "editing/Random.h"
+#include "editing/Randomize.h"
 #include "ui/TForm1.h"
 
-void TForm1::Button2Click() {}
-void TForm1::RandomizeLineup(int, TCheckListBox*, TCheckListBox*) {}
+void TForm1::Button2Click() {
+  if (RadioGroup3->itemIndex() == 0) {
+    const int s = ShownMapSlot();
+    if (s >= 0 && s <= 9) RandomizeLineup(s, CheckListBoxRed[s], CheckListBoxBlue[s]);
+  } else if (RadioGroup3->itemIndex() == 1) {
+    for (int s = 0; s < TrackBar1->value() && s < 10; ++s)
+      RandomizeLineup(s, CheckListBoxRed[s], CheckListBoxBlue[s]);
+  }
+}
+
+void TForm1::RandomizeLineup(int s, TCheckListBox* red, TCheckListBox* blue) {
+  const int rules = RadioGroup1->itemIndex();
+  const TLineupCounts counts = LineupCounts(rules, RadioGroup2->itemIndex(), UpDown6->value(),
+                                            UpDown8->value(), UpDown9->value());
+
+  // Red is drawn before blue is cleared, so the same-bot rule compares with
+  // this draw's red bots.
+  for (int i = 0; i < red->count(); ++i) red->setTicked(i, false);
+  for (int k = 0; k < FMaxPicks && k < 16; ++k) FRedPicks[s][k] = -1;
+  FRedLast[s] = -1;
+  const int redLimit = std::clamp(FMaxPicks, 0, 16);
+  for (int c : DrawPicks(std::min(counts.red, redLimit), red->count(), {}, TRandom::next)) {
+    red->setTicked(c, true);
+    FRedPicks[s][++FRedLast[s]] = c;
+  }
+  CheckListBoxRedClick(s);
+
+  for (int i = 0; i < blue->count(); ++i) blue->setTicked(i, false);
+  for (int k = 0; k < 8; ++k) FBluePicks[s][k] = -1;
+  FBlueLast[s] = -1;
+  if (rules < 2) return;
+
+  std::vector<bool> excluded;
+  if (CheckBox1->isChecked())
+    for (int i = 0; i < blue->count(); ++i) excluded.push_back(red->isTicked(i));
+  for (int c : DrawPicks(std::min(counts.blue, 8), blue->count(), excluded, TRandom::next)) {
+    blue->setTicked(c, true);
+    FBluePicks[s][++FBlueLast[s]] = c;
+  }
+  CheckListBoxBlueClick(s);
+}
