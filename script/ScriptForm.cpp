@@ -1,10 +1,221 @@
-#include "ui/TForm1.h"
+// The main job of the window: the rotation script, the launch arguments, and
+// "Create && run Q3A", which writes the script and starts the game; and the
+// two small dialogs opened from the window.
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTabWidget>
+#include <memory>
 
-void TForm1::BuildScript() {}
-std::string TForm1::SlotMapName(int) const { return "0"; }
-std::string TForm1::SlotTourneyBot(int) const { return "0"; }
-std::string TForm1::SlotMapTitle(int) const { return "0"; }
-std::string TForm1::BuildCommandLine() { return {}; }
-void TForm1::Button3Click() {}
-void TForm1::Button1Click() {}
-void TForm1::ButtonAboutClick() {}
+#include "app/Platform.h"
+#include "catalogue/Text.h"
+#include "script/ArgSplit.h"
+#include "script/CommandLine.h"
+#include "script/ScriptBuilder.h"
+#include "script/ScriptWriter.h"
+#include "ui/Dialogs.h"
+#include "ui/Guard.h"
+#include "ui/TForm1.h"
+#include "ui/TForm2.h"
+#include "ui/TForm3.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("Q3A Tarvenol");
+
+// The bot names of a line-up table: the first count picks, as items of the
+// first red list (every list holds the same items).
+std::vector<std::string> pickNames(const TCheckListBox* names, const int (&picks)[17], int count) {
+  std::vector<std::string> out;
+  for (int j = 0; j < count && j < 17; ++j) out.push_back(names->itemBytes(picks[j]));
+  return out;
+}
+
+}  // namespace
+
+// ---- Rotation script --------------------------------------------------------
+
+std::string TForm1::SlotMapName(int s) const {
+  if (s < 0 || s > 9) return "0";
+  return ComboMaps[std::size_t(s)]->selectedBytes();
+}
+
+std::string TForm1::SlotTourneyBot(int s) const {
+  if (s < 0 || s > 9) return "0";
+  const TCheckListBox* list = CheckListBoxRed[std::size_t(s)];
+  return list->itemBytes(list->currentRow());
+}
+
+std::string TForm1::SlotMapTitle(int s) const {
+  const std::string name = SlotMapName(s);
+  for (const TMapEntry& map : FMaps)
+    if (map.Name == name) return map.Title;
+  return "0";
+}
+
+void TForm1::BuildScript() {
+  ScriptInput in;
+  in.Rules = RadioGroup1->itemIndex();
+  in.Skill = RadioSkill->itemIndex() + 1;
+  in.StartMap = ShownMapSlot() + 1;
+  const int n = TrackBar1->value();
+  for (int s = 0; s < n && s < 10; ++s) {
+    ScriptSlot slot;
+    slot.Map = SlotMapName(s);
+    slot.Title = SlotMapTitle(s);
+    if (in.Rules == 1) slot.TourneyBot = SlotTourneyBot(s);
+    slot.Red = pickNames(CheckListBoxRed[0], FRedPicks[s], FRedCount[s]);
+    slot.Blue = pickNames(CheckListBoxRed[0], FBluePicks[s], FBlueCount[s]);
+    in.Slots.push_back(std::move(slot));
+  }
+  Memo1 = memoLines(buildScript(in));
+}
+
+// ---- Launch arguments -------------------------------------------------------
+
+std::string TForm1::BuildCommandLine() {
+  CommandLineInput in;
+  in.Rules = RadioGroup1->itemIndex();
+  in.FsGame = typedBytes(EditFsGame->text());
+  in.PlayerName = typedBytes(Edit8->text());
+  in.ServerName = typedBytes(Edit1->text());
+  in.Motd = typedBytes(Edit2->text());
+  in.HunkMegs = UpDown7->value();
+  for (std::size_t s = 0; s < 10; ++s) {
+    in.RedCount[s] = FRedCount[s];
+    in.BlueCount[s] = FBlueCount[s];
+  }
+  in.SameTeamHumans = UpDown8->value();
+  in.OpponentHumans = UpDown9->value();
+  in.DmManual = CheckBox7->isChecked();
+  in.DmNumber = UpDown11->value();
+  for (const QCheckBox* box :
+       {CheckWeaponStay, CheckUnFreezeOnWin, CheckStartNew, CheckNoClip, CheckSteroids})
+    in.DmBoxes.emplace_back(Tag(box), box->isChecked());
+  in.WpManual = CheckBox5->isChecked();
+  in.WpNumber = UpDown10->value();
+  for (const QCheckBox* box : {CheckMachinegun, CheckShotgun, CheckGrenade, CheckRockets,
+                               CheckLightning, CheckRail, CheckPlasma, CheckBFG})
+    in.WpBoxes.emplace_back(Tag(box), box->isChecked());
+  in.Model = ResolveModel(ComboBox1->selectedBytes(), "model");
+  in.Pure = CheckBox2->isChecked();
+  in.FriendlyFire = CheckBox3->isChecked();
+  in.QuadFactor = UpDown5->value();
+  in.DoWarmup = CheckBox4->isChecked();
+  in.Warmup = UpDown4->value();
+  in.TimeLimit = UpDown2->value();
+  in.FragLimit = UpDown1->value();
+  in.CaptureLimit = UpDown3->value();
+  in.BotChat = CheckBox6->isChecked();
+  FCommandLine = buildCommandLine(in);
+  return FCommandLine;
+}
+
+// ---- Create and run ---------------------------------------------------------
+
+void TForm1::Button3Click() {
+  BuildScript();
+  const bool fsGameMissing = RadioGroup1->itemIndex() == 4 && EditFsGame->text().isEmpty();
+  if (Edit9->text().isEmpty()) {
+    Dialogs::message(this, Dialogs::Icon::Warning, kCaption,
+                     QStringLiteral("Arena's baseq3 <DIR> not selected! Please select it now."));
+    Button1Click();
+    return;
+  }
+  if (Edit10->text().isEmpty()) {
+    Dialogs::message(this, Dialogs::Icon::Information, kCaption,
+                     QStringLiteral("You must name your script first!"));
+    PageControl1->setCurrentWidget(TabSheet1);
+    Edit10->setFocus();
+    return;
+  }
+  if (fsGameMissing) {
+    Dialogs::message(this, Dialogs::Icon::Information, kCaption,
+                     QStringLiteral("If you want to play Team Mod game, you must enter string "
+                                    "for fs_game first!"));
+    PageControl1->setCurrentWidget(TabSheet3);
+    EditFsGame->setFocus();
+    return;
+  }
+
+  const QChar sep = Platform::separator();
+  const QString path = scriptPath(Edit9->text(), Edit10->text(), sep);
+  const QFileInfo existing(path);
+  bool write = true;
+  if (existing.exists() && !existing.isDir()) {
+    const int answer = Dialogs::message(
+        this, Dialogs::Icon::Information, kCaption,
+        QStringLiteral("File \"") + path +
+            QStringLiteral("\" already exists! Overwrite?\n"
+                           "Pressing \"Yes\" overwrites the script and runs the game.\n"
+                           "Pressing \"No\" runs the game with previously made script.\n"
+                           "Pressing \"Abort\" prevents running the game."),
+        Dialogs::Yes | Dialogs::No | Dialogs::Abort, Dialogs::Yes);
+    if (answer == Dialogs::Abort) return;
+    write = answer == Dialogs::Yes;
+  }
+  if (write) {
+    const QString reason = writeScriptFile(path, Memo1);
+    if (!reason.isEmpty())
+      throw TError(QStringLiteral("Cannot write the script \"") + path + QStringLiteral("\": ") +
+                   reason);
+    Dialogs::message(this, Dialogs::Icon::Information, kCaption,
+                     QStringLiteral("Script written successfully! :-)"));
+  }
+
+  const QString folder = gameFolderOf(Edit9->text(), sep);
+  BuildCommandLine();
+  FCommandLine += " +exec " + typedBytes(Edit10->text()) + ".cfg";
+  if (!folder.isEmpty() && !QDir::setCurrent(folder))
+    throw TError(QStringLiteral("Cannot change to the folder \"") + folder + QStringLiteral("\"."));
+
+  // The game: looked for in the game folder (now the current folder) unless
+  // it is given with its full path; started directly, without a shell.
+  const QString program = FGameProgram.isEmpty() ? Platform::defaultGameProgram() : FGameProgram;
+  const QString programPath = gameProgramPath(program, QDir::currentPath());
+  if (!QFileInfo(programPath).isFile()) {
+    Dialogs::message(this, Dialogs::Icon::Warning, kCaption,
+                     QStringLiteral("The game program \"") + programPath +
+                         QStringLiteral("\" was not found. The script is written; the game "
+                                        "was not started."));
+    return;
+  }
+  QStringList arguments;
+  for (const std::string& arg : splitArguments(FCommandLine)) arguments << displayText(arg);
+  const QString reason = Platform::startDetached(programPath, arguments, QDir::currentPath());
+  if (!reason.isEmpty())
+    Dialogs::message(this, Dialogs::Icon::Warning, kCaption,
+                     QStringLiteral("The game program \"") + programPath +
+                         QStringLiteral("\" could not be started: ") + reason);
+}
+
+// ---- Dialogs ----------------------------------------------------------------
+
+void TForm1::Button1Click() {
+  struct Release {
+    void operator()(TForm2* dialog) const {
+      if (Form2 == dialog) Form2 = nullptr;
+      delete dialog;
+    }
+  };
+  std::unique_ptr<TForm2, Release> dialog(new TForm2(this));
+  Form2 = dialog.get();
+  const QString start = Edit9->text().isEmpty() ? QDir::currentPath() : Edit9->text();
+  if (!dialog->OpenFolder(start))
+    throw TError(QStringLiteral("Cannot open the folder \"") + start + QStringLiteral("\"."));
+  Dialogs::exec(dialog.get());
+}
+
+void TForm1::ButtonAboutClick() {
+  struct Release {
+    void operator()(TForm3* dialog) const {
+      if (Form3 == dialog) Form3 = nullptr;
+      delete dialog;
+    }
+  };
+  std::unique_ptr<TForm3, Release> dialog(new TForm3(this));
+  Form3 = dialog.get();
+  Dialogs::exec(dialog.get());
+}

@@ -1,0 +1,66 @@
+#include "script/CommandLine.h"
+
+#include <algorithm>
+
+int clientSlots(const CommandLineInput& in) {
+  int largest = 0;
+  for (std::size_t s = 0; s < in.RedCount.size(); ++s)
+    largest = std::max(largest, in.RedCount[s] + in.BlueCount[s]);
+  return std::max(largest, 7) + in.SameTeamHumans + in.OpponentHumans + 1;
+}
+
+int flagNumber(bool manual, int number, const std::vector<std::pair<int, bool>>& boxes) {
+  if (manual) return number;
+  int sum = 0;
+  for (const auto& [bit, ticked] : boxes)
+    if (ticked) sum += bit;
+  return sum;
+}
+
+std::string buildCommandLine(const CommandLineInput& in) {
+  std::string out;
+  auto set = [&out](const char* variable, const std::string& value) {
+    out += " +set ";
+    out += variable;
+    out += ' ';
+    out += value;
+  };
+  auto setQuoted = [&set](const char* variable, const std::string& value) {
+    set(variable, "\"" + value + "\"");
+  };
+  auto number = [](int n) { return std::to_string(n); };
+  auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
+
+  switch (in.Rules) {
+    case 2: set("g_gametype", "3"); break;
+    case 3: set("g_gametype", "4"); break;
+    case 4:
+      set("fs_game", in.FsGame);
+      set("g_gametype", "3");
+      break;
+    default:
+      if (in.Rules < 2) set("g_gametype", number(in.Rules));
+      break;
+  }
+  setQuoted("name", in.PlayerName);
+  setQuoted("sv_hostname", in.ServerName);
+  set("cl_motd", "1");
+  setQuoted("g_motd", in.Motd);
+  set("g_teamAutoJoin", "0");
+  set("com_hunkmegs", number(in.HunkMegs));
+  set("sv_maxclients", number(clientSlots(in)));
+  set("dmflags", number(flagNumber(in.DmManual, in.DmNumber, in.DmBoxes)));
+  set("wpflags", number(flagNumber(in.WpManual, in.WpNumber, in.WpBoxes)));
+  setQuoted("model", in.Model);
+  setQuoted("headmodel", in.Model);
+  set("sv_pure", flag(in.Pure));
+  set("g_friendlyFire", flag(in.FriendlyFire));
+  set("g_quadfactor", number(in.QuadFactor));
+  set("g_doWarmup", flag(in.DoWarmup));
+  set("g_warmup", number(in.Warmup));
+  set("timelimit", number(in.TimeLimit));
+  set("fraglimit", number(in.FragLimit));
+  set("capturelimit", number(in.CaptureLimit));
+  set("bot_nochat", flag(in.BotChat));
+  return out;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The launch arguments: one string of " +set <variable> <value>" commands
+// that set up the server, the player and the limits. Texts are bytes and go
+// in exactly as they stand (not trimmed, not escaped).
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct CommandLineInput {
+  int Rules = 0;  // 0..4; -1 when no rules item is selected
+  std::string FsGame, PlayerName, ServerName, Motd;
+  int HunkMegs = 0;
+  // Bots chosen per map slot, all ten slots.
+  std::array<int, 10> RedCount{}, BlueCount{};
+  int SameTeamHumans = 0, OpponentHumans = 0;
+  // dmflags / wpflags: a number typed in by hand, or the bits of the ticked
+  // boxes (each box: its bit, ticked or not).
+  bool DmManual = false;
+  int DmNumber = 0;
+  std::vector<std::pair<int, bool>> DmBoxes;
+  bool WpManual = false;
+  int WpNumber = 0;
+  std::vector<std::pair<int, bool>> WpBoxes;
+  std::string Model;  // the game's model value of the player's model
+  bool Pure = false, FriendlyFire = false, DoWarmup = false, BotChat = false;
+  int QuadFactor = 0, Warmup = 0, TimeLimit = 0, FragLimit = 0, CaptureLimit = 0;
+};
+
+// Client slots: the largest line-up of any slot (at least 7), the human
+// players of both sides, and the player.
+int clientSlots(const CommandLineInput& input);
+// A flag set: the typed number, or the sum of the ticked boxes' bits.
+int flagNumber(bool manual, int number, const std::vector<std::pair<int, bool>>& boxes);
+
+std::string buildCommandLine(const CommandLineInput& input);

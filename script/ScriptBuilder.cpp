@@ -1,0 +1,141 @@
+#include "script/ScriptBuilder.h"
+
+#include <QByteArrayView>
+#include <QUtf8StringView>
+
+namespace {
+
+bool isUtf8(std::string_view bytes) {
+  return QUtf8StringView(bytes.data(), qsizetype(bytes.size())).isValidUtf8();
+}
+
+unsigned char upperAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
+
+// Windows-1250: small letter -> capital letter.
+unsigned char upperCentralEuropean(unsigned char c) {
+  if (c < 0x80) return upperAscii(c);
+  switch (c) {
+    case 0x9A: return 0x8A;  // s caron
+    case 0x9C: return 0x8C;  // s acute
+    case 0x9D: return 0x8D;  // t caron
+    case 0x9E: return 0x8E;  // z caron
+    case 0x9F: return 0x8F;  // z acute
+    case 0xB3: return 0xA3;  // l stroke
+    case 0xB9: return 0xA5;  // a ogonek
+    case 0xBE: return 0xBC;  // l caron
+    case 0xBF: return 0xAF;  // z dot above
+    default: break;
+  }
+  // 0xE0..0xFE are the small letters of 0xC0..0xDE; 0xF7 is the division sign.
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
+  return c;
+}
+
+class Writer {
+ public:
+  explicit Writer(std::vector<std::string>& lines) : FLines(lines) {}
+  void line(std::string text = {}) { FLines.push_back(std::move(text)); }
+
+ private:
+  std::vector<std::string>& FLines;
+};
+
+std::string num(int n) { return std::to_string(n); }
+
+// The items of names[from, to): prefix, name, suffix for each, nothing between.
+std::string items(const std::vector<std::string>& names, std::size_t from, std::size_t to,
+                  std::string_view prefix, std::string_view suffix) {
+  std::string out;
+  for (std::size_t j = from; j < to && j < names.size(); ++j) {
+    out += prefix;
+    out += names[j];
+    out += suffix;
+  }
+  return out;
+}
+
+std::string quoted(std::string_view head, const std::string& value) {
+  std::string out(head);
+  out += " \"";
+  out += value;
+  out += '"';
+  return out;
+}
+
+}  // namespace
+
+std::string upperMapName(std::string_view name) {
+  std::string out(name);
+  const bool utf8 = isUtf8(name);
+  for (char& ch : out) {
+    const auto c = static_cast<unsigned char>(ch);
+    ch = static_cast<char>(utf8 ? upperAscii(c) : upperCentralEuropean(c));
+  }
+  return out;
+}
+
+std::vector<std::string> buildScript(const ScriptInput& in) {
+  std::vector<std::string> lines;
+  Writer w(lines);
+  const int n = int(in.Slots.size());
+  auto prev = [n](int k) { return k == 1 ? n : k - 1; };
+  auto next = [n](int k) { return k == n ? 1 : k + 1; };
+  auto slot = [&](int k) -> const ScriptSlot& { return in.Slots[std::size_t(k - 1)]; };
+  const std::string skill = num(in.Skill);
+
+  w.line("//Script created by Q3A Tarvenol.");
+  w.line("//Enjoy the game!!!");
+  w.line();
+  w.line("//This script circles next set of maps:");
+  for (const ScriptSlot& s : in.Slots) w.line("// " + upperMapName(s.Map) + " - " + s.Title);
+  w.line();
+
+  if (in.Rules == 0) {
+    // Up to 16 bots a map: the first eight in "pri", the rest in "sec".
+    const std::string add = " " + skill + ";";
+    for (int k = 1; k <= n; ++k) {
+      w.line(quoted("set add_" + num(k) + "pri", items(slot(k).Red, 0, 8, "addbot ", add)));
+      w.line(quoted("set add_" + num(k) + "sec", items(slot(k).Red, 8, SIZE_MAX, "addbot ", add)));
+    }
+    w.line();
+    for (int k = 1; k <= n; ++k) {
+      w.line(quoted("set kick_" + num(k) + "pri", items(slot(k).Red, 0, 8, "kick ", ";")));
+      w.line(quoted("set kick_" + num(k) + "sec", items(slot(k).Red, 8, SIZE_MAX, "kick ", ";")));
+    }
+    w.line();
+    for (int k = 1; k <= n; ++k) {
+      const std::string p = num(prev(k)), m = num(k);
+      w.line("set m" + m + " \"vstr kick_" + p + "pri; vstr kick_" + p + "sec; map " + slot(k).Map +
+             "; vstr add_" + m + "pri; vstr add_" + m + "sec; set nextmap \"vstr m" +
+             num(next(k)) + "\"; \"");
+    }
+  } else if (in.Rules == 1) {
+    for (int k = 1; k <= n; ++k)
+      w.line("set m" + num(k) + " \"kick " + slot(prev(k)).TourneyBot + "; map " + slot(k).Map +
+             "; addbot " + slot(k).TourneyBot + "; set nextmap \"vstr m" + num(next(k)) +
+             "\"; \"");
+  } else if (in.Rules >= 2 && in.Rules <= 4) {
+    const std::string red = " " + skill + " red;";
+    const std::string blue = " " + skill + " blue;";
+    for (int k = 1; k <= n; ++k) {
+      w.line(quoted("set add_" + num(k) + "r", items(slot(k).Red, 0, SIZE_MAX, "addbot ", red)));
+      w.line(quoted("set add_" + num(k) + "b", items(slot(k).Blue, 0, SIZE_MAX, "addbot ", blue)));
+    }
+    w.line();
+    for (int k = 1; k <= n; ++k) {
+      w.line(quoted("set kick_" + num(k) + "r", items(slot(k).Red, 0, SIZE_MAX, "kick ", ";")));
+      w.line(quoted("set kick_" + num(k) + "b", items(slot(k).Blue, 0, SIZE_MAX, "kick ", ";")));
+    }
+    w.line();
+    for (int k = 1; k <= n; ++k) {
+      const std::string p = num(prev(k)), m = num(k);
+      w.line("set m" + m + " \"vstr kick_" + p + "r; vstr kick_" + p + "b; map " + slot(k).Map +
+             "; vstr add_" + m + "r; vstr add_" + m + "b; set nextmap \"vstr m" + num(next(k)) +
+             "\"; \"");
+    }
+  }
+
+  w.line();
+  w.line("vstr m" + num(in.StartMap));
+  return lines;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The rotation script: console variables that add and kick each map's bots
+// and chain the maps through nextmap, so the game plays them in a cycle.
+//
+// Names, titles and map names are bytes exactly as in the catalogue; the
+// script is a list of byte lines (no line ends) that are written unchanged.
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ScriptSlot {
+  std::string Map;                // the map's name, as the game knows it
+  std::string Title;              // the map's catalogue title
+  std::string TourneyBot;         // Tournament: the slot's one opponent
+  std::vector<std::string> Red;   // bots of the slot (the only list outside team rules), pick order
+  std::vector<std::string> Blue;  // team rules: the blue bots, pick order
+};
+
+struct ScriptInput {
+  int Rules = 0;                  // 0 Free for all, 1 Tournament, 2..4 team rules; others: no body
+  int Skill = 1;                  // bot skill 1..5
+  std::vector<ScriptSlot> Slots;  // the maps of the cycle, in order (N = size)
+  int StartMap = 1;               // number of the map the cycle starts with
+};
+
+std::vector<std::string> buildScript(const ScriptInput& input);
+
+// A map name as the comment lines show it: letters upper-cased byte by byte.
+// Names that are valid UTF-8 have their ASCII letters upper-cased and every
+// other byte kept; other names are taken as the single-byte Central European
+// code page (Windows-1250), whose small letters become capitals.
+std::string upperMapName(std::string_view name);

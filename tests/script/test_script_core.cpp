@@ -1,0 +1,411 @@
+// The rotation script, the launch arguments, the argument splitter and the
+// script file, checked as plain data.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "script/ArgSplit.h"
+#include "script/CommandLine.h"
+#include "script/ScriptBuilder.h"
+#include "script/ScriptWriter.h"
+
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+ScriptInput twoMaps(int rules, int startMap) {
+  ScriptInput in;
+  in.Rules = rules;
+  in.Skill = 4;
+  in.StartMap = startMap;
+  in.Slots.resize(2);
+  in.Slots[0].Map = "alpha";
+  in.Slots[0].Title = "Alpha";
+  in.Slots[1].Map = "bravo";
+  in.Slots[1].Title = "Bravo Yard";
+  return in;
+}
+
+const char* const kHead =
+    "//Script created by Q3A Tarvenol.\n"
+    "//Enjoy the game!!!\n"
+    "\n"
+    "//This script circles next set of maps:\n"
+    "// ALPHA - Alpha\n"
+    "// BRAVO - Bravo Yard\n"
+    "\n";
+
+}  // namespace
+
+TEST(BuildScript, FreeForAllWorkedExample) {
+  ScriptInput in = twoMaps(0, 1);
+  in.Slots[0].Red = {"Bolt", "Ace"};
+  in.Slots[1].Red = {"Ace", "Bolt", "Cobra", "Dart", "Echo", "Flint", "Gale", "Hawk", "Iris", "Jade"};
+  const std::vector<std::string> lines = buildScript(in);
+  EXPECT_EQ(joined(lines),
+            std::string(kHead) +
+                "set add_1pri \"addbot Bolt 4;addbot Ace 4;\"\n"
+                "set add_1sec \"\"\n"
+                "set add_2pri \"addbot Ace 4;addbot Bolt 4;addbot Cobra 4;addbot Dart 4;addbot Echo "
+                "4;addbot Flint 4;addbot Gale 4;addbot Hawk 4;\"\n"
+                "set add_2sec \"addbot Iris 4;addbot Jade 4;\"\n"
+                "\n"
+                "set kick_1pri \"kick Bolt;kick Ace;\"\n"
+                "set kick_1sec \"\"\n"
+                "set kick_2pri \"kick Ace;kick Bolt;kick Cobra;kick Dart;kick Echo;kick Flint;kick "
+                "Gale;kick Hawk;\"\n"
+                "set kick_2sec \"kick Iris;kick Jade;\"\n"
+                "\n"
+                "set m1 \"vstr kick_2pri; vstr kick_2sec; map alpha; vstr add_1pri; vstr add_1sec; "
+                "set nextmap \"vstr m2\"; \"\n"
+                "set m2 \"vstr kick_1pri; vstr kick_1sec; map bravo; vstr add_2pri; vstr add_2sec; "
+                "set nextmap \"vstr m1\"; \"\n"
+                "\n"
+                "vstr m1\n");
+  EXPECT_EQ(lines.size(), 6u * 2 + 9);
+}
+
+TEST(BuildScript, TeamWorkedExampleForEveryTeamRules) {
+  for (int rules : {2, 3, 4}) {
+    ScriptInput in = twoMaps(rules, 2);
+    in.Slots[0].Red = {"Ace", "Bolt"};
+    in.Slots[0].Blue = {"Cobra"};
+    in.Slots[1].Red = {"Dart"};
+    in.Slots[1].Blue = {"Echo", "Flint"};
+    EXPECT_EQ(joined(buildScript(in)),
+              std::string(kHead) +
+                  "set add_1r \"addbot Ace 4 red;addbot Bolt 4 red;\"\n"
+                  "set add_1b \"addbot Cobra 4 blue;\"\n"
+                  "set add_2r \"addbot Dart 4 red;\"\n"
+                  "set add_2b \"addbot Echo 4 blue;addbot Flint 4 blue;\"\n"
+                  "\n"
+                  "set kick_1r \"kick Ace;kick Bolt;\"\n"
+                  "set kick_1b \"kick Cobra;\"\n"
+                  "set kick_2r \"kick Dart;\"\n"
+                  "set kick_2b \"kick Echo;kick Flint;\"\n"
+                  "\n"
+                  "set m1 \"vstr kick_2r; vstr kick_2b; map alpha; vstr add_1r; vstr add_1b; set "
+                  "nextmap \"vstr m2\"; \"\n"
+                  "set m2 \"vstr kick_1r; vstr kick_1b; map bravo; vstr add_2r; vstr add_2b; set "
+                  "nextmap \"vstr m1\"; \"\n"
+                  "\n"
+                  "vstr m2\n")
+        << "rules " << rules;
+  }
+}
+
+TEST(BuildScript, TournamentWorkedExample) {
+  ScriptInput in = twoMaps(1, 1);
+  in.Slots[0].TourneyBot = "Ace";
+  in.Slots[1].TourneyBot = "Bolt";
+  in.Slots[0].Red = {"Hawk"};  // ticks play no part in Tournament
+  EXPECT_EQ(joined(buildScript(in)),
+            std::string(kHead) +
+                "set m1 \"kick Bolt; map alpha; addbot Ace; set nextmap \"vstr m2\"; \"\n"
+                "set m2 \"kick Ace; map bravo; addbot Bolt; set nextmap \"vstr m1\"; \"\n"
+                "\n"
+                "vstr m1\n");
+}
+
+TEST(BuildScript, FreeForAllSplitsAfterEightPicks) {
+  const std::vector<std::string> bots = {"B1", "B2", "B3", "B4", "B5",
+                                         "B6", "B7", "B8", "B9"};
+  struct Case {
+    std::size_t picks;
+    const char* pri;
+    const char* sec;
+  } cases[] = {
+      {0, "set add_1pri \"\"", "set add_1sec \"\""},
+      {8, "set add_1pri \"addbot B1 4;addbot B2 4;addbot B3 4;addbot B4 4;addbot B5 4;addbot B6 "
+          "4;addbot B7 4;addbot B8 4;\"",
+       "set add_1sec \"\""},
+      {9, "set add_1pri \"addbot B1 4;addbot B2 4;addbot B3 4;addbot B4 4;addbot B5 4;addbot B6 "
+          "4;addbot B7 4;addbot B8 4;\"",
+       "set add_1sec \"addbot B9 4;\""},
+  };
+  for (const Case& c : cases) {
+    ScriptInput in = twoMaps(0, 1);
+    in.Slots.resize(1);
+    in.Slots[0].Red.assign(bots.begin(), bots.begin() + long(c.picks));
+    const std::vector<std::string> lines = buildScript(in);
+    ASSERT_EQ(lines.size(), 6u + 9) << c.picks;
+    EXPECT_EQ(lines[6], c.pri) << c.picks;
+    EXPECT_EQ(lines[7], c.sec) << c.picks;
+    EXPECT_EQ(lines[10], c.picks == 9 ? "set kick_1sec \"kick B9;\"" : "set kick_1sec \"\"");
+    // One map: it kicks its own bots and comes back to itself.
+    EXPECT_EQ(lines[12],
+              "set m1 \"vstr kick_1pri; vstr kick_1sec; map alpha; vstr add_1pri; vstr add_1sec; "
+              "set nextmap \"vstr m1\"; \"");
+  }
+}
+
+TEST(BuildScript, SkillOneEmptyBlueAndNoRules) {
+  ScriptInput in = twoMaps(0, 1);
+  in.Skill = 1;
+  in.Slots[0].Red = {"Ace"};
+  EXPECT_EQ(buildScript(in)[7], "set add_1pri \"addbot Ace 1;\"");
+  in.Rules = 3;
+  const std::vector<std::string> team = buildScript(in);
+  EXPECT_EQ(team[7], "set add_1r \"addbot Ace 1 red;\"");
+  EXPECT_EQ(team[8], "set add_1b \"\"");
+  EXPECT_EQ(team[13], "set kick_1b \"\"");
+  in.Rules = -1;
+  EXPECT_EQ(joined(buildScript(in)), std::string(kHead) + "\nvstr m1\n");
+}
+
+TEST(BuildScript, CommentUpperCasesMapNamesByteForByte) {
+  struct Case {
+    std::string name, upper;
+  } cases[] = {
+      {"q3dm17_x", "Q3DM17_X"},
+      {"\xe8\x65sk\xe1", "\xc8\x45SK\xc1"},           // single-byte: c caron, a acute
+      {"\x9a\xb9\xbf\xf7\xdf", "\x8a\xa5\xaf\xf7\xdf"},  // s caron, a ogonek, z dot; sign and sharp s kept
+      {"\xc4\x8d\x61", "\xc4\x8d\x41"},                // valid UTF-8: only ASCII letters change
+  };
+  for (const Case& c : cases) EXPECT_EQ(upperMapName(c.name), c.upper) << c.name;
+  ScriptInput in = twoMaps(1, 1);
+  in.Slots.resize(1);
+  in.Slots[0].Map = "ma\xe8ka";
+  in.Slots[0].TourneyBot = "Ace";
+  const std::vector<std::string> lines = buildScript(in);
+  EXPECT_EQ(lines[4], "// MA\xc8KA - Alpha");
+  EXPECT_EQ(lines[6], "set m1 \"kick Ace; map ma\xe8ka; addbot Ace; set nextmap \"vstr m1\"; \"");
+}
+
+// ---- Launch arguments --------------------------------------------------------
+
+namespace {
+
+CommandLineInput workedExample() {
+  CommandLineInput in;
+  in.Rules = 2;
+  in.PlayerName = "Marvok";
+  in.ServerName = "Frag Hall";
+  in.Motd = "Tarvenol rules!";
+  in.HunkMegs = 56;
+  in.RedCount[0] = 3;
+  in.BlueCount[0] = 3;
+  in.RedCount[1] = 4;
+  in.BlueCount[1] = 4;
+  in.SameTeamHumans = 1;
+  in.DmBoxes = {{256, true}, {128, true}, {64, false}, {512, false}, {1024, false}};
+  in.WpBoxes = {{1, true},   {2, false},  {4, false},  {8, false},
+                {16, false}, {32, false}, {64, false}, {128, false}};
+  in.Model = "alpha/red";
+  in.FriendlyFire = true;
+  in.BotChat = true;
+  in.QuadFactor = 3;
+  in.Warmup = 35;
+  in.TimeLimit = 15;
+  in.FragLimit = 10;
+  in.CaptureLimit = 20;
+  return in;
+}
+
+const std::string kWorkedLine =
+    " +set g_gametype 3 +set name \"Marvok\" +set sv_hostname \"Frag Hall\" +set cl_motd 1 +set "
+    "g_motd \"Tarvenol rules!\" +set g_teamAutoJoin 0 +set com_hunkmegs 56 +set sv_maxclients 10 "
+    "+set dmflags 384 +set wpflags 1 +set model \"alpha/red\" +set headmodel \"alpha/red\" +set "
+    "sv_pure 0 +set g_friendlyFire 1 +set g_quadfactor 3 +set g_doWarmup 0 +set g_warmup 35 +set "
+    "timelimit 15 +set fraglimit 10 +set capturelimit 20 +set bot_nochat 1";
+
+}  // namespace
+
+TEST(BuildCommandLine, WorkedExample) { EXPECT_EQ(buildCommandLine(workedExample()), kWorkedLine); }
+
+TEST(BuildCommandLine, FragmentsThatVary) {
+  struct Case {
+    const char* what;
+    void (*change)(CommandLineInput&);
+    std::string expected;  // a part of the line
+  } cases[] = {
+      {"free for all", [](CommandLineInput& in) { in.Rules = 0; }, " +set g_gametype 0 +set name"},
+      {"tournament", [](CommandLineInput& in) { in.Rules = 1; }, " +set g_gametype 1 +set name"},
+      {"no rules", [](CommandLineInput& in) { in.Rules = -1; }, " +set g_gametype -1 +set name"},
+      {"ctf", [](CommandLineInput& in) { in.Rules = 3; }, " +set g_gametype 4 +set name"},
+      {"team mod",
+       [](CommandLineInput& in) {
+         in.Rules = 4;
+         in.FsGame = "freeze";
+       },
+       " +set fs_game freeze +set g_gametype 3 +set name \"Marvok\""},
+      {"team mod without fs_game", [](CommandLineInput& in) { in.Rules = 4; },
+       " +set fs_game  +set g_gametype 3"},
+      {"no bots, no humans",
+       [](CommandLineInput& in) {
+         in.RedCount = {};
+         in.BlueCount = {};
+         in.SameTeamHumans = 0;
+       },
+       " +set sv_maxclients 8 "},
+      {"16 bots beyond the cycle",
+       [](CommandLineInput& in) {
+         in.RedCount[9] = 16;
+         in.SameTeamHumans = 0;
+       },
+       " +set sv_maxclients 17 "},
+      {"8 red and 8 blue",
+       [](CommandLineInput& in) {
+         in.RedCount[4] = 8;
+         in.BlueCount[4] = 8;
+       },
+       " +set sv_maxclients 18 "},
+      {"humans of both sides", [](CommandLineInput& in) { in.OpponentHumans = 3; },
+       " +set sv_maxclients 13 "},
+      {"dmflags by hand",
+       [](CommandLineInput& in) {
+         in.DmManual = true;
+         in.DmNumber = 1;
+       },
+       " +set dmflags 1 +set wpflags 1 "},
+      {"no dmflags box",
+       [](CommandLineInput& in) {
+         for (auto& box : in.DmBoxes) box.second = false;
+       },
+       " +set dmflags 0 "},
+      {"every box",
+       [](CommandLineInput& in) {
+         for (auto& box : in.DmBoxes) box.second = true;
+         for (auto& box : in.WpBoxes) box.second = true;
+       },
+       " +set dmflags 1984 +set wpflags 255 "},
+      {"wpflags by hand",
+       [](CommandLineInput& in) {
+         in.WpManual = true;
+         in.WpNumber = 77;
+       },
+       " +set wpflags 77 "},
+      {"empty name and model",
+       [](CommandLineInput& in) {
+         in.PlayerName.clear();
+         in.Model.clear();
+       },
+       " +set name \"\""},
+      {"empty model", [](CommandLineInput& in) { in.Model.clear(); },
+       " +set model \"\" +set headmodel \"\" "},
+      {"quotes copied", [](CommandLineInput& in) { in.ServerName = "My \"best\" hall"; },
+       " +set sv_hostname \"My \"best\" hall\" "},
+      {"check boxes on",
+       [](CommandLineInput& in) {
+         in.Pure = true;
+         in.FriendlyFire = false;
+         in.DoWarmup = true;
+         in.BotChat = false;
+       },
+       " +set sv_pure 1 +set g_friendlyFire 0 +set g_quadfactor 3 +set g_doWarmup 1 "},
+      {"negative numbers", [](CommandLineInput& in) { in.TimeLimit = -5; }, " +set timelimit -5 "},
+      {"bot chat off", [](CommandLineInput& in) { in.BotChat = false; }, " +set bot_nochat 0"},
+  };
+  for (const Case& c : cases) {
+    CommandLineInput in = workedExample();
+    c.change(in);
+    const std::string line = buildCommandLine(in);
+    EXPECT_NE(line.find(c.expected), std::string::npos) << c.what << "\n" << line;
+    EXPECT_EQ(line[0], ' ') << c.what;
+  }
+}
+
+// ---- Argument splitter -------------------------------------------------------
+
+TEST(SplitArguments, WindowsQuotingRules) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"", {}},
+      {"   \t ", {}},
+      {" +set name \"Marvok\"", {"+set", "name", "Marvok"}},
+      {" +set sv_hostname \"Frag Hall\" +exec bu-hu.cfg",
+       {"+set", "sv_hostname", "Frag Hall", "+exec", "bu-hu.cfg"}},
+      {"a\tb  c", {"a", "b", "c"}},
+      {"+set name \"\" x", {"+set", "name", "", "x"}},
+      {"ab\"c d\"ef", {"abc def"}},
+      {"\"My \"best\" hall\"", {"My best hall"}},
+      {"\"a\"\"b\" c", {"a\"b", "c"}},
+      {"\"a\"\"\"", {"a\""}},
+      {"a\\\\b c\\d", {"a\\\\b", "c\\d"}},
+      {"a\\\"b", {"a\"b"}},
+      {"a\\\\\"b c\"", {"a\\b c"}},
+      {"a\\\\\\\"b", {"a\\\"b"}},
+      {"\"C:\\Quake III\\\\\" x", {"C:\\Quake III\\", "x"}},
+      {"\"unterminated run", {"unterminated run"}},
+      {"trailing\\", {"trailing\\"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(splitArguments(c.line), c.args) << c.line;
+}
+
+// ---- Script file and paths ---------------------------------------------------
+
+TEST(ScriptFile, LinesEndInCrLfAndEveryByteSurvives) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("bu-hu.cfg"));
+  const std::vector<std::string> lines = {"// MA\xc8KA - T\xe9tre", "", "vstr m1"};
+  ASSERT_EQ(writeScriptFile(path, memoLines(lines)), QString());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("// MA\xc8KA - T\xe9tre\r\n\r\nvstr m1\r\n"));
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += char(b);
+  EXPECT_EQ(memoBytes(memoLine(all)).toStdString(), all);
+}
+
+TEST(ScriptFile, FailedWriteLeavesTheOldScript) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("old.cfg"));
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old\r\n");
+  }
+  // A file-size limit makes the write fail for every user, root included.
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 16;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const QString reason =
+      writeScriptFile(path, memoLines({std::string(100, 'x'), std::string(100, 'y')}));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(reason.isEmpty());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("old\r\n"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.cfg")});
+
+  // A folder that does not exist.
+  EXPECT_FALSE(writeScriptFile(dir.filePath(QStringLiteral("none/x.cfg")), {}).isEmpty());
+}
+
+TEST(ScriptFile, GameFolderAndPaths) {
+  struct Case {
+    QString base, folder;
+  } cases[] = {
+      {QStringLiteral("/games/Quake III Arena/baseq3"), QStringLiteral("/games/Quake III Arena/")},
+      {QStringLiteral("/games/Quake III Arena/baseq3/"), QStringLiteral("/games/Quake III Arena/")},
+      {QStringLiteral("/games/Quake3"), QStringLiteral("/games/")},
+      {QStringLiteral("/baseq3"), QStringLiteral("/")},
+      {QStringLiteral("baseq3"), QString()},
+      {QStringLiteral("/q3"), QString()},
+      {QString(), QString()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(gameFolderOf(c.base, QLatin1Char('/')), c.folder) << c.base.toStdString();
+  EXPECT_EQ(gameFolderOf(QStringLiteral("C:\\Quake III Arena\\baseq3"), QLatin1Char('\\')),
+            QStringLiteral("C:\\Quake III Arena\\"));
+  EXPECT_EQ(gameFolderOf(QStringLiteral("C:\\"), QLatin1Char('\\')), QString());
+  EXPECT_EQ(scriptPath(QStringLiteral("/q/baseq3/"), QStringLiteral("bu-hu"), QLatin1Char('/')),
+            QStringLiteral("/q/baseq3//bu-hu.cfg"));
+  EXPECT_EQ(gameProgramPath(QStringLiteral("ioquake3.x86_64"), QStringLiteral("/q")),
+            QStringLiteral("/q/ioquake3.x86_64"));
+  EXPECT_EQ(gameProgramPath(QStringLiteral("/usr/bin/q3"), QStringLiteral("/q")),
+            QStringLiteral("/usr/bin/q3"));
+}
