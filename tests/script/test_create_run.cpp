@@ -1,0 +1,553 @@
+// "Create && run Q3A" on the real window: the script it builds from the
+// controls, the launch arguments, its refusals, the overwrite question, the
+// written file, the game it starts; and the base-folder picker and About box.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "app/Platform.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Dialogs.h"
+#include "ui/TForm2.h"
+#include "ui/TForm3.h"
+
+using namespace TestSupport;
+
+namespace {
+
+const char* const kBots[] = {"Ace",  "Bolt", "Cobra", "Dart", "Echo",
+                             "Flint", "Gale", "Hawk", "Iris", "Jade"};
+
+// The catalogue and the lists as the rules handling leaves them: maps alpha
+// and bravo in every map list, the ten bots in every check list.
+void fillCatalogue(TForm1& w) {
+  w.FMaps = {{"alpha", "Alpha", true, true, true}, {"bravo", "Bravo Yard", true, true, true}};
+  w.FMapCount = 2;
+  w.FBots.clear();
+  for (const char* bot : kBots) w.FBots.push_back({bot, true, std::string("m_") + bot});
+  w.FBots.push_back({"Marvok", true, "alpha_red"});
+  w.FBotCount = int(w.FBots.size());
+  for (int s = 0; s < 10; ++s) {
+    w.ComboMaps[s]->clear();
+    w.ComboMaps[s]->addItemBytes("alpha");
+    w.ComboMaps[s]->addItemBytes("bravo");
+    w.ComboMaps[s]->setCurrentIndex(s % 2);
+    w.PageControl2->setTabVisible(s, true);
+    w.CheckListBoxRed[s]->clear();
+    w.CheckListBoxBlue[s]->clear();
+    for (const char* bot : kBots) {
+      w.CheckListBoxRed[s]->addItemBytes(bot);
+      w.CheckListBoxBlue[s]->addItemBytes(bot);
+    }
+    std::fill(std::begin(w.FRedPicks[s]), std::end(w.FRedPicks[s]), -1);
+    std::fill(std::begin(w.FBluePicks[s]), std::end(w.FBluePicks[s]), -1);
+    w.FRedCount[s] = w.FBlueCount[s] = 0;
+  }
+  w.ComboBox1->clear();
+  w.ComboBox1->addItemBytes("Marvok");
+  w.ComboBox1->setCurrentIndex(0);
+}
+
+void pick(int (&table)[17], int& count, std::initializer_list<int> positions) {
+  for (int p : positions) table[count++] = p;
+}
+
+// A game program that writes its folder and arguments, one a line.
+const char* const kRecorder =
+    "#!/bin/sh\n"
+    "out=\"$(dirname \"$0\")/record\"\n"
+    "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$out.tmp\"\n"
+    "mv \"$out.tmp\" \"$out.txt\"\n";
+
+QStringList lines(const QByteArray& bytes) {
+  QStringList out = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+  if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
+  return out;
+}
+
+}  // namespace
+
+class TestCreateRun : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void scriptFromTheControls();
+  void commandLineFromTheControls();
+  void refusals_data();
+  void refusals();
+  void writesAndStartsTheGame();
+  void overwriteAnswers_data();
+  void overwriteAnswers();
+  void failedWriteKeepsTheOldScript();
+  void missingGameProgramIsReported();
+  void pickerOpensAndReturnsTheOpenFolder();
+  void pickerCancelAndRoot();
+  void pickerRefusesAMissingFolder();
+  void aboutBox();
+
+ private:
+  std::unique_ptr<Sandbox> FSandbox;
+  std::unique_ptr<QTemporaryDir> FGame;  // the game folder
+  std::unique_ptr<TForm1> FWindow;
+  QString FSavedCurrent;
+
+  QString gamePath(const QString& relative = QString()) const {
+    return QDir(FGame->path()).filePath(relative);
+  }
+  QString script() const { return gamePath(QStringLiteral("baseq3/bu-hu.cfg")); }
+  QByteArray readScript() const {
+    QFile f(script());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  void writeOldScript() const {
+    QFile f(script());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("old\r\n");
+  }
+  // The run's boxes: texts only.
+  static QStringList boxTexts() {
+    QStringList texts;
+    for (const Dialogs::Shown& box : Dialogs::shown()) texts << box.text;
+    return texts;
+  }
+  QStringList recordedRun() const {
+    QFile f(gamePath(QStringLiteral("record.txt")));
+    if (!QTest::qWaitFor([&] { return f.exists(); }, 10000)) return {};
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return lines(f.readAll());
+  }
+};
+
+void TestCreateRun::init() {
+  FSavedCurrent = QDir::currentPath();
+  FSandbox = std::make_unique<Sandbox>();
+  FGame = std::make_unique<QTemporaryDir>();
+  QDir(FGame->path()).mkpath(QStringLiteral("baseq3"));
+  QFile recorder(gamePath(QStringLiteral("fakegame")));
+  QVERIFY(recorder.open(QIODevice::WriteOnly));
+  recorder.write(kRecorder);
+  recorder.close();
+  recorder.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  FWindow = makeWindow();
+  TForm1& w = *FWindow;
+  fillCatalogue(w);
+  w.TrackBar1->setValue(2);
+  w.RadioGroup1->setItemIndex(0);
+  w.RadioSkill->setItemIndex(3);
+  w.PageControl2->setCurrentIndex(0);
+  w.Edit9->setText(gamePath(QStringLiteral("baseq3")));
+  w.Edit10->setText(QStringLiteral("bu-hu"));
+  w.FGameProgram = QStringLiteral("fakegame");
+  Dialogs::clearShown();
+  Dialogs::setDialogHook(nullptr);
+}
+
+void TestCreateRun::cleanup() {
+  Dialogs::setDialogHook(nullptr);
+  FWindow.reset();
+  QDir::setCurrent(FSavedCurrent);
+  FGame.reset();
+  FSandbox.reset();
+}
+
+void TestCreateRun::scriptFromTheControls() {
+  TForm1& w = *FWindow;
+  pick(w.FRedPicks[0], w.FRedCount[0], {1, 0});
+  pick(w.FRedPicks[1], w.FRedCount[1], {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  w.BuildScript();
+  w.BuildScript();  // a second build replaces the first
+  QCOMPARE(w.Memo1.size(), 6 * 2 + 9);
+  QCOMPARE(w.Memo1[4], QStringLiteral("// ALPHA - Alpha"));
+  QCOMPARE(w.Memo1[5], QStringLiteral("// BRAVO - Bravo Yard"));
+  QCOMPARE(w.Memo1[7], QStringLiteral("set add_1pri \"addbot Bolt 4;addbot Ace 4;\""));
+  QCOMPARE(w.Memo1[10], QStringLiteral("set add_2sec \"addbot Iris 4;addbot Jade 4;\""));
+  QCOMPARE(w.Memo1.last(), QStringLiteral("vstr m1"));
+
+  // Tournament: each slot's highlighted bot, whatever is ticked; the map tab on show starts.
+  w.RadioGroup1->setItemIndex(1);
+  w.CheckListBoxRed[0]->setCurrentRow(0);
+  w.CheckListBoxRed[1]->setCurrentRow(1);
+  w.CheckListBoxRed[1]->setTicked(5, true);
+  w.PageControl2->setCurrentIndex(1);
+  w.BuildScript();
+  QCOMPARE(w.Memo1.mid(7),
+           QStringList({QStringLiteral("set m1 \"kick Bolt; map alpha; addbot Ace; set nextmap "
+                                       "\"vstr m2\"; \""),
+                        QStringLiteral("set m2 \"kick Ace; map bravo; addbot Bolt; set nextmap "
+                                       "\"vstr m1\"; \""),
+                        QString(), QStringLiteral("vstr m2")}));
+  QCOMPARE(w.SlotMapTitle(1), std::string("Bravo Yard"));
+  QCOMPARE(w.SlotMapName(10), std::string("0"));
+  QCOMPARE(w.SlotTourneyBot(-1), std::string("0"));
+  w.FMaps.pop_back();
+  QCOMPARE(w.SlotMapTitle(1), std::string("0"));
+}
+
+void TestCreateRun::commandLineFromTheControls() {
+  TForm1& w = *FWindow;
+  w.RadioGroup1->setItemIndex(2);
+  w.Edit8->setText(QStringLiteral("Marvok"));
+  w.Edit1->setText(QStringLiteral("Frag Hall"));
+  w.Edit2->setText(QStringLiteral("Tarvenol rules!"));
+  w.UpDown7->setValue(56);
+  pick(w.FRedPicks[0], w.FRedCount[0], {0, 1, 2});
+  pick(w.FBluePicks[0], w.FBlueCount[0], {3, 4, 5});
+  pick(w.FRedPicks[1], w.FRedCount[1], {0, 1, 2, 3});
+  pick(w.FBluePicks[1], w.FBlueCount[1], {4, 5, 6, 7});
+  w.UpDown8->setValue(1);
+  w.UpDown9->setValue(0);
+  w.CheckBox7->setChecked(false);
+  w.CheckBox5->setChecked(false);
+  for (QCheckBox* box : {w.CheckStartNew, w.CheckUnFreezeOnWin, w.CheckWeaponStay, w.CheckNoClip,
+                         w.CheckSteroids, w.CheckMachinegun, w.CheckShotgun, w.CheckGrenade,
+                         w.CheckRockets, w.CheckLightning, w.CheckRail, w.CheckPlasma, w.CheckBFG})
+    box->setChecked(false);
+  w.CheckWeaponStay->setChecked(true);
+  w.CheckUnFreezeOnWin->setChecked(true);
+  w.CheckMachinegun->setChecked(true);
+  w.CheckBox2->setChecked(false);
+  w.CheckBox3->setChecked(true);
+  w.CheckBox4->setChecked(false);
+  w.CheckBox6->setChecked(true);
+  w.UpDown5->setValue(3);
+  w.UpDown4->setValue(35);
+  w.UpDown2->setValue(15);
+  w.UpDown1->setValue(10);
+  w.UpDown3->setValue(20);
+  const std::string expected =
+      " +set g_gametype 3 +set name \"Marvok\" +set sv_hostname \"Frag Hall\" +set cl_motd 1 "
+      "+set g_motd \"Tarvenol rules!\" +set g_teamAutoJoin 0 +set com_hunkmegs 56 +set "
+      "sv_maxclients 10 +set dmflags 384 +set wpflags 1 +set model \"alpha/red\" +set headmodel "
+      "\"alpha/red\" +set sv_pure 0 +set g_friendlyFire 1 +set g_quadfactor 3 +set g_doWarmup 0 "
+      "+set g_warmup 35 +set timelimit 15 +set fraglimit 10 +set capturelimit 20 +set bot_nochat 1";
+  QCOMPARE(w.BuildCommandLine(), expected);
+  QCOMPARE(w.FCommandLine, expected);
+
+  w.RadioGroup1->setItemIndex(4);
+  w.EditFsGame->setText(QStringLiteral("freeze"));
+  w.CheckBox7->setChecked(true);
+  w.UpDown11->setValue(7);
+  const std::string teamMod = w.BuildCommandLine();
+  QCOMPARE(teamMod.substr(0, 50), std::string(" +set fs_game freeze +set g_gametype 3 +set name \""));
+  QVERIFY(teamMod.find(" +set dmflags 7 +set wpflags 1 ") != std::string::npos);
+}
+
+void TestCreateRun::refusals_data() {
+  QTest::addColumn<QString>("base");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("rules");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("page");   // the page moved to, empty: none
+  QTest::addColumn<QString>("focus");  // the field given the focus
+  const QString base = QStringLiteral("<base>");
+  const QString noBase =
+      QStringLiteral("Arena's baseq3 <DIR> not selected! Please select it now.");
+  const QString noName = QStringLiteral("You must name your script first!");
+  const QString noFsGame = QStringLiteral(
+      "If you want to play Team Mod game, you must enter string for fs_game first!");
+  QTest::newRow("no base folder, no name") << QString() << QString() << 4 << noBase << QString()
+                                           << QString();
+  QTest::newRow("no name, Team Mod without fs_game")
+      << base << QString() << 4 << noName << QStringLiteral("TabSheet1")
+      << QStringLiteral("Edit10");
+  QTest::newRow("Team Mod without fs_game")
+      << base << QStringLiteral("bu-hu") << 4 << noFsGame << QStringLiteral("TabSheet3")
+      << QStringLiteral("EditFsGame");
+}
+
+void TestCreateRun::refusals() {
+  QFETCH(QString, base);
+  QFETCH(QString, name);
+  QFETCH(int, rules);
+  QFETCH(QString, message);
+  QFETCH(QString, page);
+  QFETCH(QString, focus);
+  TForm1& w = *FWindow;
+  w.show();
+  w.PageControl1->setCurrentWidget(w.TabSheet2);
+  w.Edit9->setText(base == QLatin1String("<base>") ? gamePath(QStringLiteral("baseq3")) : base);
+  w.Edit10->setText(name);
+  w.RadioGroup1->setItemIndex(rules);
+  w.EditFsGame->clear();
+  QString pickerOpenedOn;
+  Dialogs::setDialogHook([&](QDialog* dialog) {
+    if (auto* picker = qobject_cast<TForm2*>(dialog)) pickerOpenedOn = picker->OpenedFolder();
+    return int(QDialog::Rejected);
+  });
+  w.Button3->click();
+
+  QCOMPARE(boxTexts(), QStringList{message});
+  QVERIFY(!w.Memo1.isEmpty());  // the script is built before any check
+  QVERIFY(!QFileInfo::exists(script()));
+  QVERIFY(w.FCommandLine.empty());
+  if (page.isEmpty()) {
+    QCOMPARE(Dialogs::shown()[0].icon, Dialogs::Icon::Warning);
+    QCOMPARE(pickerOpenedOn, QDir::toNativeSeparators(QDir::currentPath()));
+    QVERIFY(w.Edit9->text().isEmpty());
+  } else {
+    QCOMPARE(Dialogs::shown()[0].icon, Dialogs::Icon::Information);
+    QVERIFY(pickerOpenedOn.isEmpty());
+    QCOMPARE(w.PageControl1->currentWidget()->objectName(), page);
+    QCOMPARE(w.focusWidget()->objectName(), focus);
+  }
+}
+
+void TestCreateRun::writesAndStartsTheGame() {
+  TForm1& w = *FWindow;
+  w.RadioGroup1->setItemIndex(3);  // fs_game is needed only in Team Mod
+  w.EditFsGame->clear();
+  w.Edit1->setText(QStringLiteral("Frag \"Hall\""));
+  w.Edit8->clear();  // an empty name stays an argument of its own
+  pick(w.FRedPicks[0], w.FRedCount[0], {0});
+  w.Button3->click();
+
+  QCOMPARE(boxTexts(), QStringList{QStringLiteral("Script written successfully! :-)")});
+  QByteArray expected;
+  for (const QString& line : w.Memo1) expected += line.toLatin1() + "\r\n";
+  QCOMPARE(readScript(), expected);
+  QVERIFY(expected.startsWith("//Script created by Q3A Tarvenol.\r\n"));
+  QVERIFY(w.FCommandLine.ends_with(" +exec bu-hu.cfg"));
+  QCOMPARE(QDir::currentPath(), QDir(gamePath()).canonicalPath());
+
+  const QStringList run = recordedRun();
+  QVERIFY(!run.isEmpty());
+  QCOMPARE(QDir(run[0]).canonicalPath(), QDir(gamePath()).canonicalPath());
+  QCOMPARE(run.mid(1, 6),
+           QStringList({"+set", "g_gametype", "4", "+set", "name", w.Edit8->text()}));
+  QVERIFY(run.contains(QStringLiteral("Frag Hall")));  // quotes group and go
+  QCOMPARE(run.mid(run.size() - 2), QStringList({"+exec", "bu-hu.cfg"}));
+}
+
+void TestCreateRun::overwriteAnswers_data() {
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("written");
+  QTest::addColumn<bool>("started");
+  QTest::newRow("Yes") << int(Dialogs::Yes) << true << true;
+  QTest::newRow("No") << int(Dialogs::No) << false << true;
+  QTest::newRow("closed") << 0 << false << true;
+  QTest::newRow("Abort") << int(Dialogs::Abort) << false << false;
+}
+
+void TestCreateRun::overwriteAnswers() {
+  QFETCH(int, answer);
+  QFETCH(bool, written);
+  QFETCH(bool, started);
+  TForm1& w = *FWindow;
+  writeOldScript();
+  w.FCommandLine = "earlier";
+  Dialogs::queueAnswer(answer);
+  w.Button3->click();
+
+  const Dialogs::Shown question = Dialogs::shown().at(0);
+  QCOMPARE(question.text,
+           QStringLiteral("File \"") + gamePath(QStringLiteral("baseq3")) +
+               QStringLiteral("/bu-hu.cfg\" already exists! Overwrite?\n"
+                              "Pressing \"Yes\" overwrites the script and runs the game.\n"
+                              "Pressing \"No\" runs the game with previously made script.\n"
+                              "Pressing \"Abort\" prevents running the game."));
+  QCOMPARE(question.buttons, Dialogs::Yes | Dialogs::No | Dialogs::Abort);
+  QCOMPARE(question.icon, Dialogs::Icon::Information);
+  QCOMPARE(Dialogs::shown().size(), std::size_t(written ? 2 : 1));
+  QCOMPARE(readScript() != "old\r\n", written);
+  if (started) {
+    QVERIFY(w.FCommandLine.ends_with(" +exec bu-hu.cfg"));
+    QCOMPARE(recordedRun().mid(1, 3), QStringList({"+set", "g_gametype", "0"}));
+  } else {
+    QCOMPARE(w.FCommandLine, std::string("earlier"));
+    QCOMPARE(QDir::currentPath(), FSavedCurrent);
+  }
+}
+
+void TestCreateRun::failedWriteKeepsTheOldScript() {
+  TForm1& w = *FWindow;
+  writeOldScript();
+  Dialogs::queueAnswer(Dialogs::Yes);
+  // A file-size limit makes the write fail for every user, root included.
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  setrlimit(RLIMIT_FSIZE, &small);
+  w.Button3->click();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  QCOMPARE(Dialogs::shown().size(), std::size_t(2));
+  const Dialogs::Shown error = Dialogs::shown()[1];
+  QCOMPARE(error.icon, Dialogs::Icon::Error);
+  QCOMPARE(error.caption, QStringLiteral("Q3A Tarvenol"));
+  QVERIFY2(error.text.contains(script()), qPrintable(error.text));
+  QCOMPARE(readScript(), QByteArray("old\r\n"));
+  QVERIFY(w.FCommandLine.empty());
+  QCOMPARE(QDir::currentPath(), FSavedCurrent);
+
+  // A base folder that does not exist: the same error, nothing started.
+  Dialogs::clearShown();
+  w.Edit9->setText(gamePath(QStringLiteral("nothere/baseq3")));
+  w.Button3->click();
+  QCOMPARE(Dialogs::shown().size(), std::size_t(1));
+  QCOMPARE(Dialogs::shown()[0].icon, Dialogs::Icon::Error);
+  QVERIFY(w.FCommandLine.empty());
+}
+
+void TestCreateRun::missingGameProgramIsReported() {
+  TForm1& w = *FWindow;
+  w.FGameProgram = QStringLiteral("nogame");
+  w.Button3->click();
+  QCOMPARE(Dialogs::shown().size(), std::size_t(2));
+  const Dialogs::Shown warning = Dialogs::shown()[1];
+  QCOMPARE(warning.icon, Dialogs::Icon::Warning);
+  QVERIFY2(warning.text.contains(QDir(gamePath()).canonicalPath() + QStringLiteral("/nogame")),
+           qPrintable(warning.text));
+  QVERIFY(!readScript().isEmpty());  // the script stays written
+
+  // A file that is there but cannot be run.
+  Dialogs::clearShown();
+  QFile(gamePath(QStringLiteral("fakegame"))).setPermissions(QFile::ReadOwner);
+  w.FGameProgram = gamePath(QStringLiteral("fakegame"));
+  Dialogs::queueAnswer(Dialogs::No);
+  w.Button3->click();
+  QCOMPARE(Dialogs::shown().size(), std::size_t(2));
+  QCOMPARE(Dialogs::shown()[1].icon, Dialogs::Icon::Warning);
+  QVERIFY(Dialogs::shown()[1].text.contains(gamePath(QStringLiteral("fakegame"))));
+}
+
+void TestCreateRun::pickerOpensAndReturnsTheOpenFolder() {
+  TForm1& w = *FWindow;
+  QDir(gamePath()).mkpath(QStringLiteral("baseq3/sub"));
+  w.Edit9->setText(gamePath());
+  QString opened, afterOpen, afterHighlight, afterEnter;
+  bool stillOpen = false;
+  Dialogs::setDialogHook([&](QDialog* dialog) {
+    auto* picker = qobject_cast<TForm2*>(dialog);
+    if (!picker || Form2 != picker) return int(QDialog::Rejected);
+    picker->show();
+    opened = picker->OpenedFolder();
+    QListWidget* list = picker->DirectoryListBox1;
+    auto open = [&](QListWidgetItem* item) {
+      const QPoint at = list->visualItemRect(item).center();
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    };
+    auto row = [&](const QString& text) {
+      return list->findItems(text, Qt::MatchExactly).value(0);
+    };
+    // Double-click opens a folder; a single click only highlights.
+    QListWidgetItem* base = row(QStringLiteral("baseq3"));
+    if (!base) return int(QDialog::Rejected);
+    open(base);
+    afterOpen = picker->OpenedFolder();
+    QListWidgetItem* sub = row(QStringLiteral("sub"));
+    if (!sub) return int(QDialog::Rejected);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(sub).center());
+    afterHighlight = picker->OpenedFolder();
+    // Enter opens the highlighted folder and leaves the dialog open.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    afterEnter = picker->OpenedFolder();
+    stillOpen = picker->isVisible() && picker->result() == 0;
+    QListWidgetItem* up = row(QStringLiteral(".."));
+    if (!up) return int(QDialog::Rejected);
+    open(up);
+    picker->Button1->click();
+    return picker->result();
+  });
+  w.Button1->click();
+  const QString game = QDir::cleanPath(gamePath());
+  QCOMPARE(opened, game);
+  QCOMPARE(afterOpen, game + QStringLiteral("/baseq3"));
+  QCOMPARE(afterHighlight, game + QStringLiteral("/baseq3"));
+  QCOMPARE(afterEnter, game + QStringLiteral("/baseq3/sub"));
+  QVERIFY(stillOpen);
+  QCOMPARE(w.Edit9->text(), game + QStringLiteral("/baseq3"));
+  QCOMPARE(Form2, nullptr);
+  QVERIFY(Dialogs::shown().empty());
+}
+
+void TestCreateRun::pickerCancelAndRoot() {
+  TForm1& w = *FWindow;
+  const QString before = w.Edit9->text();
+  Dialogs::setDialogHook([&](QDialog* dialog) {
+    auto* picker = qobject_cast<TForm2*>(dialog);
+    picker->OpenFolder(QStringLiteral("/"));
+    picker->Button2->click();
+    return picker->result();
+  });
+  w.Button1->click();
+  QCOMPARE(w.Edit9->text(), before);
+
+  // The root, picked from the drive list, ends in the separator.
+  QStringList places;
+  Dialogs::setDialogHook([&](QDialog* dialog) {
+    auto* picker = qobject_cast<TForm2*>(dialog);
+    QComboBox* drives = picker->DriveComboBox1;
+    for (int i = 0; i < drives->count(); ++i) places << drives->itemText(i);
+    emit drives->activated(drives->findText(QStringLiteral("/")));
+    picker->Button1->click();
+    return picker->result();
+  });
+  w.Button1->click();
+  QCOMPARE(w.Edit9->text(), QStringLiteral("/"));
+  QVERIFY(places.contains(QStringLiteral("/")));
+  QVERIFY(places.contains(QDir::toNativeSeparators(QDir::homePath())));
+}
+
+void TestCreateRun::pickerRefusesAMissingFolder() {
+  TForm1& w = *FWindow;
+  const QString missing = gamePath(QStringLiteral("nothere"));
+  w.Edit9->setText(missing);
+  bool shown = false;
+  Dialogs::setDialogHook([&](QDialog*) {
+    shown = true;
+    return int(QDialog::Rejected);
+  });
+  w.Button1->click();
+  QVERIFY(!shown);
+  QCOMPARE(Dialogs::shown().size(), std::size_t(1));
+  QCOMPARE(Dialogs::shown()[0].icon, Dialogs::Icon::Error);
+  QVERIFY(Dialogs::shown()[0].text.contains(missing));
+  QCOMPARE(w.Edit9->text(), missing);
+  QCOMPARE(Form2, nullptr);
+}
+
+void TestCreateRun::aboutBox() {
+  TForm1& w = *FWindow;
+  QList<TForm3*> boxes;
+  QStringList seen;
+  QSize size;
+  Dialogs::setDialogHook([&](QDialog* dialog) {
+    auto* about = qobject_cast<TForm3*>(dialog);
+    if (!about || Form3 != about) return int(QDialog::Rejected);
+    boxes << about;
+    seen = QStringList{about->windowTitle(), about->Label2->text(), about->Label3->text(),
+                       about->Button1->text()};
+    size = about->size();
+    about->Button1->click();
+    return about->result();
+  });
+  w.ButtonAbout->click();
+  w.ButtonAbout->click();
+  QCOMPARE(boxes.size(), 2);
+  QCOMPARE(seen, QStringList({"About...", "Name:   Q3A Tarvenol", "Version: 1.2", "OK"}));
+  QCOMPARE(size, QSize(257, 257));
+  QCOMPARE(Form3, nullptr);
+  QVERIFY(Dialogs::shown().empty());
+}
+
+QTEST_MAIN(TestCreateRun)
+#include "test_create_run.moc"
