@@ -218,20 +218,83 @@ QString withPeriod(const QString& text) {
   return text + QLatin1Char('.');
 }
 
-Result load(const std::string& path, QSize frame) {
+namespace {
+
+// Opens a regular file for reading; null when it is missing, unreadable or
+// not a file.
+std::FILE* openFile(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rbe");
   struct stat info {};
   if (file && (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))) {
     std::fclose(file);
     file = nullptr;
   }
-  if (!file) {
-    Result result;
-    result.error = withPeriod(QStringLiteral("Cannot open file %1").arg(displayText(path)));
-    return result;
-  }
+  return file;
+}
+
+Result cannotOpen(const std::string& path) {
+  Result result;
+  result.error = withPeriod(QStringLiteral("Cannot open file %1").arg(displayText(path)));
+  return result;
+}
+
+// Files up to this size are read whole (and may be remembered); larger ones
+// are decoded as they are read.
+constexpr qsizetype kMaxFileInMemory = 16 * 1024 * 1024;
+
+}  // namespace
+
+Result load(const std::string& path, QSize frame) {
+  std::FILE* file = openFile(path);
+  if (!file) return cannotOpen(path);
   Result result = decodeWith(frame, [file](j_decompress_ptr cinfo) { jpeg_stdio_src(cinfo, file); });
   std::fclose(file);
+  return result;
+}
+
+PictureCache::PictureCache(qsizetype maxBytes) : FMaxBytes(maxBytes) {}
+
+Result PictureCache::load(const std::string& path, QSize frame) {
+  std::FILE* file = openFile(path);
+  if (!file) return cannotOpen(path);
+  struct stat info {};
+  fstat(fileno(file), &info);
+  if (info.st_size > kMaxFileInMemory) {
+    std::fclose(file);
+    return Jpeg::load(path, frame);
+  }
+  QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+  const size_t got = std::fread(bytes.data(), 1, size_t(bytes.size()), file);
+  const bool readError = std::ferror(file);
+  std::fclose(file);
+  if (readError) return cannotOpen(path);
+  bytes.truncate(qsizetype(got));
+
+  for (auto it = FEntries.begin(); it != FEntries.end(); ++it) {
+    if (it->path != path || it->frame != frame) continue;
+    if (it->bytes == bytes) {
+      FEntries.splice(FEntries.begin(), FEntries, it);
+      ++FHits;
+      Result hit;
+      hit.image = it->image;
+      return hit;
+    }
+    FBytes -= it->cost();
+    FEntries.erase(it);
+    break;
+  }
+
+  Result result = decode(bytes, frame);
+  if (!result.ok()) return result;
+  Entry entry{path, frame, std::move(bytes), result.image};
+  if (entry.cost() <= FMaxBytes) {
+    FBytes += entry.cost();
+    FEntries.push_front(std::move(entry));
+    while (FBytes > FMaxBytes) {
+      FBytes -= FEntries.back().cost();
+      FEntries.pop_back();
+    }
+  }
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <list>
 #include <string>
 
 namespace Jpeg {
@@ -41,6 +42,34 @@ Result decode(const QByteArray& bytes, QSize frame = QSize());
 // The numerator (over 8) of the scale `load` uses for a picture of `picture`
 // pixels shown in `frame`: 8 when the frame is empty or only full size covers it.
 int scaleFor(QSize picture, QSize frame);
+
+// Remembers decoded pictures by path and frame size, so that redrawing a row
+// of portraits decodes only the pictures it has not shown before. A picture is
+// reused only while its file still holds exactly the bytes it was decoded
+// from: every load reads the file again and compares. Failures are never
+// remembered. Holds at most `maxBytes` (files and pictures), dropping the
+// least recently used first.
+class PictureCache {
+ public:
+  explicit PictureCache(qsizetype maxBytes = 48 * 1024 * 1024);
+  // As Jpeg::load.
+  Result load(const std::string& path, QSize frame);
+  // How many loads were served from memory.
+  int hits() const { return FHits; }
+
+ private:
+  struct Entry {
+    std::string path;
+    QSize frame;
+    QByteArray bytes;
+    QImage image;
+    qsizetype cost() const { return bytes.size() + image.sizeInBytes(); }
+  };
+  std::list<Entry> FEntries;  // most recently used first
+  qsizetype FMaxBytes;
+  qsizetype FBytes = 0;
+  int FHits = 0;
+};
 
 // An error text as the error box shows it: a period is added unless the text
 // is empty or ends in a period or a character that sorts below it (such as a

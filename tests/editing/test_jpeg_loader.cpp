@@ -159,6 +159,54 @@ TEST_F(JpegLoaderTest, RandomDamageNeverCrashes) {
   }
 }
 
+QRgb centreOf(const QImage& image) { return image.pixel(image.width() / 2, image.height() / 2); }
+
+QByteArray plain(QColor colour, int size = 64) {
+  QImage image(size, size, QImage::Format_RGB32);
+  image.fill(colour);
+  return JpegFixtures::encode(image);
+}
+
+TEST_F(JpegLoaderTest, CacheReusesAPictureOnlyWhileItsFileIsUnchanged) {
+  Jpeg::PictureCache cache;
+  const std::string path = put(QStringLiteral("p.jpg"), plain(Qt::red));
+  const Jpeg::Result first = cache.load(path, QSize(57, 57));
+  const Jpeg::Result again = cache.load(path, QSize(57, 57));
+  ASSERT_TRUE(first.ok() && again.ok());
+  EXPECT_EQ(cache.hits(), 1);
+  EXPECT_EQ(again.image, first.image);
+  EXPECT_EQ(cache.load(path, QSize()).image.size(), QSize(64, 64));  // another frame: decoded
+  EXPECT_EQ(cache.hits(), 1);
+
+  put(QStringLiteral("p.jpg"), plain(Qt::blue));  // same size, same instant
+  const QRgb now = centreOf(cache.load(path, QSize(57, 57)).image);
+  EXPECT_TRUE(qBlue(now) > 240 && qRed(now) < 16) << std::hex << now;
+  put(QStringLiteral("p.jpg"), "GIF89a");
+  EXPECT_EQ(cache.load(path, QSize(57, 57)).error.toStdString(),
+            "Not a JPEG file: starts with 0x47 0x49.");
+  QFile::remove(QString::fromStdString(path));
+  EXPECT_EQ(cache.load(path, QSize(57, 57)).error.toStdString(),
+            "Cannot open file " + path + ".");
+  EXPECT_EQ(cache.hits(), 1);
+}
+
+TEST_F(JpegLoaderTest, CacheDropsTheLeastRecentlyUsedPictureFirst) {
+  Jpeg::PictureCache cache(3 * 64 * 64 * 4);  // room for about two pictures and their files
+  const std::string a = put(QStringLiteral("a.jpg"), plain(Qt::red));
+  const std::string b = put(QStringLiteral("b.jpg"), plain(Qt::green));
+  const std::string c = put(QStringLiteral("c.jpg"), plain(Qt::blue));
+  cache.load(a, QSize());
+  cache.load(b, QSize());
+  cache.load(a, QSize());  // a is now the most recent
+  cache.load(c, QSize());  // b goes
+  EXPECT_EQ(cache.hits(), 1);
+  cache.load(a, QSize());
+  cache.load(c, QSize());
+  EXPECT_EQ(cache.hits(), 3);
+  cache.load(b, QSize());
+  EXPECT_EQ(cache.hits(), 3);
+}
+
 TEST(JpegWithPeriod, AddsAPeriodUnlessTheTextEndsInOneOrBelowIt) {
   const std::pair<const char*, const char*> cases[] = {
       {"Premature end of JPEG file", "Premature end of JPEG file."},

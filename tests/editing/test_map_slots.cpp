@@ -1,0 +1,235 @@
+// Map slots in the window: the map count's tabs, each slot's preview and
+// title, picture errors after start-up and the list of those during it.
+#include <QSlider>
+#include <QTabWidget>
+#include <QtTest>
+#include <fstream>
+
+#include "editing/JpegLoader.h"
+#include "tests/editing/JpegFixtures.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Dialogs.h"
+
+using namespace TestSupport;
+
+class TestMapSlots : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    FSandbox = std::make_unique<Sandbox>();
+    FWindow = makeWindow();
+    Dialogs::clearShown();
+  }
+  void cleanup() {
+    FWindow.reset();
+    FSandbox.reset();
+  }
+  void trackBarShowsTabsOneToN();
+  void loweringTheCountKeepsHiddenSlotsAndShowsAPageInUse();
+  void pickedMapShowsItsPictureAndTitle();
+  void pictureIsFoundByTheNamesExactBytes();
+  void laterEntryOfTheSameNameGivesTheTitle();
+  void pictureErrorAfterStartUpShowsTheErrorBox();
+  void emptyMapListClearsTheSlotWithoutABox();
+  void startUpListsEachFailedPictureOnceAfterShow();
+
+ private:
+  // Catalogue maps (name, title) offered in every slot's list.
+  void setMaps(const std::vector<std::pair<std::string, std::string>>& maps) {
+    FWindow->FMaps.clear();
+    for (const auto& [name, title] : maps) FWindow->FMaps.push_back({name, title, true, true, true});
+    FWindow->FMapCount = int(maps.size());
+    for (TComboBox* list : FWindow->ComboMaps) {
+      list->clear();
+      for (const auto& map : maps) list->addItemBytes(map.first);
+    }
+  }
+  // The user picks item `index` of slot s's list.
+  void pick(int s, int index) {
+    FWindow->ComboMaps[s]->setCurrentIndex(index);
+    emit FWindow->ComboMaps[s]->activated(index);
+  }
+  QRgb centre(int s) const {
+    const QImage image = FWindow->ImageMap[s]->pixmap().toImage();
+    return image.pixel(image.width() / 2, image.height() / 2);
+  }
+  static bool near(QRgb a, QColor b) {
+    return std::abs(qRed(a) - b.red()) < 8 && std::abs(qGreen(a) - b.green()) < 8 &&
+           std::abs(qBlue(a) - b.blue()) < 8;
+  }
+  std::unique_ptr<Sandbox> FSandbox;
+  std::unique_ptr<TForm1> FWindow;
+};
+
+void TestMapSlots::trackBarShowsTabsOneToN() {
+  QTabWidget* pages = FWindow->PageControl2;
+  for (int n : {10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 4}) {
+    FWindow->TrackBar1->setValue(n);
+    for (int s = 0; s < 10; ++s) QCOMPARE(pages->isTabVisible(s), s < n);
+    QCOMPARE(FWindow->Label8->text(),
+             n == 1 ? QStringLiteral("1 map") : QStringLiteral("%1 maps").arg(n));
+    QVERIFY(FWindow->ShownMapSlot() >= 0 && FWindow->ShownMapSlot() < n);
+  }
+  // Tabs keep page order however they were shown.
+  for (int s = 0; s < 10; ++s) QCOMPARE(pages->indexOf(FWindow->TabSheetMap[s]), s);
+  QCOMPARE(pages->tabText(0), QStringLiteral("Map n\u00B01 "));
+}
+
+void TestMapSlots::loweringTheCountKeepsHiddenSlotsAndShowsAPageInUse() {
+  const QColor colours[5] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta};
+  std::vector<std::pair<std::string, std::string>> maps;
+  for (int i = 0; i < 5; ++i) {
+    maps.push_back({"m" + std::to_string(i), "Map " + std::to_string(i)});
+    FSandbox->writeJpeg(QStringLiteral("maps/m%1.jpg").arg(i), 64, 64, colours[i]);
+  }
+  setMaps(maps);
+  FWindow->TrackBar1->setValue(5);
+  for (int s = 0; s < 5; ++s) {
+    pick(s, 4 - s);
+    FWindow->CheckListBoxRed[s]->addItemBytes("Sarge");
+    FWindow->CheckListBoxRed[s]->setTicked(0, true);
+  }
+  FWindow->PageControl2->setCurrentIndex(4);
+  QCOMPARE(FWindow->ShownMapSlot(), 4);
+
+  FWindow->TrackBar1->setValue(2);
+  QCOMPARE(FWindow->ShownMapSlot(), 1);  // the highest slot still in use
+  FWindow->TrackBar1->setValue(5);
+  QCOMPARE(FWindow->ShownMapSlot(), 1);  // raising the count moves nothing
+  for (int s = 0; s < 5; ++s) {
+    QCOMPARE(FWindow->ComboMaps[s]->selectedBytes(), maps[4 - s].first);
+    QCOMPARE(FWindow->LabelMap[s]->text(), QString::fromStdString(maps[4 - s].second));
+    QVERIFY(near(centre(s), colours[4 - s]));
+    QVERIFY(FWindow->CheckListBoxRed[s]->isTicked(0));
+  }
+  // A shown page that stays in use stays shown.
+  FWindow->PageControl2->setCurrentIndex(0);
+  FWindow->TrackBar1->setValue(3);
+  QCOMPARE(FWindow->ShownMapSlot(), 0);
+  QVERIFY(Dialogs::shown().empty());
+}
+
+void TestMapSlots::pickedMapShowsItsPictureAndTitle() {
+  setMaps({{"q3dm1", "Arena Gate"}, {"q3dm17", "The Longest Yard"}});
+  FSandbox->writeJpeg(QStringLiteral("maps/q3dm1.jpg"), 400, 400, Qt::red);
+  FSandbox->writeJpeg(QStringLiteral("maps/q3dm17.jpg"), 400, 300, Qt::blue);
+  QCOMPARE(QString::fromStdString(FWindow->MapPicturePath("q3dm17")),
+           FSandbox->file(QStringLiteral("maps/q3dm17.jpg")));
+
+  pick(2, 1);
+  QCOMPARE(FWindow->LabelMap[2]->text(), QStringLiteral("The Longest Yard"));
+  QVERIFY(near(centre(2), Qt::blue));
+  pick(2, 0);
+  QCOMPARE(FWindow->LabelMap[2]->text(), QStringLiteral("Arena Gate"));
+  QVERIFY(near(centre(2), Qt::red));
+  // Decoded at half size, the smallest scale that still covers 199 x 199.
+  QCOMPARE(FWindow->ImageMap[2]->pixmap().size(), QSize(200, 200));
+  QVERIFY(FWindow->ImageMap[5]->isFree());
+  QVERIFY(Dialogs::shown().empty());
+}
+
+void TestMapSlots::pictureIsFoundByTheNamesExactBytes() {
+  const std::string latin1 = "\xe9t\xe9";  // not UTF-8: the file's name has these bytes
+  setMaps({{latin1, "\xc9t\xe9 chaud"}});
+  QDir().mkpath(FSandbox->file(QStringLiteral("maps")));
+  {
+    std::ofstream out(FWindow->MapPicturePath(latin1), std::ios::binary);
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::cyan);
+    const QByteArray jpeg = JpegFixtures::encode(image);
+    out.write(jpeg.constData(), jpeg.size());
+  }
+  pick(0, 0);
+  QCOMPARE(FWindow->LabelMap[0]->text(), QStringLiteral("\u00c9t\u00e9 chaud"));
+  QVERIFY(near(centre(0), Qt::cyan));
+  QVERIFY(Dialogs::shown().empty());
+}
+
+void TestMapSlots::laterEntryOfTheSameNameGivesTheTitle() {
+  setMaps({{"q3dm7", "Temple of Retribution"}, {"q3dm7", "Temple, again"}});
+  FSandbox->writeJpeg(QStringLiteral("maps/q3dm7.jpg"));
+  pick(0, 0);
+  QCOMPARE(FWindow->LabelMap[0]->text(), QStringLiteral("Temple, again"));
+  QVERIFY(!FWindow->ImageMap[0]->isFree());
+}
+
+void TestMapSlots::pictureErrorAfterStartUpShowsTheErrorBox() {
+  const QByteArray good = JpegFixtures::encode(JpegFixtures::photoLike(64, 64, 2));
+  FSandbox->writeJpeg(QStringLiteral("maps/good.jpg"), 64, 64, Qt::green);
+  FSandbox->write(QStringLiteral("maps/text.jpg"), "<html>");
+  FSandbox->write(QStringLiteral("maps/cut.jpg"), good.left(good.size() / 2));
+  FSandbox->write(QStringLiteral("maps/huge.jpg"),
+                  JpegFixtures::withDeclaredSize(good, 60000, 60000));
+  setMaps({{"good", "Good"}, {"gone", "Gone"}, {"text", "Text"}, {"cut", "Cut"}, {"huge", "Huge"}});
+  const QString expected[] = {
+      QStringLiteral("Cannot open file ") + FSandbox->file(QStringLiteral("maps/gone.jpg")) + '.',
+      QStringLiteral("Not a JPEG file: starts with 0x3c 0x68."),
+      QStringLiteral("Premature end of JPEG file."),
+      QStringLiteral("Picture too large: 60000 x 60000 pixels (at most 16384 pixels a side and "
+                     "67108864 pixels in all)"),
+  };
+  for (int bad = 1; bad <= 4; ++bad) {
+    pick(6, 0);
+    Dialogs::clearShown();
+    pick(6, bad);
+    QCOMPARE(int(Dialogs::shown().size()), 1);
+    const Dialogs::Shown& box = Dialogs::shown()[0];
+    QCOMPARE(int(box.icon), int(Dialogs::Icon::Error));
+    QCOMPARE(box.caption, QStringLiteral("Q3A Tarvenol"));
+    QCOMPARE(box.buttons, int(Dialogs::Ok));
+    QCOMPARE(box.text, expected[bad - 1]);
+    // The new map's title beside the previous picture.
+    QCOMPARE(FWindow->LabelMap[6]->text(), QString::fromStdString(FWindow->FMaps[bad].Title));
+    QVERIFY(near(centre(6), Qt::green));
+  }
+}
+
+void TestMapSlots::emptyMapListClearsTheSlotWithoutABox() {
+  setMaps({{"q3dm1", "Arena Gate"}});
+  FSandbox->writeJpeg(QStringLiteral("maps/q3dm1.jpg"));
+  pick(3, 0);
+  QVERIFY(!FWindow->ImageMap[3]->isFree());
+  // The rules changed and no map is offered any more.
+  FWindow->ComboMaps[3]->clear();
+  FWindow->ComboMapsChange(3);
+  QVERIFY(FWindow->ImageMap[3]->isFree());
+  QCOMPARE(FWindow->LabelMap[3]->text(), QString());
+  QVERIFY(Dialogs::shown().empty());
+}
+
+void TestMapSlots::startUpListsEachFailedPictureOnceAfterShow() {
+  // Nothing failed: no box.
+  FWindow->ReportStartupPictureErrors();
+  QVERIFY(Dialogs::shown().empty());
+
+  FSandbox->writeJpeg(QStringLiteral("maps/good.jpg"));
+  FSandbox->write(QStringLiteral("maps/bad.jpg"), "GIF89a");
+  setMaps({{"good", "Good"}, {"gone", "Gone"}, {"bad", "Bad"}});
+  const int picks[10] = {1, 0, 2, 1, 2, 0, 1, -1, 0, 0};
+  FWindow->FStartingUp = true;
+  for (int s = 0; s < 10; ++s) {
+    FWindow->ComboMaps[s]->setCurrentIndex(picks[s]);
+    FWindow->ComboMapsChange(s);  // never throws while starting up
+  }
+  FWindow->FStartingUp = false;
+  QVERIFY(Dialogs::shown().empty());
+  for (int s = 0; s < 10; ++s) QCOMPARE(FWindow->ImageMap[s]->isFree(), picks[s] != 0);
+  QCOMPARE(FWindow->LabelMap[3]->text(), QStringLiteral("Gone"));
+
+  FWindow->ReportStartupPictureErrors();
+  QCOMPARE(int(Dialogs::shown().size()), 1);
+  const Dialogs::Shown& box = Dialogs::shown()[0];
+  QCOMPARE(int(box.icon), int(Dialogs::Icon::Warning));
+  QCOMPARE(box.caption, QStringLiteral("Q3A Tarvenol"));
+  const QString gone = FSandbox->file(QStringLiteral("maps/gone.jpg"));
+  const QString bad = FSandbox->file(QStringLiteral("maps/bad.jpg"));
+  QCOMPARE(box.text, QStringLiteral("These pictures could not be loaded:\n\n") + gone +
+                         QStringLiteral("\nCannot open file ") + gone + QStringLiteral(".\n\n") +
+                         bad + QStringLiteral("\nNot a JPEG file: starts with 0x47 0x49."));
+  // Shown once only.
+  FWindow->ReportStartupPictureErrors();
+  QCOMPARE(int(Dialogs::shown().size()), 1);
+}
+
+QTEST_MAIN(TestMapSlots)
+#include "test_map_slots.moc"
