@@ -60,6 +60,7 @@ TForm2::TForm2(QWidget* owner) : QDialog(owner) {
   DirectoryListBox1 = new QListWidget(this);
   DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
   DirectoryListBox1->setGeometry(8, 8, 329, 169);
+  DirectoryListBox1->setIconSize(QSize(16, 16));
   DirectoryListBox1->installEventFilter(this);
   connect(DirectoryListBox1, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { guarded(this, [&] { Activate(item); }); });
