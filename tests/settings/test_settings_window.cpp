@@ -1,0 +1,642 @@
+// The stored options through the window: what a start shows, what closing
+// writes, that the rest of KORVENTA.INI survives, and that a save that fails
+// or is cut short never leaves a damaged file.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSlider>
+#include <QTabWidget>
+#include <QThread>
+#include <QtTest>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <grp.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "app/Platform.h"
+#include "catalogue/IniFile.h"
+#include "settings/Settings.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Dialogs.h"
+
+using namespace TestSupport;
+
+namespace {
+
+const QByteArray kCatalogue =
+    "[Maps]\n"
+    "alpha=Alpha,1,0,1\n"
+    "bravo=\"Bravo Yard\",1,1,0\n"
+    "charlie=Charlie,1,1,1\n"
+    "delta=Delta,1,1,1\n"
+    "\n"
+    "[Bots]\n"
+    "Ace=1,ace_default\n"
+    "Bolt=1,bolt_blue\n"
+    "Crow=1,crow_default\n"
+    "Dart=0,dart_default\n";
+
+void writePictures(const Sandbox& box) {
+  for (const char* map : {"alpha", "bravo", "charlie", "delta"})
+    box.writeJpeg(QStringLiteral("maps/%1.jpg").arg(QLatin1String(map)));
+  for (const char* model : {"ace", "bolt", "crow", "dart"}) {
+    const QString base = QLatin1String(model);
+    for (const QString& name :
+         {base + QStringLiteral("_default"), base + QStringLiteral("_blue"),
+          base + QStringLiteral("_red")})
+      box.writeJpeg(QStringLiteral("players/%1.jpg").arg(name));
+  }
+}
+
+QList<QCheckBox*> flagBoxes(const TForm1& w) {
+  return {w.CheckBox1,      w.CheckBox2,          w.CheckBox3,       w.CheckBox4,
+          w.CheckBox6,      w.CheckStartNew,      w.CheckUnFreezeOnWin, w.CheckWeaponStay,
+          w.CheckNoClip,    w.CheckSteroids,      w.CheckMachinegun, w.CheckShotgun,
+          w.CheckGrenade,   w.CheckRockets,       w.CheckLightning,  w.CheckRail,
+          w.CheckPlasma,    w.CheckBFG,           w.CheckBox5,       w.CheckBox7};
+}
+
+// Every value the settings restore, as "name=value" lines, plus the enabled
+// states that the check boxes' handlers keep in step.
+QStringList snapshot(const TForm1& w) {
+  QStringList out;
+  auto put = [&](const QString& name, const QVariant& value) {
+    out << name + QLatin1Char('=') + value.toString();
+  };
+  for (TRadioGroup* group : {w.RadioGroup1, w.RadioGroup2, w.RadioGroup3, w.RadioSkill})
+    put(group->objectName(), group->itemIndex());
+  for (QLineEdit* edit : {w.Edit1, w.Edit2, w.Edit8, w.Edit9, w.Edit10, w.EditFsGame})
+    put(edit->objectName(), edit->text());
+  for (QCheckBox* box : flagBoxes(w)) {
+    put(box->objectName(), box->isChecked());
+    put(box->objectName() + QStringLiteral(".enabled"), box->isEnabled());
+  }
+  for (TSpinner* spinner : {w.UpDown1, w.UpDown2, w.UpDown3, w.UpDown4, w.UpDown5, w.UpDown6,
+                            w.UpDown7, w.UpDown10, w.UpDown11})
+    put(spinner->objectName(), spinner->value());
+  for (TSpinner* spinner : {w.UpDown4, w.UpDown10, w.UpDown11})
+    put(spinner->objectName() + QStringLiteral(".enabled"), spinner->isEnabled());
+  put(QStringLiteral("TrackBar1"), w.TrackBar1->value());
+  for (int s = 0; s < 10; ++s) put(QStringLiteral("ComboMaps%1").arg(s + 1), w.ComboMaps[s]->currentIndex());
+  put(QStringLiteral("PageControl2"), w.PageControl2->currentIndex());
+  put(QStringLiteral("FSingleModelIndex"), w.FSingleModelIndex);
+  put(QStringLiteral("FTeamModelIndex"), w.FTeamModelIndex);
+  put(QStringLiteral("FSameTeamHumans"), w.FSameTeamHumans);
+  put(QStringLiteral("FOpponentHumans"), w.FOpponentHumans);
+  put(QStringLiteral("FGameProgram"), w.FGameProgram);
+  return out;
+}
+
+QString valueOf(const QStringList& lines, const QString& name) {
+  for (const QString& line : lines)
+    if (line.startsWith(name + QLatin1Char('='))) return line.mid(name.size() + 1);
+  return QStringLiteral("<no such value: %1>").arg(name);
+}
+
+QStringList folderEntries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+bool chattr(const QString& flag, const QString& path) {
+  return QProcess::execute(QStringLiteral("chattr"), {flag, path}) == 0;
+}
+
+// A window that saves from a child process, in the given folder. With a
+// byte limit, the process may not make a file larger than that: the save
+// dies by SIGXFSZ in the middle of writing. Without one, it saves over and
+// over, the server name switching between "first" and "second", until it is
+// killed.
+int saveInChild(const char* folder, const char* limit) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char name[] = "save-child";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  Platform::setExeFolderOverride(QString::fromLocal8Bit(folder));
+  useTestDialogs();
+  TForm1 w;
+  if (limit) {
+    const rlimit none{0, 0};
+    const rlimit bytes{rlim_t(std::atoll(limit)), rlim_t(std::atoll(limit))};
+    if (::setrlimit(RLIMIT_CORE, &none) != 0 || ::setrlimit(RLIMIT_FSIZE, &bytes) != 0) return 3;
+    w.Edit1->setText(QStringLiteral("first"));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    w.FormClose();
+    return 0;  // the save did not reach the limit
+  }
+  std::printf("ready\n");
+  std::fflush(stdout);
+  for (bool first = true;; first = !first) {
+    w.Edit1->setText(first ? QStringLiteral("first") : QStringLiteral("second"));
+    w.FormClose();
+  }
+}
+
+}  // namespace
+
+class TestSettingsWindow : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    FBox = std::make_unique<Sandbox>();
+    writePictures(*FBox);
+  }
+  void cleanup() { FBox.reset(); }
+
+  void firstStartShowsTheDefaults();
+  void everyControlSurvivesARestart();
+  void readingCases_data();
+  void readingCases();
+  void restoreLastMapsAndStartMap();
+  void keepsEveryLineItDoesNotOwn();
+  void addsMissingKeysAndSections();
+  void refusedSaveLeavesFileAndWindow_data();
+  void refusedSaveLeavesFileAndWindow();
+  void killedSaveLeavesAWholeFile();
+
+ private:
+  void refusedSave(const std::function<bool()>& lock, const std::function<void()>& unlock);
+  std::unique_ptr<Sandbox> FBox;
+};
+
+void TestSettingsWindow::firstStartShowsTheDefaults() {
+  FBox->writeIni(kCatalogue);
+  auto w = makeWindow();
+  QVERIFY(Dialogs::shown().empty());
+  const QStringList v = snapshot(*w);
+  const std::pair<const char*, QString> expected[] = {
+      {"RadioGroup1", "2"},           // Team Deathmatch
+      {"RadioGroup2", "0"},
+      {"RadioGroup3", "1"},           // All used maps
+      {"RadioSkill", "3"},            // Hardcore
+      {"UpDown1", "10"},
+      {"UpDown2", "15"},
+      {"UpDown3", "20"},
+      {"UpDown4", "35"},
+      {"CheckBox4", "false"},         // Do warmup: unticked...
+      {"UpDown4.enabled", "false"},   // ...so its spinner is off
+      {"UpDown5", "3"},
+      {"UpDown6", "4"},
+      {"UpDown7", "56"},
+      {"Edit1", "My(copyright MS) Server"},
+      {"Edit2", "Tarvenol rules!"},
+      {"Edit8", "Marvok"},
+      {"Edit9", "/usr/local/games/quake3/baseq3"},
+      {"Edit10", "bu-hu"},
+      {"EditFsGame", "freeze"},
+      {"TrackBar1", "1"},
+      {"PageControl2", "0"},
+      {"CheckBox1", "true"},
+      {"CheckBox2", "false"},
+      {"CheckBox3", "true"},
+      {"CheckBox6", "true"},
+      {"CheckStartNew", "true"},      // the [dmflags] boxes 64, 128 and 256
+      {"CheckUnFreezeOnWin", "true"},
+      {"CheckWeaponStay", "true"},
+      {"CheckNoClip", "false"},
+      {"CheckSteroids", "false"},
+      {"CheckMachinegun", "true"},    // the [wpflags] box 1 only
+      {"CheckShotgun", "false"},
+      {"CheckBFG", "false"},
+      {"UpDown10", "1"},              // the stored 0 is below the range
+      {"UpDown11", "1"},
+      {"UpDown10.enabled", "false"},
+      {"FSingleModelIndex", "0"},
+      {"FSameTeamHumans", "0"},
+      {"FOpponentHumans", "0"},
+      {"FGameProgram", Platform::defaultGameProgram()},
+  };
+  for (const auto& [name, value] : expected)
+    QVERIFY2(valueOf(v, QLatin1String(name)) == value,
+             qPrintable(QStringLiteral("%1 is %2").arg(QLatin1String(name), valueOf(v, QLatin1String(name)))));
+  // The first map of each list, or none while a list is empty.
+  for (int s = 0; s < 10; ++s)
+    QCOMPARE(w->ComboMaps[s]->currentIndex(), w->ComboMaps[s]->count() > 0 ? 0 : -1);
+}
+
+void TestSettingsWindow::everyControlSurvivesARestart() {
+  FBox->writeIni(kCatalogue);
+  QStringList before;
+  QStringList firstStart;
+  {
+    auto w = makeWindow();
+    firstStart = snapshot(*w);
+    // Capture the Flag, side Blue, as the user would choose them.
+    w->RadioGroup1->setItemIndex(3);
+    w->RadioGroup1Click();
+    w->RadioGroup2->setItemIndex(1);
+    w->RadioGroup2Click();
+    w->RadioGroup3->setItemIndex(0);
+    w->RadioSkill->setItemIndex(1);
+    w->FSingleModelIndex = 2;
+    w->FTeamModelIndex = 1;
+    if (w->ComboBox1->count() > 1) w->ComboBox1->setCurrentIndex(1);
+    w->Edit1->setText(QStringLiteral("Zo\u00EB's server"));
+    w->Edit2->setText(QStringLiteral("motd with = sign"));
+    w->Edit8->setText(QStringLiteral("Player"));
+    w->Edit9->setText(QStringLiteral("/games/q3/baseq3"));
+    w->Edit10->setText(QStringLiteral("cycle"));
+    w->EditFsGame->setText(QStringLiteral("osp"));
+    for (QCheckBox* box : flagBoxes(*w)) box->setChecked(!box->isChecked());
+    // Spinners after the boxes: the manual flag numbers are enabled now.
+    const std::pair<TSpinner*, int> spinners[] = {
+        {w->UpDown1, 33}, {w->UpDown2, 44},  {w->UpDown3, 55},   {w->UpDown4, 66},
+        {w->UpDown5, 7},  {w->UpDown6, 6},   {w->UpDown7, 128},  {w->UpDown10, 777},
+        {w->UpDown11, 4321}};
+    for (const auto& [spinner, value] : spinners) spinner->setValue(value);
+    // The human counts follow the arrows, not typed numbers.
+    w->UpDown8->stepBy(2);
+    w->UpDown9->stepBy(3);
+    w->UpDown9->setValue(5);
+    w->TrackBar1->setValue(7);
+    for (int s = 0; s < 10; ++s)
+      if (const int n = w->ComboMaps[s]->count()) w->ComboMaps[s]->setCurrentIndex((s + 1) % n);
+    w->PageControl2->setCurrentIndex(3);
+    w->FGameProgram = QStringLiteral("/opt/ioquake3/ioquake3.x86_64");
+    before = snapshot(*w);
+    w->show();
+    QVERIFY(w->close());
+    QVERIFY(Dialogs::shown().empty());
+  }
+  QCOMPARE(valueOf(before, QStringLiteral("FSameTeamHumans")), QStringLiteral("2"));
+  QCOMPARE(valueOf(before, QStringLiteral("FOpponentHumans")), QStringLiteral("3"));
+  // Every value really was changed (map lists only where they hold maps).
+  for (int i = 0; i < before.size(); ++i) {
+    if (before[i].contains(QLatin1String(".enabled=")) ||
+        (before[i].startsWith(QLatin1String("ComboMaps")) && before[i].endsWith(QLatin1String("=-1"))))
+      continue;
+    QVERIFY2(before[i] != firstStart[i], qPrintable(before[i] + QStringLiteral(" is unchanged")));
+  }
+  auto again = makeWindow();
+  QCOMPARE(snapshot(*again), before);
+  // The file holds every key once.
+  const IniFile file = IniFile::load(FBox->file(QStringLiteral("KORVENTA.INI")));
+  QCOMPARE(file.keys("Options").size() + file.keys("TeamMod").size(), Settings::keys().size());
+}
+
+void TestSettingsWindow::readingCases_data() {
+  QTest::addColumn<QByteArray>("options");
+  QTest::addColumn<QByteArray>("teamMod");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("expected");
+  auto row = [](const char* tag, const QByteArray& options, const QByteArray& teamMod,
+                const char* name, const QString& expected) {
+    QTest::newRow(tag) << options << teamMod << QString::fromLatin1(name) << expected;
+  };
+  row("lastRules=7 is Team Mod", "lastRules=7", "", "RadioGroup1", "4");
+  row("lastRules hex", "lastRules=0x3", "", "RadioGroup1", "3");
+  row("teamMember above", "teamMember=9", "", "RadioGroup2", "1");
+  row("whattorand garbage", "whattorand=all", "", "RadioGroup3", "1");
+  row("botskill below", "botskill=-4", "", "RadioSkill", "-1");
+  row("nMaps=0", "nMaps=0", "", "TrackBar1", "1");
+  row("nMaps=25", "nMaps=25", "", "TrackBar1", "10");
+  row("nMaps=6", "nMaps=6", "", "TrackBar1", "6");
+  row("fraglimit=0x1E", "fraglimit=0x1E", "", "UpDown1", "30");
+  row("fraglimit=abc", "fraglimit=abc", "", "UpDown1", "10");
+  row("fraglimit above range", "fraglimit=250", "", "UpDown1", "100");
+  row("timelimit low 16 bits", "timelimit=65541", "", "UpDown2", "5");
+  row("quadfactor -1 in 16 bits", "quadfactor=65535", "", "UpDown5", "0");
+  row("ram=512", "ram=512", "", "UpDown7", "256");
+  row("dmflags=0", "", "dmflags=0", "UpDown11", "1");
+  row("wpflags=70000", "", "wpflags=70000", "UpDown10", "4464");
+  row("crccheck=2", "crccheck=2", "", "CheckBox2", "true");
+  row("crccheck=yes", "crccheck=yes", "", "CheckBox2", "false");
+  row("doWarmup runs its handler", "doWarmup=1", "", "UpDown4.enabled", "true");
+  row("wp_manual runs its handler", "", "wp_manual=1", "CheckRail.enabled", "false");
+  row("dm_manual runs its handler", "", "dm_manual=5", "UpDown11.enabled", "true");
+  row("blanks around a text", "servername =   padded name   ", "", "Edit1", "padded name");
+  row("double quotes", "message=\"Tarvenol rules!\"", "", "Edit2", "Tarvenol rules!");
+  row("single quotes", "", "fs_game='osp'", "EditFsGame", "osp");
+  row("empty text", "scriptname=", "", "Edit10", "");
+  row("backslashes kept", "baseq3dir=C:\\Quake III\\baseq3\\", "", "Edit9",
+      "C:\\Quake III\\baseq3\\");
+  row("3000 characters", "playername=" + QByteArray(3000, 'x'), "", "Edit8",
+      QString(2047, QLatin1Char('x')));
+  row("UTF-8 text", "playername=Zo\xC3\xAB", "", "Edit8", QStringLiteral("Zo\u00EB"));
+  row("Latin-1 text", "playername=Zo\xEB", "", "Edit8", QStringLiteral("Zo\u00EB"));
+  row("game program", "gameprogram=\"/opt/q3/ioquake3\"", "", "FGameProgram",
+      "/opt/q3/ioquake3");
+  row("single model", "singleModel=0x10", "", "FSingleModelIndex", "16");
+  row("human counts kept as read", "nSameteam=3", "", "FSameTeamHumans", "3");
+  row("first occurrence counts", "RAM=100\nram=200", "", "UpDown7", "100");
+}
+
+void TestSettingsWindow::readingCases() {
+  QFETCH(QByteArray, options);
+  QFETCH(QByteArray, teamMod);
+  QFETCH(QString, name);
+  QFETCH(QString, expected);
+  FBox->writeIni(kCatalogue + "\n[Options]\n" + options + "\n\n[TeamMod]\n" + teamMod + "\n");
+  auto w = makeWindow();
+  QCOMPARE(valueOf(snapshot(*w), name), expected);
+}
+
+void TestSettingsWindow::restoreLastMapsAndStartMap() {
+  FBox->writeIni(kCatalogue);
+  auto w = makeWindow();
+  // Lists of three maps each, whatever the rules put there.
+  for (TComboBox* list : w->ComboMaps) {
+    list->clear();
+    for (const char* map : {"alpha", "bravo", "charlie"}) list->addItemBytes(map);
+  }
+  FBox->writeIni(kCatalogue +
+                 "[Options]\n"
+                 "lastMap1=2\n"
+                 "lastMap2=3\n"      // beyond the list
+                 "lastMap3=-1\n"
+                 "lastMap4=0x1\n"
+                 "lastMap5=abc\n"    // the default, the first map
+                 "lastMap7=-2\n"
+                 "lastMap10=1\n");  // lastMap6, 8 and 9 missing: the first map
+  w->RestoreLastMaps();
+  const int expected[10] = {2, -1, -1, 1, 0, 0, -1, 0, 0, 1};
+  for (int s = 0; s < 10; ++s) QCOMPARE(w->ComboMaps[s]->currentIndex(), expected[s]);
+
+  // startmap against the map count: a page beyond it has no tab to show.
+  struct Case {
+    const char* startmap;
+    int maps;
+    int page;
+  };
+  const Case cases[] = {{"3", 5, 2},  {"5", 5, 4},  {"11", 5, 0}, {"0", 5, 0}, {"-3", 5, 0},
+                        {"7", 5, 0},  {"10", 10, 9}, {"0x2", 10, 1}, {"x", 10, 0}};
+  for (const Case& c : cases) {
+    for (int s = 0; s < 10; ++s) w->PageControl2->setTabVisible(s, s < c.maps);
+    w->PageControl2->setCurrentIndex(0);
+    FBox->writeIni(kCatalogue + "[Options]\nstartmap=" + c.startmap + "\n");
+    w->RestoreStartMap();
+    QVERIFY2(w->PageControl2->currentIndex() == c.page, c.startmap);
+  }
+}
+
+void TestSettingsWindow::keepsEveryLineItDoesNotOwn() {
+  // Every key is present, so nothing is added; the values are those the
+  // window gives back unchanged, except the two edited below.
+  const QByteArray before =
+      "\xEF\xBB\xBF; Korventa settings, edited by hand\r\n"
+      "\r\n"
+      "[Maps]\r\n"
+      "alpha=Alpha,1,0,1\r\n"
+      ";bravo=\"Bravo Yard\",1,1,0\r\n"
+      "charlie = Charlie , 1 , 1 , 1\r\n"
+      "\r\n"
+      "[options]\r\n"
+      "  singleModel = 0\r\n"
+      "teamModel=-1\r\n"
+      "teamMember=0\r\n"
+      "lastRules=2\r\n"
+      "whattorand=1\r\n"
+      "botskill=3\r\n"
+      "; the server\r\n"
+      "ServerName   =  Old name\r\n"
+      "message=Tarvenol rules!\r\n"
+      "playername=Zo\xEB\r\n"
+      "baseq3dir=/games/baseq3\r\n"
+      "scriptname=bu-hu\r\n"
+      "  FragLimit\t=  25\r\n"
+      "timelimit=15\r\n"
+      "capturelimit=20\r\n"
+      "warmup=35\r\n"
+      "quadfactor=3\r\n"
+      "playersperteam=4\r\n"
+      "ram=56\r\n"
+      "nSameteam=0\r\n"
+      "nOpponents=0\r\n"
+      "samebot=1\r\n"
+      "crccheck=0\r\n"
+      "friendlyfire=1\r\n"
+      "doWarmup=0\r\n"
+      "bot_nochat=1\r\n"
+      "nMaps=1\r\n"
+      "lastMap1=-1\r\nlastMap2=-1\r\nlastMap3=-1\r\nlastMap4=-1\r\nlastMap5=-1\r\n"
+      "lastMap6=-1\r\nlastMap7=-1\r\nlastMap8=-1\r\nlastMap9=-1\r\nlastMap10=-1\r\n"
+      "startmap=1\r\n"
+      "gameprogram=/opt/q3/ioquake3\r\n"
+      "unknownKey = kept as it is  \r\n"
+      "fraglimit=99\r\n"
+      "\r\n"
+      "[Bots]\r\n"
+      "Ace=1,ace_default\r\n"
+      "Bolt=1,bolt_blue\r\n"
+      "\r\n"
+      "[TEAMMOD]\r\n"
+      "dmflags=1\r\nwpflags=1\r\n"
+      "itemreset=1\r\nteamreset=1\r\nweaponstay=1\r\nplayerclip=0\r\nnightmare=0\r\n"
+      "machinegun=1\r\nshotgun=0\r\ngrenade=0\r\nrocket=0\r\nlightning=0\r\nrailgun=0\r\n"
+      "plasma=0\r\nbfg=0\r\nfs_game=freeze\r\nwp_manual=0\r\ndm_manual=0\r\n"
+      "\r\n"
+      "[Extra]\r\n"
+      "something=else\r\n"
+      "; no line end on the last line";
+  FBox->writeIni(before);
+  auto w = makeWindow();
+  w->UpDown1->setValue(30);
+  w->Edit1->setText(QStringLiteral("New name"));
+  QVERIFY(w->close());
+  QByteArray expected = before;
+  expected.replace("  FragLimit\t=  25\r\n", "  FragLimit\t=  30\r\n");
+  expected.replace("ServerName   =  Old name\r\n", "ServerName   =  New name\r\n");
+  QCOMPARE(FBox->read(QStringLiteral("KORVENTA.INI")), expected);
+}
+
+void TestSettingsWindow::addsMissingKeysAndSections() {
+  const QByteArray before =
+      "[Maps]\n"
+      "alpha=Alpha,1,0,1\n"
+      "\n"
+      "[Options]\n"
+      "fraglimit=25\n"
+      "\n"
+      "[Bots]\n"
+      "Ace=1,ace_default\n"
+      "; the end";
+  FBox->writeIni(before);
+  auto w = makeWindow();
+  QVERIFY(w->close());
+  const QByteArray after = FBox->read(QStringLiteral("KORVENTA.INI"));
+  // The missing keys follow the present one inside [Options]; [TeamMod]
+  // comes at the end; all other lines are where they were.
+  QVERIFY(after.startsWith("[Maps]\nalpha=Alpha,1,0,1\n\n[Options]\nfraglimit=25\nsingleModel="));
+  QVERIFY(after.contains("\nstartmap=1\ngameprogram=" + Platform::defaultGameProgram().toUtf8() +
+                         "\n\n[Bots]\nAce=1,ace_default\n; the end\n\n[TeamMod]\ndmflags=1\n"));
+  QVERIFY(after.endsWith("\ndm_manual=0\n"));
+  const IniFile file = IniFile::fromBytes(after.toStdString());
+  std::vector<std::string> options;
+  for (const Settings::Key& key : Settings::keys())
+    if (key.section == "Options" && key.name != "fraglimit") options.emplace_back(key.name);
+  options.insert(options.begin(), "fraglimit");
+  QVERIFY(file.keys("Options") == options);
+  QCOMPARE(int(file.keys("TeamMod").size()), 18);
+}
+
+void TestSettingsWindow::refusedSaveLeavesFileAndWindow_data() {
+  QTest::addColumn<bool>("folder");
+  QTest::newRow("read-only file") << false;
+  QTest::newRow("folder without write permission") << true;
+}
+
+// The save is refused: the general error box names the file, the file is
+// as it was, the window stays open, and closing again once the file may be
+// written saves everything.
+void TestSettingsWindow::refusedSave(const std::function<bool()>& lock,
+                                     const std::function<void()>& unlock) {
+  const QByteArray before = kCatalogue + "[Options]\nservername=old\n";
+  FBox->writeIni(before);
+  const QString path = FBox->file(QStringLiteral("KORVENTA.INI"));
+  auto w = makeWindow();
+  w->Edit1->setText(QStringLiteral("new"));
+  w->show();
+  const QStringList entries = folderEntries(FBox->path());
+  if (!lock()) QSKIP("cannot take the write permission away here");
+  auto guard = qScopeGuard(unlock);
+  QVERIFY(!w->close());
+  QVERIFY(w->isVisible());
+  QCOMPARE(int(Dialogs::shown().size()), 1);
+  const Dialogs::Shown box = Dialogs::shown().front();
+  QCOMPARE(box.icon, Dialogs::Icon::Error);
+  QCOMPARE(box.caption, QStringLiteral("Q3A Tarvenol"));
+  QVERIFY2(box.text.contains(path), qPrintable(box.text));
+  QCOMPARE(FBox->read(QStringLiteral("KORVENTA.INI")), before);
+  QCOMPARE(folderEntries(FBox->path()), entries);  // nothing left beside it
+  guard.dismiss();
+  unlock();
+  QVERIFY(w->close());
+  const IniFile file = IniFile::load(path);
+  QCOMPARE(file.value("Options", "servername"), std::optional<std::string>("new"));
+  QCOMPARE(file.keys("Options").size(), std::size_t(38));
+}
+
+void TestSettingsWindow::refusedSaveLeavesFileAndWindow() {
+  QFETCH(bool, folder);
+  const QString path = FBox->file(QStringLiteral("KORVENTA.INI"));
+  const QString dir = QDir(FBox->path()).absolutePath();
+  if (!runningAsRoot()) {
+    const auto writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (folder) {
+      refusedSave([&] { return QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner); },
+                  [&] { QFile::setPermissions(dir, writable); });
+    } else {
+      refusedSave([&] { return QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup); },
+                  [&] { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner); });
+    }
+    return;
+  }
+  // Permission bits do not stop root. Run this very case again as the
+  // unprivileged user "nobody", and here make the file or the folder
+  // immutable, which stops root as well.
+  bool covered = false;
+  QProcess child;
+  child.setProgram(QCoreApplication::applicationFilePath());
+  child.setArguments({QStringLiteral("refusedSaveLeavesFileAndWindow:") +
+                      QLatin1String(QTest::currentDataTag())});
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+  env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+  child.setProcessEnvironment(env);
+  child.setWorkingDirectory(QStringLiteral("/tmp"));
+  child.setChildProcessModifier([] {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(97);
+  });
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start();
+  if (child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit &&
+      child.exitCode() != 97) {
+    const QByteArray out = child.readAll();
+    QVERIFY2(child.exitCode() == 0 && out.contains("PASS   : TestSettingsWindow::refused") &&
+                 !out.contains("SKIP"),
+             out.constData());
+    covered = true;
+  } else {
+    qWarning("cannot run as the user nobody: %s", qPrintable(child.errorString()));
+  }
+  const QString target = folder ? dir : path;
+  bool locked = false;
+  refusedSave([&] { return locked = chattr(QStringLiteral("+i"), target); },
+              [&] { chattr(QStringLiteral("-i"), target); });
+  if (!locked && !covered) QSKIP("running as root, and neither the user nobody nor chattr +i is available");
+}
+
+void TestSettingsWindow::killedSaveLeavesAWholeFile() {
+  // A file large enough that a save takes a while.
+  QByteArray before = kCatalogue + "[Options]\nservername=before\n\n[Padding]\n";
+  for (int i = 0; i < 20000; ++i)
+    before += "; padding " + QByteArray::number(i).rightJustified(10, '0') +
+              " ...................................\n";
+  // What whole saves write.
+  FBox->writeIni(before);
+  QByteArray first, second;
+  qint64 saveTime = 0;
+  {
+    auto w = makeWindow();
+    QElapsedTimer timer;
+    timer.start();
+    w->Edit1->setText(QStringLiteral("first"));
+    w->FormClose();
+    saveTime = timer.elapsed();
+    first = FBox->read(QStringLiteral("KORVENTA.INI"));
+    w->Edit1->setText(QStringLiteral("second"));
+    w->FormClose();
+    second = FBox->read(QStringLiteral("KORVENTA.INI"));
+  }
+  QVERIFY(first.contains("\nservername=first\n"));
+  QVERIFY(second.contains("\nservername=second\n"));
+  const QStringList entries = folderEntries(FBox->path());
+
+  auto startChild = [&](QProcess& child, const QStringList& more) {
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList{QStringLiteral("--save-child"), FBox->path()} + more);
+    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForReadyRead(60000));
+    QCOMPARE(child.readLine().trimmed(), QByteArray("ready"));
+  };
+
+  // Killed in the middle of writing: the old file is untouched.
+  FBox->writeIni(before);
+  {
+    QProcess child;
+    startChild(child, {QString::number(first.size() / 2)});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(FBox->read(QStringLiteral("KORVENTA.INI")), before);
+  }
+
+  // Killed at any moment of saving over and over: always one whole file.
+  int old = 0;
+  for (int round = 0; round < 6; ++round) {
+    FBox->writeIni(before);
+    QProcess child;
+    startChild(child, {});
+    QThread::msleep(unsigned(saveTime * round / 2));
+    child.kill();
+    QVERIFY(child.waitForFinished());
+    const QByteArray now = FBox->read(QStringLiteral("KORVENTA.INI"));
+    QVERIFY2(now == before || now == first || now == second,
+             qPrintable(QStringLiteral("round %1: a file of %2 bytes that is no whole save")
+                            .arg(round)
+                            .arg(now.size())));
+    old += now == before ? 1 : 0;
+  }
+  qInfo("a save takes %lld ms; %d of 6 kills came before the first save was done", saveTime, old);
+}
+
+int main(int argc, char* argv[]) {
+  if (argc >= 3 && std::strcmp(argv[1], "--save-child") == 0)
+    return saveInChild(argv[2], argc > 3 ? argv[3] : nullptr);
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  TestSettingsWindow test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_settings_window.moc"
