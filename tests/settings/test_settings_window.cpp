@@ -261,7 +261,8 @@ void TestSettingsWindow::everyControlSurvivesARestart() {
     w->UpDown9->setValue(5);
     w->TrackBar1->setValue(7);
     for (int s = 0; s < 10; ++s)
-      if (const int n = w->ComboMaps[s]->count()) w->ComboMaps[s]->setCurrentIndex((s + 1) % n);
+      if (const int n = w->ComboMaps[s]->count(); n > 1)
+        w->ComboMaps[s]->setCurrentIndex(1 + s % (n - 1));
     w->PageControl2->setCurrentIndex(3);
     w->FGameProgram = QStringLiteral("/opt/ioquake3/ioquake3.x86_64");
     before = snapshot(*w);
@@ -440,10 +441,14 @@ void TestSettingsWindow::keepsEveryLineItDoesNotOwn() {
       "something=else\r\n"
       "; no line end on the last line";
   FBox->writeIni(before);
+  const QString path = FBox->file(QStringLiteral("KORVENTA.INI"));
+  QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+  const QFile::Permissions permissions = QFile::permissions(path);
   auto w = makeWindow();
   w->UpDown1->setValue(30);
   w->Edit1->setText(QStringLiteral("New name"));
   QVERIFY(w->close());
+  QCOMPARE(QFile::permissions(path), permissions);
   QByteArray expected = before;
   expected.replace("  FragLimit\t=  25\r\n", "  FragLimit\t=  30\r\n");
   expected.replace("ServerName   =  Old name\r\n", "ServerName   =  New name\r\n");
