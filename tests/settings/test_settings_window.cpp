@@ -87,6 +87,7 @@ QStringList snapshot(const TForm1& w) {
   put(QStringLiteral("TrackBar1"), w.TrackBar1->value());
   for (int s = 0; s < 10; ++s) put(QStringLiteral("ComboMaps%1").arg(s + 1), w.ComboMaps[s]->currentIndex());
   put(QStringLiteral("PageControl2"), w.PageControl2->currentIndex());
+  put(QStringLiteral("ComboBox1"), w.ComboBox1->currentIndex());
   put(QStringLiteral("FSingleModelIndex"), w.FSingleModelIndex);
   put(QStringLiteral("FTeamModelIndex"), w.FTeamModelIndex);
   put(QStringLiteral("FSameTeamHumans"), w.FSameTeamHumans);
@@ -331,6 +332,12 @@ void TestSettingsWindow::readingCases_data() {
   row("single model", "singleModel=0x10", "", "FSingleModelIndex", "16");
   row("human counts kept as read", "nSameteam=3", "", "FSameTeamHumans", "3");
   row("first occurrence counts", "RAM=100\nram=200", "", "UpDown7", "100");
+  row("startmap=3 with nMaps=5", "nMaps=5\nstartmap=3", "", "PageControl2", "2");
+  row("startmap=11", "nMaps=5\nstartmap=11", "", "PageControl2", "0");
+  row("startmap beyond nMaps", "nMaps=5\nstartmap=7", "", "PageControl2", "0");
+  row("lastMap4 beyond its list", "lastMap4=9", "", "ComboMaps4", "-1");
+  row("lastMap2 kept", "lastMap2=3", "", "ComboMaps2", "3");
+  row("team model of a blue side", "teamMember=1\nteamModel=2", "", "ComboBox1", "2");
 }
 
 void TestSettingsWindow::readingCases() {
