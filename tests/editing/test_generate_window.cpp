@@ -1,0 +1,224 @@
+// "Generate" in the window: line-ups drawn into the check lists and tables of
+// the current map or of every used map.
+#include <QSlider>
+#include <QTabWidget>
+#include <QtTest>
+#include <set>
+
+#include "editing/Random.h"
+#include "tests/support/TestSupport.h"
+
+using namespace TestSupport;
+
+namespace {
+
+// Six team bots and one that only plays alone.
+QByteArray catalogue(int teamBots = 6) {
+  QByteArray ini = "[Maps]\r\nalpha=Alpha,1,1,1\r\nbravo=Bravo,1,1,1\r\n[Bots]\r\n";
+  for (int i = 0; i < teamBots; ++i) ini += "Bot" + QByteArray::number(i) + "=1,m" +
+                                            QByteArray::number(i) + "_default\r\n";
+  ini += "Loner=0,loner_default\r\n";
+  return ini;
+}
+
+void writePictures(const Sandbox& sandbox, int teamBots = 6) {
+  sandbox.writeJpeg("maps/alpha.jpg");
+  sandbox.writeJpeg("maps/bravo.jpg");
+  for (int i = 0; i < teamBots; ++i)
+    for (const char* variant : {"_default", "_red", "_blue"})
+      sandbox.writeJpeg(QStringLiteral("players/m%1%2.jpg").arg(i).arg(variant));
+  sandbox.writeJpeg("players/loner_default.jpg");
+}
+
+// The line-up tables agree with the ticks: picks are the ticked items, each
+// once, then -1; the last position and the count follow.
+void checkInvariants(const TForm1& w, int s) {
+  struct Side {
+    const TCheckListBox* list;
+    const int* picks;
+    int last, count;
+  };
+  for (Side side : {Side{w.CheckListBoxRed[s], w.FRedPicks[s], w.FRedLast[s], w.FRedCount[s]},
+                    Side{w.CheckListBoxBlue[s], w.FBluePicks[s], w.FBlueLast[s],
+                         w.FBlueCount[s]}}) {
+    QCOMPARE(side.count, side.list->tickedCount());
+    QCOMPARE(side.last, side.count - 1);
+    std::set<int> picked;
+    for (int k = 0; k < side.count; ++k) {
+      QVERIFY(side.list->isTicked(side.picks[k]));
+      picked.insert(side.picks[k]);
+    }
+    QCOMPARE(int(picked.size()), side.count);
+    for (int k = side.count; k < 17; ++k) QCOMPARE(side.picks[k], -1);
+  }
+}
+
+}  // namespace
+
+class TestGenerateWindow : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    FSandbox = std::make_unique<Sandbox>();
+    FSandbox->writeIni(catalogue());
+    writePictures(*FSandbox);
+    TRandom::setFixedSeed(1234);
+  }
+  void cleanup() {
+    TRandom::setFixedSeed(std::nullopt);
+    FSandbox.reset();
+  }
+  void countsFollowRulesSideAndHumans_data();
+  void countsFollowRulesSideAndHumans();
+  void sameBotRuleKeepsSidesApart();
+  void scopeIsCurrentMapOrUsedMaps();
+  void secondPressReplacesTheFirst();
+  void tooFewBotsEndsWithFewerPicks();
+
+ private:
+  std::unique_ptr<Sandbox> FSandbox;
+};
+
+void TestGenerateWindow::countsFollowRulesSideAndHumans_data() {
+  QTest::addColumn<int>("rules");
+  QTest::addColumn<int>("side");
+  QTest::addColumn<int>("players");
+  QTest::addColumn<int>("same");
+  QTest::addColumn<int>("opponents");
+  QTest::addColumn<int>("red");
+  QTest::addColumn<int>("blue");
+  QTest::newRow("TDM red side") << 2 << 0 << 4 << 0 << 0 << 3 << 4;
+  QTest::newRow("TDM blue side") << 2 << 1 << 4 << 0 << 0 << 4 << 3;
+  QTest::newRow("CTF with humans") << 3 << 0 << 4 << 2 << 4 << 1 << 0;
+  QTest::newRow("Team Mod, nobody") << 4 << 0 << 0 << 0 << 0 << 0 << 0;
+  QTest::newRow("Free for all") << 0 << 0 << 5 << 0 << 0 << 5 << 0;
+  QTest::newRow("Tournament") << 1 << 1 << 1 << 0 << 0 << 1 << 0;
+}
+
+void TestGenerateWindow::countsFollowRulesSideAndHumans() {
+  QFETCH(int, rules);
+  QFETCH(int, side);
+  QFETCH(int, players);
+  QFETCH(int, same);
+  QFETCH(int, opponents);
+  QFETCH(int, red);
+  QFETCH(int, blue);
+  auto w = makeWindow();
+  w->RadioGroup1->setItemIndex(rules);
+  w->RadioGroup1Click();
+  w->RadioGroup2->setItemIndex(side);
+  w->UpDown6->setValue(players);
+  w->UpDown8->setValue(same);
+  w->UpDown9->setValue(opponents);
+  w->RadioGroup3->setItemIndex(0);
+  w->CheckBox1->setChecked(false);
+  // A blue line-up left from before goes, even where no blue bot is drawn.
+  if (rules >= 2) {
+    w->CheckListBoxBlue[0]->setTicked(2, true);
+    w->CheckListBoxBlueClick(0);
+  }
+  w->Button2Click();
+  QCOMPARE(w->FRedCount[0], red);
+  QCOMPARE(w->FBlueCount[0], blue);
+  checkInvariants(*w, 0);
+  // Every red pick shows its portrait.
+  for (int i = 0; i < red && i < 16; ++i) QVERIFY(!w->RedFrames(0)[std::size_t(i)]->isFree());
+}
+
+void TestGenerateWindow::sameBotRuleKeepsSidesApart() {
+  auto w = makeWindow();
+  w->RadioGroup1->setItemIndex(2);
+  w->RadioGroup1Click();
+  w->UpDown6->setValue(3);
+  w->CheckBox1->setChecked(true);
+  w->RadioGroup3->setItemIndex(0);
+  for (int run = 0; run < 30; ++run) {
+    w->Button2Click();
+    for (int i = 0; i < w->CheckListBoxRed[0]->count(); ++i)
+      QVERIFY(!(w->CheckListBoxRed[0]->isTicked(i) && w->CheckListBoxBlue[0]->isTicked(i)));
+    checkInvariants(*w, 0);
+  }
+  // Six bots asked on each side: red takes five, blue the one left over.
+  w->UpDown6->setValue(6);
+  w->Button2Click();
+  QCOMPARE(w->FRedCount[0], 5);
+  QCOMPARE(w->FBlueCount[0], 1);
+  checkInvariants(*w, 0);
+}
+
+void TestGenerateWindow::scopeIsCurrentMapOrUsedMaps() {
+  auto w = makeWindow();
+  w->RadioGroup1->setItemIndex(2);
+  w->RadioGroup1Click();
+  w->CheckBox1->setChecked(false);
+  w->TrackBar1->setValue(10);
+  // A line-up of slot 5 that no draw below may touch.
+  w->CheckListBoxRed[4]->setTicked(1, true);
+  w->CheckListBoxRedClick(4);
+
+  w->RadioGroup3->setItemIndex(1);  // All used maps
+  w->TrackBar1->setValue(3);
+  w->Button2Click();
+  for (int s = 0; s < 10; ++s) {
+    QCOMPARE(w->FRedCount[s], s < 3 ? 3 : (s == 4 ? 1 : 0));
+    QCOMPARE(w->FBlueCount[s], s < 3 ? 4 : 0);
+    checkInvariants(*w, s);
+  }
+
+  w->TrackBar1->setValue(3);
+  w->PageControl2->setCurrentIndex(1);  // "Map n°2 "
+  w->RadioGroup3->setItemIndex(0);  // Current map
+  w->UpDown6->setValue(1);
+  w->Button2Click();
+  QCOMPARE(w->FRedCount[1], 0);  // 1 player less the user
+  QCOMPARE(w->FBlueCount[1], 1);
+  QCOMPARE(w->FRedCount[0], 3);
+  QCOMPARE(w->FRedCount[2], 3);
+}
+
+void TestGenerateWindow::secondPressReplacesTheFirst() {
+  auto w = makeWindow();
+  w->RadioGroup1->setItemIndex(0);
+  w->RadioGroup1Click();
+  w->UpDown6->setValue(4);
+  w->RadioGroup3->setItemIndex(0);
+  for (int run = 0; run < 5; ++run) {
+    w->Button2Click();
+    QCOMPARE(w->FRedCount[0], 4);
+    QCOMPARE(w->FBlueCount[0], 0);
+    checkInvariants(*w, 0);
+  }
+}
+
+void TestGenerateWindow::tooFewBotsEndsWithFewerPicks() {
+  FSandbox->writeIni(catalogue(2));
+  auto w = makeWindow();
+  w->RadioGroup1->setItemIndex(0);
+  w->RadioGroup1Click();
+  w->UpDown6->setValue(16);
+  w->RadioGroup3->setItemIndex(1);
+  w->Button2Click();
+  QCOMPARE(w->FRedCount[0], 2);
+  checkInvariants(*w, 0);
+
+  // Same-bot rule in a team mode with two bots, both on red: blue gets none.
+  w->RadioGroup1->setItemIndex(2);
+  w->RadioGroup1Click();
+  w->UpDown6->setValue(8);
+  w->CheckBox1->setChecked(true);
+  w->Button2Click();
+  QCOMPARE(w->FRedCount[0], 2);
+  QCOMPARE(w->FBlueCount[0], 0);
+  checkInvariants(*w, 0);
+
+  // No team bots at all: nothing to draw, nothing breaks.
+  FSandbox->writeIni(catalogue(0));
+  auto empty = makeWindow();
+  empty->RadioGroup3->setItemIndex(1);
+  empty->Button2Click();
+  QCOMPARE(empty->FRedCount[0], 0);
+  QCOMPARE(empty->FBlueCount[0], 0);
+}
+
+QTEST_MAIN(TestGenerateWindow)
+#include "test_generate_window.moc"
