@@ -3,6 +3,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QtTest>
+#include <cstdio>
 #include <fstream>
 
 #include "editing/JpegLoader.h"
@@ -32,6 +33,7 @@ class TestMapSlots : public QObject {
   void pictureErrorAfterStartUpShowsTheErrorBox();
   void emptyMapListClearsTheSlotWithoutABox();
   void startUpListsEachFailedPictureOnceAfterShow();
+  void startUpWithStoredMapsOpensTheWindowAndReportsAfterwards();
 
  private:
   // Catalogue maps (name, title) offered in every slot's list.
@@ -141,7 +143,10 @@ void TestMapSlots::pictureIsFoundByTheNamesExactBytes() {
   }
   pick(0, 0);
   QCOMPARE(FWindow->LabelMap[0]->text(), QStringLiteral("\u00c9t\u00e9 chaud"));
-  QVERIFY(near(centre(0), Qt::cyan));
+  const bool shown = near(centre(0), Qt::cyan);
+  // The temporary folder cannot remove a name that is not UTF-8 itself.
+  std::remove(FWindow->MapPicturePath(latin1).c_str());
+  QVERIFY(shown);
   QVERIFY(Dialogs::shown().empty());
 }
 
@@ -229,6 +234,44 @@ void TestMapSlots::startUpListsEachFailedPictureOnceAfterShow() {
   // Shown once only.
   FWindow->ReportStartupPictureErrors();
   QCOMPARE(int(Dialogs::shown().size()), 1);
+}
+
+// The whole start-up: stored maps whose pictures are missing or damaged, and a
+// stored position outside the list, never stop the window from opening.
+void TestMapSlots::startUpWithStoredMapsOpensTheWindowAndReportsAfterwards() {
+  FWindow.reset();
+  FSandbox->writeIni(
+      "[Maps]\r\n"
+      "q3dm1=\"Arena Gate\",1,1,1\r\n"
+      "q3dm2=\"House of Pain\",1,1,1\r\n"
+      "q3dm3=\"Arena of Death\",1,1,1\r\n"
+      "[Options]\r\n"
+      "lastRules=0\r\n"
+      "nMaps=6\r\n"
+      "lastMap1=0\r\nlastMap2=1\r\nlastMap3=2\r\nlastMap4=1\r\nlastMap5=7\r\n"
+      "lastMap6=0\r\nlastMap7=0\r\nlastMap8=0\r\nlastMap9=0\r\nlastMap10=0\r\n");
+  FSandbox->writeJpeg(QStringLiteral("maps/q3dm1.jpg"), 256, 256, Qt::red);
+  FSandbox->write(QStringLiteral("maps/q3dm3.jpg"), QByteArray("\xFF\xD8\xFF", 3));
+  FWindow = makeWindow();
+  QVERIFY(Dialogs::shown().empty());
+  QVERIFY(!FWindow->FStartingUp);
+  QCOMPARE(FWindow->Label8->text(), QStringLiteral("6 maps"));
+  QVERIFY(near(centre(0), Qt::red));
+  QCOMPARE(FWindow->LabelMap[1]->text(), QStringLiteral("House of Pain"));
+  QVERIFY(FWindow->ImageMap[1]->isFree());
+  QVERIFY(FWindow->ImageMap[2]->isFree());
+  QCOMPARE(FWindow->LabelMap[4]->text(), QString());  // no map chosen
+  QVERIFY(FWindow->ImageMap[4]->isFree());
+  QVERIFY(near(centre(9), Qt::red));  // hidden slots are shown too
+
+  FWindow->ReportStartupPictureErrors();
+  QCOMPARE(int(Dialogs::shown().size()), 1);
+  const QString two = FSandbox->file(QStringLiteral("maps/q3dm2.jpg"));
+  const QString three = FSandbox->file(QStringLiteral("maps/q3dm3.jpg"));
+  QCOMPARE(Dialogs::shown()[0].text,
+           QStringLiteral("These pictures could not be loaded:\n\n") + two +
+               QStringLiteral("\nCannot open file ") + two + QStringLiteral(".\n\n") + three +
+               QStringLiteral("\nPremature end of JPEG file."));
 }
 
 QTEST_MAIN(TestMapSlots)
