@@ -1,7 +1,5 @@
 #include "catalogue/Catalogue.h"
 
-#include <unordered_set>
-
 #include "catalogue/IniFile.h"
 
 namespace {
@@ -9,33 +7,36 @@ namespace {
 // Codes 1 to 32: blanks and control characters between items.
 bool isGap(unsigned char c) { return c >= 1 && c <= 32; }
 
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
-}
-
 // Each pair of double quotes stands for one.
-std::string undoubled(std::string_view raw) {
-  std::string out;
-  out.reserve(raw.size());
+void undoubled(std::string_view raw, std::string& out) {
   for (std::size_t i = 0; i < raw.size(); ++i) {
     out += raw[i];
     if (raw[i] == '"' && i + 1 < raw.size() && raw[i + 1] == '"') ++i;
   }
-  return out;
 }
 
 }  // namespace
 
 std::vector<std::string> SplitItems(std::string_view value) {
+  std::vector<std::string> items;
+  SplitItems(value, items);
+  return items;
+}
+
+void SplitItems(std::string_view value, std::vector<std::string>& items) {
+  std::size_t count = 0;
+  // The next item, reusing the storage of an earlier one.
+  auto next = [&]() -> std::string& {
+    if (count == items.size()) items.emplace_back();
+    std::string& item = items[count++];
+    item.clear();
+    return item;
+  };
   const std::size_t nul = value.find('\0');
   if (nul != std::string_view::npos) value = value.substr(0, nul);
   const std::size_t n = value.size();
   auto at = [&](std::size_t i) { return static_cast<unsigned char>(value[i]); };
 
-  std::vector<std::string> items;
   std::size_t i = 0;
   while (i < n && isGap(at(i))) ++i;
   while (i < n) {
@@ -50,7 +51,7 @@ std::vector<std::string> SplitItems(std::string_view value) {
           j = q + 2;
           continue;
         }
-        items.push_back(undoubled(value.substr(start, q - start)));
+        undoubled(value.substr(start, q - start), next());
         i = q + 1;
         closed = true;
         break;
@@ -58,13 +59,13 @@ std::vector<std::string> SplitItems(std::string_view value) {
       if (!closed) {
         // No closing quote: the rest of the value without its last character.
         const std::size_t len = n - start;
-        items.push_back(undoubled(value.substr(start, len == 0 ? 0 : len - 1)));
+        undoubled(value.substr(start, len == 0 ? 0 : len - 1), next());
         i = n;
       }
     } else {
       const std::size_t start = i;
       while (i < n && value[i] != ',' && at(i) > 32) ++i;
-      items.emplace_back(value.substr(start, i - start));
+      next().assign(value.substr(start, i - start));
     }
     while (i < n && isGap(at(i))) ++i;
     if (i < n && value[i] == ',') {
@@ -72,36 +73,35 @@ std::vector<std::string> SplitItems(std::string_view value) {
       while (i < n && isGap(at(i))) ++i;
     }
   }
-  return items;
+  items.resize(count);
 }
-
-namespace {
-
-std::vector<std::string> sectionLines(const IniFile& ini, std::string_view section,
-                                      const std::vector<std::string>& keys) {
-  std::vector<std::string> lines;
-  std::unordered_set<std::string> seen;
-  for (const std::string& key : keys)
-    if (seen.insert(lowered(key)).second)
-      lines.push_back(key + "=" + ini.value(section, key).value_or(std::string()));
-  return lines;
-}
-
-}  // namespace
 
 TCatalogue ParseCatalogue(const IniFile& ini) {
   TCatalogue c;
-  c.MapKeys = ini.keys("Maps");
-  c.BotKeys = ini.keys("Bots");
-  c.MapLines = sectionLines(ini, "Maps", c.MapKeys);
-  c.BotLines = sectionLines(ini, "Bots", c.BotKeys);
-  c.Maps.resize(c.MapKeys.size());
-  c.Bots.resize(c.BotKeys.size());
-  for (std::size_t i = 0; i < c.MapKeys.size(); ++i) c.Maps[i].Name = c.MapKeys[i];
-  for (std::size_t i = 0; i < c.BotKeys.size(); ++i) c.Bots[i].Name = c.BotKeys[i];
+  const std::vector<IniFile::Entry> maps = ini.entries("Maps");
+  const std::vector<IniFile::Entry> bots = ini.entries("Bots");
+  // The keys and the "key=value" lines of each section.
+  auto listed = [](const std::vector<IniFile::Entry>& entries, std::vector<std::string>& keys,
+                   std::vector<std::string>& lines) {
+    keys.reserve(entries.size());
+    for (const IniFile::Entry& e : entries) keys.emplace_back(e.key);
+    for (const IniFile::Entry& e : entries) {
+      if (!e.first) continue;
+      std::string& line = lines.emplace_back();
+      line.reserve(e.key.size() + 1 + e.value.size());
+      line.append(e.key).append(1, '=').append(e.value);
+    }
+  };
+  listed(maps, c.MapKeys, c.MapLines);
+  listed(bots, c.BotKeys, c.BotLines);
+  c.Maps.resize(maps.size());
+  c.Bots.resize(bots.size());
+  for (std::size_t i = 0; i < maps.size(); ++i) c.Maps[i].Name = c.MapKeys[i];
+  for (std::size_t i = 0; i < bots.size(); ++i) c.Bots[i].Name = c.BotKeys[i];
 
-  for (TMapEntry& map : c.Maps) {
-    c.ItemList = SplitItems(ini.value("Maps", map.Name).value_or(std::string()));
+  for (std::size_t i = 0; i < maps.size(); ++i) {
+    TMapEntry& map = c.Maps[i];
+    SplitItems(maps[i].value, c.ItemList);
     if (c.ItemList.size() == 4) {
       map.Title = c.ItemList[0];
       map.ForTeams = c.ItemList[1] == "1";
@@ -113,8 +113,9 @@ TCatalogue ParseCatalogue(const IniFile& ini) {
                            "Please edit INI file!");
     }
   }
-  for (TBotEntry& bot : c.Bots) {
-    c.ItemList = SplitItems(ini.value("Bots", bot.Name).value_or(std::string()));
+  for (std::size_t i = 0; i < bots.size(); ++i) {
+    TBotEntry& bot = c.Bots[i];
+    SplitItems(bots[i].value, c.ItemList);
     if (c.ItemList.size() == 2) {
       bot.TeamCapable = c.ItemList[0] == "1";
       bot.Model = c.ItemList[1];

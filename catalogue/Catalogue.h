@@ -27,6 +27,8 @@ struct TBotEntry {
 // the closing quote is missing, the item is the rest of the value without its
 // last character. A NUL byte ends the value.
 std::vector<std::string> SplitItems(std::string_view value);
+// The same into a list whose storage is reused.
+void SplitItems(std::string_view value, std::vector<std::string>& items);
 
 // The catalogue as read from the file, with the working lists of loading.
 struct TCatalogue {

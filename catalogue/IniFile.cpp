@@ -2,6 +2,10 @@
 
 #include <QFile>
 #include <QString>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -27,16 +31,96 @@ bool isBlankLine(std::string_view text) {
   return true;
 }
 
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+std::size_t keyHash(std::string_view key) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char c : key) {
+    h ^= static_cast<unsigned char>(lower(c));
+    h *= 1099511628211ull;
+  }
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return std::size_t(h);
+}
+
+bool sameKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+const std::size_t kLongestLine = 0xFFFFFFFFu;
+// Key tables hold line index + 1 in 32 bits.
+const std::size_t kMostLines = 0xFFFFFFFEu;
+const std::uint64_t kLineBits = 0xFFFFFFFFu;
+
+const std::string_view kBom = "\xEF\xBB\xBF";
+const std::string_view kEols[3] = {"", "\n", "\r\n"};
+
 #ifdef _WIN32
-const char* const kNativeEol = "\r\n";
+const unsigned char kNativeEol = 2;
 #else
-const char* const kNativeEol = "\n";
+const unsigned char kNativeEol = 1;
 #endif
 
 }  // namespace
 
-IniFile::Kind IniFile::classify(Line& line, std::string& name) {
-  const std::string_view text = line.text;
+std::string_view IniFile::text(const Line& line) const {
+  if (line.owned >= 0) return FOwned[std::size_t(line.owned)];
+  return std::string_view(FData).substr(line.begin, line.length);
+}
+
+std::string_view IniFile::keyOf(std::size_t index) const {
+  const Line& line = FLines[index];
+  return text(line).substr(line.keyBegin, line.keyEnd - line.keyBegin);
+}
+
+std::size_t IniFile::findKey(const Section& sec, std::string_view key) const {
+  if (sec.table.empty()) return std::string_view::npos;
+  const std::size_t hash = keyHash(key);
+  const std::uint64_t tag = std::uint64_t(std::uint32_t(hash)) << 32;
+  const std::size_t mask = sec.table.size() - 1;
+  for (std::size_t s = (hash >> 32) & mask;; s = (s + 1) & mask) {
+    const std::uint64_t slot = sec.table[s];
+    if (slot == 0) return std::string_view::npos;
+    const std::size_t line = std::size_t(std::uint32_t(slot)) - 1;
+    if ((slot & ~kLineBits) == tag && sameKey(keyOf(line), key)) return line;
+  }
+}
+
+std::size_t IniFile::addKey(Section& sec, std::string_view key, std::size_t line) {
+  if ((sec.used + 1) * 2 > sec.table.size()) {
+    std::vector<std::uint64_t> old(std::max<std::size_t>(16, sec.table.size() * 2), 0);
+    old.swap(sec.table);
+    const std::size_t mask = sec.table.size() - 1;
+    for (std::uint64_t slot : old) {
+      if (slot == 0) continue;
+      // The slot keeps the low half of the hash; probing starts from the high
+      // half, so it is computed once more here.
+      const std::size_t hash = keyHash(keyOf(std::size_t(std::uint32_t(slot)) - 1));
+      std::size_t s = (hash >> 32) & mask;
+      while (sec.table[s] != 0) s = (s + 1) & mask;
+      sec.table[s] = slot;
+    }
+  }
+  const std::size_t hash = keyHash(key);
+  const std::uint64_t tag = std::uint64_t(std::uint32_t(hash)) << 32;
+  const std::size_t mask = sec.table.size() - 1;
+  std::size_t s = (hash >> 32) & mask;
+  for (; sec.table[s] != 0; s = (s + 1) & mask) {
+    const std::uint64_t slot = sec.table[s];
+    const std::size_t first = std::size_t(std::uint32_t(slot)) - 1;
+    if ((slot & ~kLineBits) == tag && sameKey(keyOf(first), key)) return first;
+  }
+  sec.table[s] = tag | std::uint64_t(line + 1);
+  ++sec.used;
+  return line;
+}
+
+IniFile::Kind IniFile::classify(std::string_view text, Line& line, std::string_view& name) {
   std::size_t first = 0;
   while (first < text.size() && isBlank(text[first])) ++first;
   if (first == text.size() || text[first] == ';') return Kind::Other;
@@ -45,7 +129,7 @@ IniFile::Kind IniFile::classify(Line& line, std::string& name) {
     if (close != std::string_view::npos) {
       std::size_t b = first + 1, e = close;
       trimmed(text, b, e);
-      name.assign(text.substr(b, e - b));
+      name = text.substr(b, e - b);
       return Kind::Header;
     }
   }
@@ -56,75 +140,90 @@ IniFile::Kind IniFile::classify(Line& line, std::string& name) {
   if (kb == ke) return Kind::Other;
   std::size_t vb = eq + 1, ve = text.size();
   trimmed(text, vb, ve);
-  line.keyBegin = kb;
-  line.keyEnd = ke;
-  line.valueBegin = vb;
-  line.valueEnd = ve;
+  line.keyBegin = std::uint32_t(kb);
+  line.keyEnd = std::uint32_t(ke);
+  line.valueBegin = std::uint32_t(vb);
+  line.valueEnd = std::uint32_t(ve);
   return Kind::Entry;
 }
 
 IniFile IniFile::fromBytes(std::string bytes) {
   IniFile ini;
-  std::string_view rest = bytes;
-  if (rest.substr(0, 3) == "\xEF\xBB\xBF") {
-    ini.FBom.assign(rest.substr(0, 3));
-    rest.remove_prefix(3);
+  if (std::string_view(bytes).substr(0, kBom.size()) == kBom) {
+    ini.FBom = true;
+    bytes.erase(0, kBom.size());
   }
+  ini.FData = std::move(bytes);
+  const std::string_view data = ini.FData;
   std::size_t crlf = 0, lf = 0;
-  Section* current = nullptr;
-  std::string name;
-  while (!rest.empty()) {
+  std::size_t current = std::size_t(-1);
+  std::string_view name;
+  std::size_t lines = 1;
+  for (const char* p = data.data(); (p = static_cast<const char*>(std::memchr(
+                                        p, '\n', std::size_t(data.data() + data.size() - p))));
+       ++p)
+    ++lines;
+  if (lines > kMostLines) throw std::length_error("INI file has too many lines");
+  ini.FLines.reserve(lines);
+  std::size_t pos = 0;
+  while (pos < data.size()) {
     Line line;
-    const std::size_t nl = rest.find('\n');
-    if (nl == std::string_view::npos) {
-      line.text.assign(rest);
-      rest = {};
+    line.begin = pos;
+    std::size_t nl = data.find('\n', pos);
+    if (nl == std::string_view::npos) nl = data.size();
+    if (nl - pos > kLongestLine) throw std::length_error("INI file line too long");
+    if (nl == data.size()) {
+      line.length = std::uint32_t(data.size() - pos);
+      pos = data.size();
     } else {
       std::size_t end = nl;
-      if (end > 0 && rest[end - 1] == '\r') {
+      if (end > pos && data[end - 1] == '\r') {
         --end;
-        line.eol = "\r\n";
+        line.eol = 2;
         ++crlf;
       } else {
-        line.eol = "\n";
+        line.eol = 1;
         ++lf;
       }
-      line.text.assign(rest.substr(0, end));
-      rest.remove_prefix(nl + 1);
+      line.length = std::uint32_t(end - pos);
+      pos = nl + 1;
     }
     const std::size_t index = ini.FLines.size();
-    line.kind = classify(line, name);
+    const std::string_view text = data.substr(line.begin, line.length);
+    line.kind = classify(text, line, name);
     if (line.kind == Kind::Header) {
       auto [it, added] = ini.FSectionIndex.try_emplace(lowered(name), ini.FSections.size());
       if (added) ini.FSections.emplace_back();
-      current = &ini.FSections[it->second];
-      current->headers.push_back(index);
+      current = it->second;
+      ini.FSections[current].headers.push_back(index);
     } else if (line.kind == Kind::Entry) {
-      if (current) {
-        current->entries.push_back(index);
-        current->first.try_emplace(
-            lowered(std::string_view(line.text).substr(line.keyBegin, line.keyEnd - line.keyBegin)),
-            index);
-      } else {
-        line.kind = Kind::Other;  // before any section: belongs to none
-      }
+      if (current == std::size_t(-1)) line.kind = Kind::Other;  // before any section
     }
-    ini.FLines.push_back(std::move(line));
+    ini.FLines.push_back(line);
+    if (line.kind == Kind::Entry) {
+      Section& sec = ini.FSections[current];
+      sec.entries.push_back(index);
+      sec.firstOf.push_back(ini.addKey(sec, ini.keyOf(index), index));
+    }
   }
-  if (crlf > lf)
-    ini.FEol = "\r\n";
-  else if (lf > 0)
-    ini.FEol = "\n";
-  else
-    ini.FEol = kNativeEol;
+  ini.FEol = crlf > lf ? 2 : lf > 0 ? 1 : kNativeEol;
   return ini;
 }
 
 IniFile IniFile::load(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return fromBytes(std::string());
-  const QByteArray data = file.readAll();
-  return fromBytes(std::string(data.constData(), std::size_t(data.size())));
+  std::string bytes;
+  const qint64 size = file.size();
+  if (size > 0) {
+    bytes.resize(std::size_t(size));
+    const qint64 got = file.read(bytes.data(), size);
+    bytes.resize(got > 0 ? std::size_t(got) : 0);
+  }
+  // A file that grew while it was read, or that tells no size.
+  const QByteArray rest = file.readAll();
+  bytes.append(rest.constData(), std::size_t(rest.size()));
+  return fromBytes(std::move(bytes));
 }
 
 const IniFile::Section* IniFile::find(std::string_view section) const {
@@ -138,7 +237,22 @@ std::vector<std::string> IniFile::keys(std::string_view section) const {
     out.reserve(sec->entries.size());
     for (std::size_t i : sec->entries) {
       const Line& line = FLines[i];
-      out.emplace_back(line.text, line.keyBegin, line.keyEnd - line.keyBegin);
+      out.emplace_back(text(line).substr(line.keyBegin, line.keyEnd - line.keyBegin));
+    }
+  }
+  return out;
+}
+
+std::vector<IniFile::Entry> IniFile::entries(std::string_view section) const {
+  std::vector<Entry> out;
+  if (const Section* sec = find(section)) {
+    out.reserve(sec->entries.size());
+    for (std::size_t k = 0; k < sec->entries.size(); ++k) {
+      const Line& line = FLines[sec->entries[k]];
+      const Line& first = FLines[sec->firstOf[k]];
+      out.push_back({text(line).substr(line.keyBegin, line.keyEnd - line.keyBegin),
+                     text(first).substr(first.valueBegin, first.valueEnd - first.valueBegin),
+                     sec->entries[k] == sec->firstOf[k]});
     }
   }
   return out;
@@ -147,28 +261,38 @@ std::vector<std::string> IniFile::keys(std::string_view section) const {
 std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
   const Section* sec = find(section);
   if (!sec) return std::nullopt;
-  const auto it = sec->first.find(lowered(key));
-  if (it == sec->first.end()) return std::nullopt;
-  const Line& line = FLines[it->second];
-  return line.text.substr(line.valueBegin, line.valueEnd - line.valueBegin);
+  const std::size_t index = findKey(*sec, key);
+  if (index == std::string_view::npos) return std::nullopt;
+  const Line& line = FLines[index];
+  return std::string(text(line).substr(line.valueBegin, line.valueEnd - line.valueBegin));
 }
 
 bool IniFile::hasSection(std::string_view section) const { return find(section) != nullptr; }
 
-std::string IniFile::dominantEol() const { return FEol.empty() ? kNativeEol : FEol; }
+IniFile::Line IniFile::ownedLine(std::string text) {
+  if (text.size() > kLongestLine) throw std::length_error("INI file line too long");
+  Line line;
+  line.length = std::uint32_t(text.size());
+  line.owned = std::ptrdiff_t(FOwned.size());
+  FOwned.push_back(std::move(text));
+  return line;
+}
 
 void IniFile::insertLine(std::size_t at, Line line) {
+  if (FLines.size() >= kMostLines) throw std::length_error("INI file has too many lines");
   for (Section& sec : FSections) {
     for (std::size_t& i : sec.headers)
       if (i >= at) ++i;
     for (std::size_t& i : sec.entries)
       if (i >= at) ++i;
-    for (auto& [key, i] : sec.first)
+    for (std::size_t& i : sec.firstOf)
       if (i >= at) ++i;
+    for (std::uint64_t& slot : sec.table)
+      if (slot != 0 && std::uint32_t(slot) > at) ++slot;  // slots hold line index + 1
   }
   // The line before an added line needs a line end of its own.
-  if (at > 0 && FLines[at - 1].eol.empty()) FLines[at - 1].eol = dominantEol();
-  FLines.insert(FLines.begin() + std::ptrdiff_t(at), std::move(line));
+  if (at > 0 && FLines[at - 1].eol == 0) FLines[at - 1].eol = FEol;
+  FLines.insert(FLines.begin() + std::ptrdiff_t(at), line);
 }
 
 void IniFile::setValue(std::string_view section, std::string_view key, std::string_view value) {
@@ -179,42 +303,44 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
   const auto secIt = FSectionIndex.find(lowered(section));
   if (secIt != FSectionIndex.end()) {
     Section& sec = FSections[secIt->second];
-    const auto keyIt = sec.first.find(lowered(key));
-    if (keyIt != sec.first.end()) {
-      Line& line = FLines[keyIt->second];
-      line.text.resize(line.valueBegin);
-      line.text += clean;
-      line.valueEnd = line.text.size();
-      std::size_t b = line.valueBegin, e = line.valueEnd;
-      trimmed(line.text, b, e);
-      line.valueBegin = b;
-      line.valueEnd = e;
+    const std::size_t index = findKey(sec, key);
+    if (index != std::string_view::npos) {
+      Line& line = FLines[index];
+      std::string replaced(text(line).substr(0, line.valueBegin));
+      replaced += clean;
+      Line rewritten = ownedLine(std::move(replaced));
+      rewritten.eol = line.eol;
+      rewritten.kind = Kind::Entry;
+      rewritten.keyBegin = line.keyBegin;
+      rewritten.keyEnd = line.keyEnd;
+      rewritten.valueBegin = line.valueBegin;
+      std::size_t vb = line.valueBegin, ve = rewritten.length;
+      trimmed(FOwned.back(), vb, ve);
+      rewritten.valueBegin = std::uint32_t(vb);
+      rewritten.valueEnd = std::uint32_t(ve);
+      line = rewritten;
       return;
     }
   }
 
-  Line entry;
-  entry.text.assign(key);
-  entry.text += '=';
-  entry.text += clean;
-  entry.eol = dominantEol();
-  std::string name;
-  entry.kind = classify(entry, name);
+  Line entry = ownedLine(std::string(key) + "=" + clean);
+  entry.eol = FEol;
+  std::string_view name;
+  entry.kind = classify(FOwned.back(), entry, name);
   if (entry.kind != Kind::Entry) return;  // an empty key cannot be written
 
   if (secIt == FSectionIndex.end()) {
     // A new section at the end of the file, set off by a blank line.
-    if (!FLines.empty() && !isBlankLine(FLines.back().text)) {
-      Line blank;
-      blank.eol = dominantEol();
-      insertLine(FLines.size(), std::move(blank));
+    if (!FLines.empty() && !isBlankLine(text(FLines.back()))) {
+      Line blank = ownedLine(std::string());
+      blank.eol = FEol;
+      insertLine(FLines.size(), blank);
     }
-    Line header;
-    header.text = "[" + std::string(section) + "]";
-    header.eol = dominantEol();
+    Line header = ownedLine("[" + std::string(section) + "]");
+    header.eol = FEol;
     header.kind = Kind::Header;
     const std::size_t at = FLines.size();
-    insertLine(at, std::move(header));
+    insertLine(at, header);
     FSectionIndex.emplace(lowered(section), FSections.size());
     FSections.emplace_back().headers.push_back(at);
   }
@@ -224,22 +350,21 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
   const std::size_t header = sec.headers.back();
   std::size_t at = header + 1;
   for (std::size_t j = header + 1; j < FLines.size() && FLines[j].kind != Kind::Header; ++j)
-    if (!isBlankLine(FLines[j].text)) at = j + 1;
-  const std::string lower = lowered(std::string_view(entry.text).substr(entry.keyBegin, entry.keyEnd - entry.keyBegin));
-  insertLine(at, std::move(entry));
+    if (!isBlankLine(text(FLines[j]))) at = j + 1;
+  insertLine(at, entry);
   sec.entries.push_back(at);
-  sec.first.emplace(lower, at);
+  sec.firstOf.push_back(addKey(sec, keyOf(at), at));
 }
 
 std::string IniFile::bytes() const {
-  std::size_t size = FBom.size();
-  for (const Line& line : FLines) size += line.text.size() + line.eol.size();
+  std::size_t size = FBom ? kBom.size() : 0;
+  for (const Line& line : FLines) size += line.length + kEols[line.eol].size();
   std::string out;
   out.reserve(size);
-  out += FBom;
+  if (FBom) out += kBom;
   for (const Line& line : FLines) {
-    out += line.text;
-    out += line.eol;
+    out += text(line);
+    out += kEols[line.eol];
   }
   return out;
 }

@@ -9,8 +9,10 @@
 // occurrence of a repeated key counts. CRLF and LF line ends are both read,
 // and a UTF-8 byte-order mark at the start of the file is ignored. A section
 // whose header occurs more than once reads as one section, its entries in file
-// order. A line "=value" has no key and is not an entry.
+// order. A line "=value" has no key and is not an entry. A line may be up to
+// 4 GiB long; a longer one throws std::length_error.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +34,16 @@ class IniFile {
   std::optional<std::string> value(std::string_view section, std::string_view key) const;
   bool hasSection(std::string_view section) const;
 
+  // Every entry line of the section in file order, repeats included: its key,
+  // and the value of the key's first occurrence (first tells whether this
+  // line is that occurrence). The views are valid until the file changes.
+  struct Entry {
+    std::string_view key;
+    std::string_view value;
+    bool first;
+  };
+  std::vector<Entry> entries(std::string_view section) const;
+
   // Replaces the value of the key's first occurrence in place; a missing key
   // is added at the end of its section, a missing section at the end of the
   // file. Every other line stays byte for byte; the line of a replaced value
@@ -44,28 +56,45 @@ class IniFile {
   std::string bytes() const;
 
  private:
-  enum class Kind { Other, Header, Entry };
+  enum class Kind : unsigned char { Other, Header, Entry };
   struct Line {
-    std::string text;  // the line without its line end
-    std::string eol;   // "\r\n", "\n", or empty on a last line without one
+    // The text without its line end: FData[begin, begin + length), or the
+    // whole of FOwned[owned] for a line written by setValue.
+    std::size_t begin = 0;
+    std::uint32_t length = 0;
+    std::int32_t owned = -1;
+    // Entry lines: the trimmed key and the trimmed value, offsets into the text.
+    std::uint32_t keyBegin = 0, keyEnd = 0, valueBegin = 0, valueEnd = 0;
+    unsigned char eol = 0;  // 0 none (last line), 1 "\n", 2 "\r\n"
     Kind kind = Kind::Other;
-    // Entry lines: the trimmed key and the trimmed value, as offsets into text.
-    std::size_t keyBegin = 0, keyEnd = 0, valueBegin = 0, valueEnd = 0;
   };
   struct Section {
     std::vector<std::size_t> headers;  // line index of every "[name]" of it
     std::vector<std::size_t> entries;  // line index of every entry, file order
-    // Lower-cased key -> line index of its first occurrence.
-    std::unordered_map<std::string, std::size_t> first;
+    std::vector<std::size_t> firstOf;  // per entry: line index of its key's first occurrence
+    // Open-addressing table of the keys' first occurrences, matched without
+    // regard to letter case: the key's hash in the high 32 bits, line index + 1
+    // in the low 32 bits; 0 is a free slot.
+    std::vector<std::uint64_t> table;
+    std::size_t used = 0;
   };
 
-  static Kind classify(Line& line, std::string& name);
+  std::string_view text(const Line& line) const;
+  std::string_view keyOf(std::size_t line) const;
+  // The line of the key's first occurrence, or npos.
+  std::size_t findKey(const Section& sec, std::string_view key) const;
+  // Records the line as the key's first occurrence unless the key is already
+  // known; returns the line of the first occurrence.
+  std::size_t addKey(Section& sec, std::string_view key, std::size_t line);
+  static Kind classify(std::string_view text, Line& line, std::string_view& name);
   const Section* find(std::string_view section) const;
-  std::string dominantEol() const;
+  Line ownedLine(std::string text);
   void insertLine(std::size_t at, Line line);
 
-  std::string FEol;  // line end for added lines
-  std::string FBom;  // a UTF-8 byte-order mark the file started with, kept
+  std::string FData;                // the file as read, BOM excluded
+  std::vector<std::string> FOwned;  // texts of lines written since
+  bool FBom = false;                // the file started with a UTF-8 byte-order mark
+  unsigned char FEol = 1;           // line end for added lines
   std::vector<Line> FLines;
   std::vector<Section> FSections;
   std::unordered_map<std::string, std::size_t> FSectionIndex;  // lower-cased name
