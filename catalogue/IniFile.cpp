@@ -345,12 +345,14 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
     FSections.emplace_back().headers.push_back(at);
   }
 
-  // After the last non-blank line of the section's last block.
+  // After the last entry of the section's last block, or after its header when
+  // it has none; blank lines and comments that follow stay before the next
+  // section, where they usually belong.
   Section& sec = FSections[FSectionIndex.find(lowered(section))->second];
   const std::size_t header = sec.headers.back();
   std::size_t at = header + 1;
   for (std::size_t j = header + 1; j < FLines.size() && FLines[j].kind != Kind::Header; ++j)
-    if (!isBlankLine(text(FLines[j]))) at = j + 1;
+    if (FLines[j].kind == Kind::Entry) at = j + 1;
   insertLine(at, entry);
   sec.entries.push_back(at);
   sec.firstOf.push_back(addKey(sec, keyOf(at), at));

@@ -3,8 +3,9 @@
 // rewritten without touching any other line.
 //
 // Reading rules: a section starts at a line "[name]"; an entry line is
-// "key=value" (key before the first '=', both trimmed of blanks); blank
-// lines, lines without '=' and lines starting with ';' are not entries.
+// "key=value" (key before the first '=', both trimmed of blanks, that is
+// spaces and tabs); blank lines, lines without '=' and lines starting with
+// ';' are not entries, and neither are lines before the first section.
 // Section and key names match without regard to letter case; the first
 // occurrence of a repeated key counts. CRLF and LF line ends are both read,
 // and a UTF-8 byte-order mark at the start of the file is ignored. A section
@@ -45,8 +46,8 @@ class IniFile {
   std::vector<Entry> entries(std::string_view section) const;
 
   // Replaces the value of the key's first occurrence in place; a missing key
-  // is added at the end of its section, a missing section at the end of the
-  // file. Every other line stays byte for byte; the line of a replaced value
+  // is added after the last entry of its section (after the header of a
+  // section without entries), a missing section at the end of the file. Every other line stays byte for byte; the line of a replaced value
   // keeps its key text and its line end, and added lines take the line end
   // that most of the file uses. A line break inside the value is written as a
   // blank, so the value cannot break the file's structure.
