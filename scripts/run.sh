@@ -4,6 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target q3a-tarvenol sample-catalogue 2>/dev/null \
-  || cmake --build build --target q3a-tarvenol
+cmake --build build --target q3a-tarvenol sample-catalogue
 exec build/bin/q3a-tarvenol

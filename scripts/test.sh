@@ -21,7 +21,7 @@ unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 echo "== Fuzzing (short run)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DTARVENOL_FUZZ=ON -DTARVENOL_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs"
+cmake --build build-fuzz -j"$jobs" --target fuzz_catalogue
 ctest --test-dir build-fuzz --output-on-failure -R "^fuzz_"
 
 echo "== Tests"
