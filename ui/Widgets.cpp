@@ -71,6 +71,13 @@ void TSpinner::stepBy(int steps) {
 }
 
 TCheckListBox::TCheckListBox(QWidget* parent) : QListWidget(parent) {
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setUniformItemSizes(true);
+  // A narrow list: the tick and the bar beside the names take no more room
+  // than they need.
+  setStyleSheet(QStringLiteral("QListView::item { padding: 0px; }"
+                               "QListView::indicator { width: 11px; height: 11px; }"
+                               "QScrollBar:vertical { width: 12px; }"));
   connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
     if (!FQuiet) emit tickToggled(row(item));
   });
