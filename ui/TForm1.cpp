@@ -332,6 +332,12 @@ void TForm1::BuildControls() {
   PageControl2->setGeometry(1, 110, 572, 299);
   PageControl2->setUsesScrollButtons(true);
   PageControl2->setElideMode(Qt::ElideNone);
+  // Narrow tabs, so that all ten map pages fit in one row.
+  PageControl2->setStyleSheet(
+      QStringLiteral("QTabBar::tab { padding: 3px 2px; min-width: 50px; margin-top: 2px;"
+                     " border: 1px solid #a8a8a8; border-bottom: none; background: #e4e4e4; }"
+                     "QTabBar::tab:selected { margin-top: 0px; background: #f6f6f6; }"
+                     "QTabBar::tab:hover { background: #f0f0f0; }"));
   for (int s = 0; s < 10; ++s) {
     const int k = s + 1;
     auto* sheet = new QWidget(PageControl2);
