@@ -33,7 +33,7 @@ bool isBlankLine(std::string_view text) {
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-std::size_t keyHash(std::string_view key) {
+std::uint32_t keyHash(std::string_view key) {
   std::uint64_t h = 14695981039346656037ull;
   for (char c : key) {
     h ^= static_cast<unsigned char>(lower(c));
@@ -42,7 +42,7 @@ std::size_t keyHash(std::string_view key) {
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdull;
   h ^= h >> 33;
-  return std::size_t(h);
+  return std::uint32_t(h);
 }
 
 bool sameKey(std::string_view a, std::string_view b) {
@@ -80,10 +80,10 @@ std::string_view IniFile::keyOf(std::size_t index) const {
 
 std::size_t IniFile::findKey(const Section& sec, std::string_view key) const {
   if (sec.table.empty()) return std::string_view::npos;
-  const std::size_t hash = keyHash(key);
-  const std::uint64_t tag = std::uint64_t(std::uint32_t(hash)) << 32;
+  const std::uint32_t hash = keyHash(key);
+  const std::uint64_t tag = std::uint64_t(hash) << 32;
   const std::size_t mask = sec.table.size() - 1;
-  for (std::size_t s = (hash >> 32) & mask;; s = (s + 1) & mask) {
+  for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
     const std::uint64_t slot = sec.table[s];
     if (slot == 0) return std::string_view::npos;
     const std::size_t line = std::size_t(std::uint32_t(slot)) - 1;
@@ -93,23 +93,21 @@ std::size_t IniFile::findKey(const Section& sec, std::string_view key) const {
 
 std::size_t IniFile::addKey(Section& sec, std::string_view key, std::size_t line) {
   if ((sec.used + 1) * 2 > sec.table.size()) {
+    // The slots carry their hash, so growing never looks at the keys again.
     std::vector<std::uint64_t> old(std::max<std::size_t>(16, sec.table.size() * 2), 0);
     old.swap(sec.table);
     const std::size_t mask = sec.table.size() - 1;
     for (std::uint64_t slot : old) {
       if (slot == 0) continue;
-      // The slot keeps the low half of the hash; probing starts from the high
-      // half, so it is computed once more here.
-      const std::size_t hash = keyHash(keyOf(std::size_t(std::uint32_t(slot)) - 1));
-      std::size_t s = (hash >> 32) & mask;
+      std::size_t s = std::size_t(slot >> 32) & mask;
       while (sec.table[s] != 0) s = (s + 1) & mask;
       sec.table[s] = slot;
     }
   }
-  const std::size_t hash = keyHash(key);
-  const std::uint64_t tag = std::uint64_t(std::uint32_t(hash)) << 32;
+  const std::uint32_t hash = keyHash(key);
+  const std::uint64_t tag = std::uint64_t(hash) << 32;
   const std::size_t mask = sec.table.size() - 1;
-  std::size_t s = (hash >> 32) & mask;
+  std::size_t s = hash & mask;
   for (; sec.table[s] != 0; s = (s + 1) & mask) {
     const std::uint64_t slot = sec.table[s];
     const std::size_t first = std::size_t(std::uint32_t(slot)) - 1;

@@ -74,8 +74,8 @@ class IniFile {
     std::vector<std::size_t> entries;  // line index of every entry, file order
     std::vector<std::size_t> firstOf;  // per entry: line index of its key's first occurrence
     // Open-addressing table of the keys' first occurrences, matched without
-    // regard to letter case: the key's hash in the high 32 bits, line index + 1
-    // in the low 32 bits; 0 is a free slot.
+    // regard to letter case: the key's 32-bit hash (which also picks the first
+    // slot to try) in the high half, line index + 1 in the low half; 0 is free.
     std::vector<std::uint64_t> table;
     std::size_t used = 0;
   };

@@ -96,19 +96,23 @@ void BM_LoadCatalogue(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
 
-BENCHMARK(BM_ReadFile)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadLines)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoadCatalogue)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+#define SIZES Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+BENCHMARK(BM_ReadFile)->SIZES;
+BENCHMARK(BM_ReadLines)->SIZES;
+BENCHMARK(BM_LoadCatalogue)->SIZES;
+#undef SIZES
 
-// Keeps each run's time per iteration so the ratios can be checked at the end.
+// Keeps the median time per iteration of each benchmark so the ratios can be
+// checked at the end; the median of several rounds rides out a busy machine.
 class Collector : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> seconds;
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-        seconds[run.benchmark_name()] = run.cpu_accumulated_time / double(run.iterations);
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
+        seconds[run.run_name.function_name + "/" + run.run_name.args] =
+            run.GetAdjustedCPUTime() / 1e6;  // reported in microseconds
   }
 };
 

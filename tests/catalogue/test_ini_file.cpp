@@ -121,4 +121,20 @@ TEST(IniFileWrite, SeveralAddedKeysKeepTheirOrderAndLookups) {
   EXPECT_EQ(ini.value("TeamMod", "t"), "3");
 }
 
+TEST(IniFileWrite, ManyKeysStayFoundAfterLinesAreAddedBeforeThem) {
+  std::string text = "[Options]\na=1\n[Maps]\n";
+  for (int i = 0; i < 1000; ++i) text += "Map" + std::to_string(i) + "=v" + std::to_string(i) + "\n";
+  text += "map7=repeat\n";
+  IniFile ini = IniFile::fromBytes(text);
+  ini.setValue("Options", "b", "2");
+  ini.setValue("Options", "c", "3");
+  ini.setValue("maps", "MAP999", "new");
+  for (int i = 0; i < 999; ++i)
+    ASSERT_EQ(ini.value("MAPS", "mAp" + std::to_string(i)), "v" + std::to_string(i)) << i;
+  EXPECT_EQ(ini.value("Maps", "map999"), "new");
+  EXPECT_EQ(ini.keys("Maps").size(), 1001u);
+  EXPECT_EQ(ini.entries("Maps").back().value, "v7");
+  EXPECT_FALSE(ini.entries("Maps").back().first);
+}
+
 }  // namespace
