@@ -4,9 +4,12 @@
 #   scripts/install-deps.sh test   that, plus what the tests need
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev fonts-wine)
+# The build configures its tests and benchmarks too, so their libraries come
+# with every build.
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev fonts-wine
+          libgtest-dev libbenchmark-dev)
 if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev openarena-server)
+  packages+=(clang libclang-rt-14-dev openarena-server)
 fi
 
 missing=()
