@@ -193,15 +193,31 @@ void TForm1::Button3Click() {
 
 // ---- Dialogs ----------------------------------------------------------------
 
+namespace {
+
+// A dialog made for one showing: its global pointer refers to it while it
+// lives, and it is destroyed when the scope ends.
+template <class T>
+class OneShowing {
+ public:
+  OneShowing(T*& global, QWidget* owner) : FGlobal(global), FDialog(new T(owner)) {
+    FGlobal = FDialog.get();
+  }
+  ~OneShowing() {
+    if (FGlobal == FDialog.get()) FGlobal = nullptr;
+  }
+  T* operator->() const { return FDialog.get(); }
+  T* get() const { return FDialog.get(); }
+
+ private:
+  T*& FGlobal;
+  std::unique_ptr<T> FDialog;
+};
+
+}  // namespace
+
 void TForm1::Button1Click() {
-  struct Release {
-    void operator()(TForm2* dialog) const {
-      if (Form2 == dialog) Form2 = nullptr;
-      delete dialog;
-    }
-  };
-  std::unique_ptr<TForm2, Release> dialog(new TForm2(this));
-  Form2 = dialog.get();
+  OneShowing<TForm2> dialog(Form2, this);
   const QString start = Edit9->text().isEmpty() ? QDir::currentPath() : Edit9->text();
   if (!dialog->OpenFolder(start))
     throw TError(QStringLiteral("Cannot open the folder \"") + start + QStringLiteral("\"."));
@@ -209,13 +225,6 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::ButtonAboutClick() {
-  struct Release {
-    void operator()(TForm3* dialog) const {
-      if (Form3 == dialog) Form3 = nullptr;
-      delete dialog;
-    }
-  };
-  std::unique_ptr<TForm3, Release> dialog(new TForm3(this));
-  Form3 = dialog.get();
+  OneShowing<TForm3> dialog(Form3, this);
   Dialogs::exec(dialog.get());
 }
