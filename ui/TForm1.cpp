@@ -37,16 +37,6 @@ QFont windowFont() {
   return font;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int x, int y,
-                  const QString& hint = QString()) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->move(x, y);
-  label->adjustSize();
-  label->setStatusTip(hint);
-  return label;
-}
-
 QLineEdit* makeEdit(QWidget* parent, const char* name, int x, int y, int w) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QString::fromLatin1(name));
@@ -92,15 +82,6 @@ TRadioGroup* makeRadioGroup(QWidget* parent, const char* name, const QString& ti
   group->setItemIndex(index);
   group->setStatusTip(hint);
   return group;
-}
-
-QFrame* makeLoweredFrame(QWidget* parent, const QString& name, int x, int y, int w, int h) {
-  auto* frame = new QFrame(parent);
-  frame->setObjectName(name);
-  frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  frame->setLineWidth(1);
-  frame->setGeometry(x, y, w, h);
-  return frame;
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, int x, int y,

@@ -34,25 +34,6 @@ QImage aboutPicture() {
   return image;
 }
 
-QFrame* loweredFrame(QWidget* parent, const QString& name, int x, int y, int w, int h) {
-  auto* frame = new QFrame(parent);
-  frame->setObjectName(name);
-  frame->setFrameShape(QFrame::Panel);
-  frame->setFrameShadow(QFrame::Sunken);
-  frame->setGeometry(x, y, w, h);
-  return frame;
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text, int x, int y) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(name);
-  l->setTextFormat(Qt::PlainText);
-  l->setText(text);
-  l->move(x, y);
-  l->adjustSize();
-  return l;
-}
-
 }  // namespace
 
 TForm3::TForm3(QWidget* owner) : QDialog(owner) {
@@ -67,23 +48,23 @@ TForm3::TForm3(QWidget* owner) : QDialog(owner) {
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setGeometry(0, 0, 257, 209);
 
-  Panel2 = loweredFrame(Panel1, QStringLiteral("Panel2"), 8, 8, 65, 65);
+  Panel2 = makeLoweredFrame(Panel1, QStringLiteral("Panel2"), 8, 8, 65, 65);
   Image1 = new TImage(QStringLiteral("Image1"), Panel2);
   Image1->setGeometry(1, 1, 62, 62);
   Image1->setPicture(aboutPicture());
 
-  Label2 = label(Panel1, QStringLiteral("Label2"), QStringLiteral("Name:   Q3A Tarvenol"), 88, 20);
-  Label3 = label(Panel1, QStringLiteral("Label3"), QStringLiteral("Version: 1.2"), 88, 44);
-  label(Panel1, QStringLiteral("Label4"),
+  Label2 = makeLabel(Panel1, QStringLiteral("Label2"), QStringLiteral("Name:   Q3A Tarvenol"), 88, 20);
+  Label3 = makeLabel(Panel1, QStringLiteral("Label3"), QStringLiteral("Version: 1.2"), 88, 44);
+  makeLabel(Panel1, QStringLiteral("Label4"),
         QStringLiteral("Written by Tarv of the Tarvenol crew"), 8, 96);
-  label(Panel1, QStringLiteral("Label5"), QStringLiteral("Contact: tarvenol@example.org"), 8, 114);
-  label(Panel1, QStringLiteral("Label6"),
+  makeLabel(Panel1, QStringLiteral("Label5"), QStringLiteral("Contact: tarvenol@example.org"), 8, 114);
+  makeLabel(Panel1, QStringLiteral("Label6"),
         QStringLiteral("Script advice: the bot-match regulars"), 8, 132);
-  label(Panel1, QStringLiteral("Label7"), QString(), 8, 150);
-  label(Panel1, QStringLiteral("Label8"),
+  makeLabel(Panel1, QStringLiteral("Label7"), QString(), 8, 150);
+  makeLabel(Panel1, QStringLiteral("Label8"),
         QStringLiteral("Quake III Arena is a trademark of id Software."), 8, 168);
 
-  Panel3 = loweredFrame(this, QStringLiteral("Panel3"), 0, 209, 257, 48);
+  Panel3 = makeLoweredFrame(this, QStringLiteral("Panel3"), 0, 209, 257, 48);
   Button1 = new QPushButton(QStringLiteral("OK"), Panel3);
   Button1->setObjectName(QStringLiteral("Button1"));
   Button1->setGeometry(91, 12, 75, 25);

@@ -138,3 +138,24 @@ void TImage::setPicture(const QImage& image) { setPixmap(QPixmap::fromImage(imag
 void TImage::clearPicture() { setPixmap(QPixmap()); }
 
 bool TImage::isFree() const { return pixmap().isNull(); }
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
+                  const QString& hint) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
+  label->move(x, y);
+  label->adjustSize();
+  label->setStatusTip(hint);
+  return label;
+}
+
+QFrame* makeLoweredFrame(QWidget* parent, const QString& name, int x, int y, int w, int h) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(name);
+  frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  frame->setLineWidth(1);
+  frame->setGeometry(x, y, w, h);
+  return frame;
+}

@@ -99,3 +99,8 @@ class TImage : public QLabel {
   // A frame is free while it holds no picture.
   bool isFree() const;
 };
+
+// Controls placed at fixed positions, as the windows are drawn.
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
+                  const QString& hint = QString());
+QFrame* makeLoweredFrame(QWidget* parent, const QString& name, int x, int y, int w, int h);
