@@ -75,9 +75,10 @@ void TForm1::LoadSettings() {
   setSpinner(UpDown5, v.quadfactor);
   setSpinner(UpDown6, v.playersperteam);
   setSpinner(UpDown7, v.ram);
-  // The human-player spinners receive these when the team layout is shown.
-  FSameTeamHumans = v.nSameteam;
-  FOpponentHumans = v.nOpponents;
+  // The human-player spinners receive these when the team layout is shown;
+  // like every stored spinner position they are 16-bit and held in range.
+  FSameTeamHumans = Settings::spinnerPosition(v.nSameteam, UpDown8->minimum(), UpDown8->maximum());
+  FOpponentHumans = Settings::spinnerPosition(v.nOpponents, UpDown9->minimum(), UpDown9->maximum());
   FGameProgram = displayText(v.gameprogram);
   setSpinner(UpDown10, v.wpflags);
   setSpinner(UpDown11, v.dmflags);
@@ -104,7 +105,9 @@ void TForm1::RestoreLastMaps() {
   for (int s = 0; s < 10; ++s) {
     const int index = v.lastMap[std::size_t(s)];
     TComboBox* list = ComboMaps[std::size_t(s)];
-    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+    // A position outside the list (the catalogue has changed since) selects
+    // the first map, as a first start does; only an empty list has none.
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : list->count() > 0 ? 0 : -1);
   }
 }
 

@@ -260,8 +260,10 @@ void TestMapSlots::startUpWithStoredMapsOpensTheWindowAndReportsAfterwards() {
   QCOMPARE(FWindow->LabelMap[1]->text(), QStringLiteral("House of Pain"));
   QVERIFY(FWindow->ImageMap[1]->isFree());
   QVERIFY(FWindow->ImageMap[2]->isFree());
-  QCOMPARE(FWindow->LabelMap[4]->text(), QString());  // no map chosen
-  QVERIFY(FWindow->ImageMap[4]->isFree());
+  // A stored position outside the list: the first map, as at a first start.
+  QCOMPARE(FWindow->ComboMaps[4]->currentIndex(), 0);
+  QCOMPARE(FWindow->LabelMap[4]->text(), QStringLiteral("Arena Gate"));
+  QVERIFY(near(centre(4), Qt::red));
   QVERIFY(near(centre(9), Qt::red));  // hidden slots are shown too
 
   FWindow->ReportStartupPictureErrors();

@@ -68,7 +68,7 @@ TEST(SettingsKeys, TypesAsWritten) {
   EXPECT_EQ(file.value("Options", "lastMap10"), "-1");
   EXPECT_NE(file.bytes().find("\nservername=  \"x\" \n"), std::string::npos);
   for (const Settings::Key& key : Settings::keys()) {
-    const std::string text = *file.value(key.section, key.name);
+    const std::string text = file.value(key.section, key.name).value_or("<missing>");
     if (key.type == Type::Bool) {
       EXPECT_TRUE(text == "0" || text == "1") << key.name;
     }

@@ -330,12 +330,21 @@ void TestSettingsWindow::readingCases_data() {
   row("game program", "gameprogram=\"/opt/q3/ioquake3\"", "", "FGameProgram",
       "/opt/q3/ioquake3");
   row("single model", "singleModel=0x10", "", "FSingleModelIndex", "16");
-  row("human counts kept as read", "nSameteam=3", "", "FSameTeamHumans", "3");
+  // The human counts are stored spinner positions: 16 bits, then the range.
+  row("nSameteam kept as read", "nSameteam=3", "", "FSameTeamHumans", "3");
+  row("nSameteam low 16 bits", "nSameteam=65538", "", "FSameTeamHumans", "2");
+  row("nOpponents low 16 bits", "nOpponents=-65535", "", "FOpponentHumans", "1");
+  row("nSameteam above range", "nSameteam=9", "", "FSameTeamHumans", "8");
+  row("nOpponents -1 in 16 bits", "nOpponents=65535", "", "FOpponentHumans", "0");
+  row("spinner shows the 16-bit count", "nSameteam=65538", "", "UpDown8", "2");
+  row("sv_maxclients follows the counts", "nSameteam=65538\nnOpponents=-65535", "",
+      "sv_maxclients", "11");
   row("first occurrence counts", "RAM=100\nram=200", "", "UpDown7", "100");
   row("startmap=3 with nMaps=5", "nMaps=5\nstartmap=3", "", "PageControl2", "2");
   row("startmap=11", "nMaps=5\nstartmap=11", "", "PageControl2", "0");
   row("startmap beyond nMaps", "nMaps=5\nstartmap=7", "", "PageControl2", "0");
-  row("lastMap4 beyond its list", "lastMap4=9", "", "ComboMaps4", "-1");
+  row("lastMap4 beyond its list", "lastMap4=9", "", "ComboMaps4", "0");
+  row("lastMap4 of no map", "lastMap4=-1", "", "ComboMaps4", "0");
   row("lastMap2 kept", "lastMap2=3", "", "ComboMaps2", "3");
   row("team model of a blue side", "teamMember=1\nteamModel=2", "", "ComboBox1", "2");
 }
@@ -347,7 +356,14 @@ void TestSettingsWindow::readingCases() {
   QFETCH(QString, expected);
   FBox->writeIni(kCatalogue + "\n[Options]\n" + options + "\n\n[TeamMod]\n" + teamMod + "\n");
   auto w = makeWindow();
-  QCOMPARE(valueOf(snapshot(*w), name), expected);
+  QStringList values = snapshot(*w);
+  values << QStringLiteral("UpDown8=%1").arg(w->UpDown8->value());
+  // The number of client slots from the launch arguments.
+  const std::string line = w->BuildCommandLine();
+  const std::size_t at = line.find("sv_maxclients ") + 14;
+  values << QStringLiteral("sv_maxclients=") +
+                QString::fromStdString(line.substr(at, line.find(' ', at) - at));
+  QCOMPARE(valueOf(values, name), expected);
 }
 
 void TestSettingsWindow::restoreLastMapsAndStartMap() {
@@ -361,15 +377,19 @@ void TestSettingsWindow::restoreLastMapsAndStartMap() {
   FBox->writeIni(kCatalogue +
                  "[Options]\n"
                  "lastMap1=2\n"
-                 "lastMap2=3\n"      // beyond the list
+                 "lastMap2=3\n"      // beyond the list: the first map
                  "lastMap3=-1\n"
                  "lastMap4=0x1\n"
                  "lastMap5=abc\n"    // the default, the first map
                  "lastMap7=-2\n"
                  "lastMap10=1\n");  // lastMap6, 8 and 9 missing: the first map
   w->RestoreLastMaps();
-  const int expected[10] = {2, -1, -1, 1, 0, 0, -1, 0, 0, 1};
+  const int expected[10] = {2, 0, 0, 1, 0, 0, 0, 0, 0, 1};
   for (int s = 0; s < 10; ++s) QCOMPARE(w->ComboMaps[s]->currentIndex(), expected[s]);
+  // Only an empty list is left with no map.
+  w->ComboMaps[2]->clear();
+  w->RestoreLastMaps();
+  QCOMPARE(w->ComboMaps[2]->currentIndex(), -1);
 
   // startmap against the map count: a page beyond it has no tab to show.
   struct Case {
@@ -427,8 +447,8 @@ void TestSettingsWindow::keepsEveryLineItDoesNotOwn() {
       "doWarmup=0\r\n"
       "bot_nochat=1\r\n"
       "nMaps=1\r\n"
-      "lastMap1=-1\r\nlastMap2=-1\r\nlastMap3=-1\r\nlastMap4=-1\r\nlastMap5=-1\r\n"
-      "lastMap6=-1\r\nlastMap7=-1\r\nlastMap8=-1\r\nlastMap9=-1\r\nlastMap10=-1\r\n"
+      "lastMap1=0\r\nlastMap2=0\r\nlastMap3=0\r\nlastMap4=0\r\nlastMap5=0\r\n"
+      "lastMap6=0\r\nlastMap7=0\r\nlastMap8=0\r\nlastMap9=0\r\nlastMap10=0\r\n"
       "startmap=1\r\n"
       "gameprogram=/opt/q3/ioquake3\r\n"
       "unknownKey = kept as it is  \r\n"
