@@ -1,6 +1,8 @@
 #include "ui/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <deque>
 
@@ -25,17 +27,30 @@ QMessageBox::StandardButton toStandard(int button) {
     default: return QMessageBox::Ok;
   }
 }
+
+// The button a closed box was answered with.
+int answerOf(const QMessageBox& box) {
+  switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok: return Ok;
+    case QMessageBox::Yes: return Yes;
+    case QMessageBox::No: return No;
+    case QMessageBox::Abort: return Abort;
+    default: return 0;
+  }
+}
 }  // namespace
 
 int message(QWidget* parent, Icon icon, const QString& caption, const QString& text,
             int buttons, int defaultButton) {
   State& s = state();
   s.shown.push_back({caption, icon, text, buttons});
+  int gesture = 0;
   if (s.testMode) {
     if (s.answers.empty()) return defaultButton;
     const int answer = s.answers.front();
     s.answers.pop_front();
-    return answer;
+    if (answer != PressEscape && answer != CloseBox) return answer;
+    gesture = answer;
   }
   QMessageBox box(parent);
   box.setWindowTitle(caption);
@@ -48,14 +63,24 @@ int message(QWidget* parent, Icon icon, const QString& caption, const QString& t
     if (buttons & b) standard |= toStandard(b);
   box.setStandardButtons(standard);
   box.setDefaultButton(toStandard(defaultButton));
-  if (buttons & Ok) box.setEscapeButton(QMessageBox::Ok);
-  switch (box.exec()) {
-    case QMessageBox::Ok: return Ok;
-    case QMessageBox::Yes: return Yes;
-    case QMessageBox::No: return No;
-    case QMessageBox::Abort: return Abort;
-    default: return 0;
+  // Esc and the close button answer No where the box offers it, else OK;
+  // never Yes or Abort.
+  if (buttons & No)
+    box.setEscapeButton(QMessageBox::No);
+  else if (buttons & Ok)
+    box.setEscapeButton(QMessageBox::Ok);
+  if (gesture == 0) {
+    box.exec();
+  } else {
+    box.show();
+    if (gesture == PressEscape) {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(&box, &escape);
+    } else {
+      box.close();
+    }
   }
+  return answerOf(box);
 }
 
 void showError(QWidget* parent, const QString& text) {

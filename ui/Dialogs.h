@@ -12,6 +12,9 @@ namespace Dialogs {
 
 enum class Icon { Information, Warning, Error };
 enum Button { Ok = 1, Yes = 2, No = 4, Abort = 8 };
+// What a test can do to a box instead of pressing a button: the box is then
+// really shown and the key or the close reaches it.
+enum Gesture { PressEscape = 0x100, CloseBox = 0x200 };
 
 struct Shown {
   QString caption;
@@ -20,8 +23,9 @@ struct Shown {
   int buttons;  // a set of Button values
 };
 
-// Shows a modal message box and returns the button pressed (0 when the box
-// was closed without one).
+// Shows a modal message box and returns the button pressed. Esc and closing
+// the box answer No when the box offers it, else OK (0 when it offers
+// neither).
 int message(QWidget* parent, Icon icon, const QString& caption, const QString& text,
             int buttons = Ok, int defaultButton = Ok);
 
@@ -34,7 +38,8 @@ int exec(QDialog* dialog);
 // --- for tests -------------------------------------------------------------
 // In test mode no box is shown: message() records what it would have shown
 // and returns the next queued answer (or, with none queued, the default
-// button); exec() hands the dialog to the dialog hook, or rejects it.
+// button); a queued Gesture shows the box and answers what the box makes of
+// it. exec() hands the dialog to the dialog hook, or rejects it.
 void setTestMode(bool on);
 bool testMode();
 void queueAnswer(int button);

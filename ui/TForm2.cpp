@@ -88,7 +88,8 @@ TForm2::TForm2(QWidget* owner) : QDialog(owner) {
   Button2 = new QPushButton(QStringLiteral("Cancel"), this);
   Button2->setObjectName(QStringLiteral("Button2"));
   Button2->setGeometry(262, 190, 75, 25);
-  Button2->setAutoDefault(false);
+  // A focused button answers Enter with itself: Enter on "Cancel" cancels.
+  Button2->setAutoDefault(true);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
   DirectoryListBox1->setFocus();
