@@ -5,6 +5,16 @@
 #include <QProcess>
 #include <QSysInfo>
 
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
 namespace Platform {
 namespace {
 QString& overrideFolder() {
@@ -47,15 +57,77 @@ QString defaultBaseq3Dir() {
 #endif
 }
 
-QString startDetached(const QString& program, const QStringList& arguments,
-                      const QString& workingFolder) {
+#ifdef Q_OS_WIN
+QString startDetached(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& workingFolder) {
+  // Text in the system's code page is what the game's command line holds.
+  QStringList args;
+  for (const std::string& argument : arguments) args << QString::fromLocal8Bit(argument);
   QProcess process;
-  process.setProgram(program);
-  process.setArguments(arguments);
-  process.setWorkingDirectory(workingFolder);
-  qint64 pid = 0;
-  if (process.startDetached(&pid)) return QString();
+  process.setProgram(QString::fromLocal8Bit(program));
+  process.setArguments(args);
+  process.setWorkingDirectory(QString::fromLocal8Bit(workingFolder));
+  if (process.startDetached()) return QString();
   return process.errorString();
 }
+#else
+QString startDetached(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& workingFolder) {
+  // Everything the new process needs is made before forking: in the forked
+  // child of a program with threads only async-signal-safe calls may run.
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const char* folder = workingFolder.c_str();
+
+  // The game's errno comes back through this pipe when it cannot be started;
+  // a successful exec closes it without a word.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return QString::fromLocal8Bit(std::strerror(errno));
+  const pid_t child = ::fork();
+  if (child < 0) {
+    const int error = errno;
+    ::close(report[0]);
+    ::close(report[1]);
+    return QString::fromLocal8Bit(std::strerror(error));
+  }
+  if (child == 0) {
+    // A child in a session of its own starts the game and ends at once, so
+    // the game belongs to neither this program nor its terminal.
+    ::close(report[0]);
+    ::setsid();
+    const pid_t game = ::fork();
+    if (game == 0) {
+      sigset_t none;
+      ::sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      struct sigaction byDefault = {};
+      byDefault.sa_handler = SIG_DFL;
+      ::sigaction(SIGPIPE, &byDefault, nullptr);
+      if (::chdir(folder) == 0) ::execve(argv[0], argv.data(), environ);
+      const int error = errno;
+      [[maybe_unused]] const ssize_t written = ::write(report[1], &error, sizeof error);
+      ::_exit(127);
+    }
+    if (game < 0) {
+      const int error = errno;
+      [[maybe_unused]] const ssize_t written = ::write(report[1], &error, sizeof error);
+    }
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  int error = 0;
+  ssize_t got = 0;
+  do got = ::read(report[0], &error, sizeof error);
+  while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (got == ssize_t(sizeof error)) return QString::fromLocal8Bit(std::strerror(error));
+  return QString();
+}
+#endif
 
 }  // namespace Platform

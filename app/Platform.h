@@ -3,6 +3,8 @@
 // program's own files are, how paths are joined, and how the game is started.
 #include <QString>
 #include <QStringList>
+#include <string>
+#include <vector>
 
 namespace Platform {
 
@@ -20,8 +22,11 @@ QString defaultGameProgram();
 QString defaultBaseq3Dir();
 
 // Starts a program without waiting for it, in the given working folder,
-// without a shell. Returns an empty text on success, else the reason.
-QString startDetached(const QString& program, const QStringList& arguments,
-                      const QString& workingFolder);
+// without a shell, with the environment of this program. Program, arguments
+// and folder are bytes and reach the system exactly as given, so a name that
+// is not UTF-8 arrives as the catalogue spells it. Returns an empty text on
+// success, else the reason.
+QString startDetached(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& workingFolder);
 
 }  // namespace Platform

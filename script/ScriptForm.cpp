@@ -3,6 +3,7 @@
 // two small dialogs opened from the window.
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSlider>
@@ -139,6 +140,16 @@ void TForm1::Button3Click() {
     EditFsGame->setFocus();
     return;
   }
+  // A used slot without a map would stop the game's cycle at "map ;".
+  for (int s = 0; s < TrackBar1->value() && s < 10; ++s) {
+    if (ComboMaps[std::size_t(s)]->currentIndex() >= 0) continue;
+    Dialogs::message(this, Dialogs::Icon::Information, kCaption,
+                     QStringLiteral("Choose a map for Map n\u00B0%1!").arg(s + 1));
+    PageControl1->setCurrentWidget(TabSheet2);
+    PageControl2->setCurrentWidget(TabSheetMap[std::size_t(s)]);
+    ComboMaps[std::size_t(s)]->setFocus();
+    return;
+  }
 
   const QChar sep = Platform::separator();
   const QString path = scriptPath(Edit9->text(), Edit10->text(), sep);
@@ -182,9 +193,13 @@ void TForm1::Button3Click() {
                                         "was not started."));
     return;
   }
-  QStringList arguments;
-  for (const std::string& arg : splitArguments(FCommandLine)) arguments << displayText(arg);
-  const QString reason = Platform::startDetached(programPath, arguments, QDir::currentPath());
+  // The arguments go out as the bytes they are made of.
+  const QByteArray programBytes = QFile::encodeName(programPath);
+  const QByteArray folderBytes = QFile::encodeName(QDir::currentPath());
+  const QString reason = Platform::startDetached(
+      std::string(programBytes.constData(), std::size_t(programBytes.size())),
+      splitArguments(FCommandLine),
+      std::string(folderBytes.constData(), std::size_t(folderBytes.size())));
   if (!reason.isEmpty())
     Dialogs::message(this, Dialogs::Icon::Warning, kCaption,
                      QStringLiteral("The game program \"") + programPath +

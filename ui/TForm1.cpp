@@ -455,9 +455,20 @@ void TForm1::BuildControls() {
   PageControl1->setCurrentWidget(TabSheet2);
 }
 
+void TForm1::RunHandler(const std::function<void()>& handler) {
+  guarded(this, [&] {
+    CommitTypedNumbers();
+    handler();
+  });
+}
+
+void TForm1::CommitTypedNumbers() {
+  for (TSpinner* spinner : findChildren<TSpinner*>()) spinner->commitTyped();
+}
+
 void TForm1::ConnectHandlers() {
   auto on = [this](auto handler) {
-    return [this, handler](auto&&...) { guarded(this, [&] { (this->*handler)(); }); };
+    return [this, handler](auto&&...) { RunHandler([&] { (this->*handler)(); }); };
   };
   connect(RadioGroup1, &TRadioGroup::clicked, this, on(&TForm1::RadioGroup1Click));
   connect(ComboBox1, &QComboBox::activated, this, on(&TForm1::ComboBox1Change));
@@ -470,11 +481,11 @@ void TForm1::ConnectHandlers() {
   connect(Button2, &QPushButton::clicked, this, on(&TForm1::Button2Click));
   for (int s = 0; s < 10; ++s) {
     connect(ComboMaps[s], &QComboBox::activated, this,
-            [this, s] { guarded(this, [&] { ComboMapsChange(s); }); });
+            [this, s] { RunHandler([&] { ComboMapsChange(s); }); });
     connect(CheckListBoxRed[s], &TCheckListBox::tickToggled, this,
-            [this, s] { guarded(this, [&] { CheckListBoxRedClick(s); }); });
+            [this, s] { RunHandler([&] { CheckListBoxRedClick(s); }); });
     connect(CheckListBoxBlue[s], &TCheckListBox::tickToggled, this,
-            [this, s] { guarded(this, [&] { CheckListBoxBlueClick(s); }); });
+            [this, s] { RunHandler([&] { CheckListBoxBlueClick(s); }); });
   }
   connect(CheckBox7, &QCheckBox::toggled, this, on(&TForm1::CheckBox7Click));
   connect(CheckBox5, &QCheckBox::toggled, this, on(&TForm1::CheckBox5Click));
@@ -542,6 +553,7 @@ int TForm1::Tag(const QCheckBox* box) { return box->property("Tag").toInt(); }
 void TForm1::closeEvent(QCloseEvent* event) {
   bool saved = false;
   guarded(this, [&] {
+    CommitTypedNumbers();
     FormClose();
     saved = true;
   });

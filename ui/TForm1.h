@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,12 @@ class TForm1 : public QMainWindow {
   // ---- Construction --------------------------------------------------------
   void BuildControls();
   void ConnectHandlers();
+  // Every handler of the window runs through here: whatever the spinners
+  // show is their value before the handler reads them, and an error that
+  // escapes is shown in the general error box.
+  void RunHandler(const std::function<void()>& handler);
+  // Makes the number shown in each spinner its value, held within its range.
+  void CommitTypedNumbers();
 
   // ---- Catalogue and model names -------------------------------------------
   void LoadCatalogue();

@@ -64,6 +64,16 @@ TSpinner::TSpinner(const QString& upDownName, const QString& editName, int value
   setKeyboardTracking(false);
 }
 
+void TSpinner::commitTyped() { interpretText(); }
+
+// A typed number outside the range is held within it, as the arrows do.
+void TSpinner::fixup(QString& input) const {
+  QSpinBox::fixup(input);
+  bool ok = false;
+  const qlonglong typed = input.trimmed().toLongLong(&ok);
+  if (ok) input = QString::number(std::clamp<qlonglong>(typed, minimum(), maximum()));
+}
+
 void TSpinner::stepBy(int steps) {
   const int before = value();
   QSpinBox::stepBy(steps);

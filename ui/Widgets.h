@@ -53,10 +53,16 @@ class TSpinner : public QSpinBox {
            int minimum, int maximum, QWidget* parent);
   QLineEdit* edit() const { return lineEdit(); }
   void stepBy(int steps) override;
+  // Makes the number shown in the edit field the value, held within the
+  // range; a field left empty shows the value again. Raises no stepped().
+  void commitTyped();
  signals:
   // The value was stepped with the arrows, the keys or the wheel; typing a
   // number does not raise it.
   void stepped();
+
+ protected:
+  void fixup(QString& input) const override;
 };
 
 // A list with a tick per item. Items show text; each keeps the bytes it was

@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 
 #include "app/Platform.h"
+#include "catalogue/IniFile.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
 #include "ui/TForm2.h"
@@ -91,10 +92,16 @@ class TestCreateRun : public QObject {
   void writesAndStartsTheGame();
   void overwriteAnswers_data();
   void overwriteAnswers();
+  void typedNumbersCount_data();
+  void typedNumbersCount();
+  void usedSlotWithoutAMapIsRefused();
+  void gameReceivesTheCatalogueBytes();
   void failedWriteKeepsTheOldScript();
   void missingGameProgramIsReported();
   void pickerOpensAndReturnsTheOpenFolder();
   void pickerCancelAndRoot();
+  void pickerKeysAndClose_data();
+  void pickerKeysAndClose();
   void pickerRefusesAMissingFolder();
   void aboutBox();
 
@@ -123,11 +130,19 @@ class TestCreateRun : public QObject {
     for (const Dialogs::Shown& box : Dialogs::shown()) texts << box.text;
     return texts;
   }
-  QStringList recordedRun() const {
+  QByteArray recordedBytes() const {
     QFile f(gamePath(QStringLiteral("record.txt")));
     if (!QTest::qWaitFor([&] { return f.exists(); }, 10000)) return {};
     if (!f.open(QIODevice::ReadOnly)) return {};
-    return lines(f.readAll());
+    return f.readAll();
+  }
+  QStringList recordedRun() const { return lines(recordedBytes()); }
+  // The value after "+set <name>" in the recorded run.
+  QString recordedSet(const QString& name) const {
+    const QStringList run = recordedRun();
+    for (int i = 0; i + 2 < run.size(); ++i)
+      if (run[i] == QLatin1String("+set") && run[i + 1] == name) return run[i + 2];
+    return QStringLiteral("<not set>");
   }
 };
 
@@ -338,7 +353,9 @@ void TestCreateRun::overwriteAnswers_data() {
   QTest::addColumn<bool>("started");
   QTest::newRow("Yes") << int(Dialogs::Yes) << true << true;
   QTest::newRow("No") << int(Dialogs::No) << false << true;
-  QTest::newRow("closed") << 0 << false << true;
+  // Esc and the close button mean No: the old script runs.
+  QTest::newRow("Esc") << int(Dialogs::PressEscape) << false << true;
+  QTest::newRow("close button") << int(Dialogs::CloseBox) << false << true;
   QTest::newRow("Abort") << int(Dialogs::Abort) << false << false;
 }
 
@@ -370,6 +387,130 @@ void TestCreateRun::overwriteAnswers() {
     QCOMPARE(w.FCommandLine, std::string("earlier"));
     QCOMPARE(QDir::currentPath(), FSavedCurrent);
   }
+}
+
+void TestCreateRun::typedNumbersCount_data() {
+  QTest::addColumn<QString>("path");
+  QTest::newRow("Enter in a field") << QStringLiteral("enter");
+  QTest::newRow("Create && run button") << QStringLiteral("button");
+  QTest::newRow("closing the window") << QStringLiteral("close");
+  QTest::newRow("Generate") << QStringLiteral("generate");
+}
+
+// A number typed into a spinner counts as soon as any handler reads it,
+// whichever way the handler is reached; a number outside the range is held
+// within it; typing never changes the remembered human counts.
+void TestCreateRun::typedNumbersCount() {
+  QFETCH(QString, path);
+  TForm1& w = *FWindow;
+  w.RadioGroup1->setItemIndex(2);
+  w.RadioGroup2->setItemIndex(0);
+  w.RadioGroup3->setItemIndex(0);
+  w.PageControl2->setCurrentIndex(0);
+  w.CheckBox4->setChecked(true);
+  w.CheckBox5->setChecked(true);
+  w.CheckBox7->setChecked(true);
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  struct Typed {
+    TSpinner* spinner;
+    const char* text;
+    int value;
+    const char* argument;  // the launch argument it sets, if any
+    const char* key;       // the stored key, if any
+  };
+  const Typed typed[] = {
+      {w.UpDown1, "42", 42, "fraglimit", "fraglimit"},
+      {w.UpDown2, "33", 33, "timelimit", "timelimit"},
+      {w.UpDown3, "7", 7, "capturelimit", "capturelimit"},
+      {w.UpDown4, "12", 12, "g_warmup", "warmup"},
+      {w.UpDown5, "5", 5, "g_quadfactor", "quadfactor"},
+      {w.UpDown7, "5", 56, "com_hunkmegs", "ram"},  // below the range
+      {w.UpDown11, "0", 1, "dmflags", "dmflags"},   // below the range
+      {w.UpDown10, "300", 300, "wpflags", "wpflags"},
+      {w.UpDown6, "3", 3, nullptr, "playersperteam"},
+      {w.UpDown8, "2", 2, nullptr, nullptr},
+      {w.UpDown9, "1", 1, nullptr, nullptr},
+  };
+  // Typed without leaving the fields, so no field has handed its number on.
+  for (const Typed& t : typed) {
+    t.spinner->edit()->selectAll();
+    QTest::keyClicks(t.spinner->edit(), QLatin1String(t.text));
+    QCOMPARE(t.spinner->edit()->text(), QLatin1String(t.text));
+  }
+  QCOMPARE(w.UpDown1->value(), 10);  // still the number read at start
+  w.UpDown9->edit()->setFocus();
+
+  if (path == QLatin1String("enter")) {
+    QTest::keyClick(&w, Qt::Key_Return);
+  } else if (path == QLatin1String("button")) {
+    w.Button3->click();
+  } else if (path == QLatin1String("close")) {
+    QVERIFY(w.close());
+    const IniFile file = IniFile::load(FSandbox->file(QStringLiteral("KORVENTA.INI")));
+    for (const Typed& t : typed) {
+      if (!t.key) continue;
+      const char* section = std::string_view(t.key).ends_with("flags") ? "TeamMod" : "Options";
+      QCOMPARE(file.value(section, t.key), std::optional<std::string>(std::to_string(t.value)));
+    }
+    // The remembered human counts follow the arrows only.
+    QCOMPARE(file.value("Options", "nSameteam"), std::optional<std::string>("0"));
+    QCOMPARE(file.value("Options", "nOpponents"), std::optional<std::string>("0"));
+    return;
+  } else {
+    // Players 3, two humans on the red side with the player, one opponent.
+    w.Button2->click();
+    QCOMPARE(w.FRedCount[0], 0);
+    QCOMPARE(w.FBlueCount[0], 2);
+    QCOMPARE(w.FSameTeamHumans, 0);
+    return;
+  }
+  for (const Typed& t : typed) {
+    QCOMPARE(t.spinner->value(), t.value);
+    QCOMPARE(t.spinner->edit()->text(), QString::number(t.value));
+    if (t.argument) QCOMPARE(recordedSet(QLatin1String(t.argument)), QString::number(t.value));
+  }
+  QCOMPARE(recordedSet(QStringLiteral("sv_maxclients")), QStringLiteral("11"));
+  QCOMPARE(w.FSameTeamHumans, 0);
+  QCOMPARE(w.FOpponentHumans, 0);
+}
+
+// A slot in use without a map would write "map ;" into the script: the
+// command is refused on that map's page and writes nothing. Slots beyond the
+// map count do not matter.
+void TestCreateRun::usedSlotWithoutAMapIsRefused() {
+  TForm1& w = *FWindow;
+  w.TrackBar1->setValue(3);
+  w.ComboMaps[2]->setCurrentIndex(-1);
+  w.ComboMaps[6]->setCurrentIndex(-1);
+  w.PageControl1->setCurrentWidget(w.TabSheet1);
+  w.PageControl2->setCurrentIndex(0);
+  w.Button3->click();
+  QCOMPARE(boxTexts(), QStringList{QStringLiteral("Choose a map for Map n\u00B03!")});
+  QCOMPARE(Dialogs::shown()[0].icon, Dialogs::Icon::Information);
+  QCOMPARE(Dialogs::shown()[0].caption, QStringLiteral("Q3A Tarvenol"));
+  QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet2);
+  QCOMPARE(w.PageControl2->currentWidget(), w.TabSheetMap[2]);
+  QVERIFY(!QFileInfo::exists(script()));
+  QVERIFY(w.FCommandLine.empty());
+
+  Dialogs::clearShown();
+  w.TrackBar1->setValue(2);
+  w.Button3->click();
+  QCOMPARE(boxTexts(), QStringList{QStringLiteral("Script written successfully! :-)")});
+}
+
+// The game receives the catalogue's bytes as they stand in the file, also
+// where they are not UTF-8.
+void TestCreateRun::gameReceivesTheCatalogueBytes() {
+  TForm1& w = *FWindow;
+  w.FBots.back().Model = "caf\xE9_red";  // Latin-1
+  w.Edit8->setText(QStringLiteral("Zo\u00EB"));
+  w.Button3->click();
+  const QList<QByteArray> run = recordedBytes().split('\n');
+  QVERIFY(run.contains(QByteArray("caf\xE9/red")));
+  QCOMPARE(run.count(QByteArray("caf\xE9/red")), 2);  // model and head model
+  QVERIFY(run.contains(QByteArray("Zo\xC3\xAB")));    // typed text is UTF-8
 }
 
 void TestCreateRun::failedWriteKeepsTheOldScript() {
@@ -505,6 +646,44 @@ void TestCreateRun::pickerCancelAndRoot() {
   QCOMPARE(w.Edit9->text(), QStringLiteral("/"));
   QVERIFY(places.contains(QStringLiteral("/")));
   QVERIFY(places.contains(QDir::toNativeSeparators(QDir::homePath())));
+}
+
+void TestCreateRun::pickerKeysAndClose_data() {
+  QTest::addColumn<QString>("action");
+  QTest::addColumn<bool>("changed");
+  QTest::newRow("Enter on OK") << QStringLiteral("enter OK") << true;
+  QTest::newRow("Enter on Cancel") << QStringLiteral("enter Cancel") << false;
+  QTest::newRow("Esc") << QStringLiteral("escape") << false;
+  QTest::newRow("close button") << QStringLiteral("close") << false;
+}
+
+// A focused button answers Enter with itself; "Cancel", Esc and closing
+// leave the base folder as it was.
+void TestCreateRun::pickerKeysAndClose() {
+  QFETCH(QString, action);
+  QFETCH(bool, changed);
+  TForm1& w = *FWindow;
+  const QString before = w.Edit9->text();
+  Dialogs::setDialogHook([&](QDialog* dialog) {
+    auto* picker = qobject_cast<TForm2*>(dialog);
+    picker->show();
+    picker->activateWindow();
+    if (!QTest::qWaitForWindowActive(picker)) return -1;
+    picker->OpenFolder(gamePath());
+    if (action == QLatin1String("enter OK") || action == QLatin1String("enter Cancel")) {
+      QPushButton* button = action.endsWith(QLatin1String("OK")) ? picker->Button1 : picker->Button2;
+      button->setFocus();
+      QTest::keyClick(button, Qt::Key_Return);
+    } else if (action == QLatin1String("escape")) {
+      QTest::keyClick(picker, Qt::Key_Escape);
+    } else {
+      picker->close();
+    }
+    return picker->isVisible() ? -1 : picker->result();
+  });
+  w.Button1->click();
+  QVERIFY(Dialogs::shown().empty());
+  QCOMPARE(w.Edit9->text(), changed ? QDir::cleanPath(gamePath()) : before);
 }
 
 void TestCreateRun::pickerRefusesAMissingFolder() {
