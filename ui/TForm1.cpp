@@ -112,6 +112,7 @@ TForm1::TForm1(QWidget* owner, Startup startup) : QMainWindow(owner) {
   // 1. The window and its controls with their design values.
   BuildControls();
   ConnectHandlers();
+  qApp->installEventFilter(this);
   if (startup == Startup::ControlsOnly) {
     FStartingUp = false;
     return;
@@ -551,14 +552,35 @@ int TForm1::ShownMapSlot() const {
 int TForm1::Tag(const QCheckBox* box) { return box->property("Tag").toInt(); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  bool saved = false;
-  guarded(this, [&] {
+  QString failure;
+  try {
     CommitTypedNumbers();
     FormClose();
-    saved = true;
-  });
-  if (saved)
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  } catch (...) {
+    failure = QStringLiteral("Unknown error.");
+  }
+  // A failed save has left the file as it was. When the session ends no
+  // question can wait: the program ends without its settings.
+  if (failure.isEmpty() || FEnding) {
+    event->accept();
+    return;
+  }
+  const int answer = Dialogs::message(
+      this, Dialogs::Icon::Warning, QStringLiteral("Q3A Tarvenol"),
+      failure + QStringLiteral("\n\nClose without saving the settings? The options changed "
+                               "since the program started will be lost."),
+      Dialogs::Yes | Dialogs::No, Dialogs::No);
+  if (answer == Dialogs::Yes)
     event->accept();
   else
     event->ignore();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // The application is asked to quit (the session manager ends the session);
+  // every window is closed next.
+  if (watched == qApp && event->type() == QEvent::Quit) FEnding = true;
+  return QMainWindow::eventFilter(watched, event);
 }

@@ -136,6 +136,9 @@ class TForm1 : public QMainWindow {
   QString FGameProgram;
   // True while the construction sequence runs.
   bool FStartingUp = false;
+  // True once the program has been asked to end (the session ends): closing
+  // then tries the save once and never waits for an answer.
+  bool FEnding = false;
   // Pictures that could not be loaded during start-up: path, reason.
   std::vector<std::pair<std::string, std::string>> FStartupPictureErrors;
 
@@ -229,7 +232,10 @@ class TForm1 : public QMainWindow {
   static int Tag(const QCheckBox* box);
 
  protected:
+  // Saves the settings. When they cannot be saved the user chooses between
+  // closing without them and keeping the window open to try again.
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // The main window while it exists.

@@ -165,9 +165,14 @@ class TestSettingsWindow : public QObject {
   void refusedSaveLeavesFileAndWindow_data();
   void refusedSaveLeavesFileAndWindow();
   void killedSaveLeavesAWholeFile();
+  void sessionEndNeverWaitsForAnAnswer();  // last: it ends the event loops
 
  private:
-  void refusedSave(const std::function<bool()>& lock, const std::function<void()>& unlock);
+  void refusedSave(const std::function<bool()>& lock, const std::function<void()>& unlock,
+                   int answer);
+  void withoutWriteRight(bool folder,
+                         const std::function<void(const std::function<bool()>&,
+                                                  const std::function<void()>&)>& check);
   std::unique_ptr<Sandbox> FBox;
 };
 
@@ -514,15 +519,19 @@ void TestSettingsWindow::addsMissingKeysAndSections() {
 
 void TestSettingsWindow::refusedSaveLeavesFileAndWindow_data() {
   QTest::addColumn<bool>("folder");
-  QTest::newRow("read-only file") << false;
-  QTest::newRow("folder without write permission") << true;
+  QTest::addColumn<int>("answer");
+  QTest::newRow("read-only file, No") << false << int(Dialogs::No);
+  QTest::newRow("read-only file, Yes") << false << int(Dialogs::Yes);
+  QTest::newRow("folder without write permission, No") << true << int(Dialogs::No);
+  QTest::newRow("folder without write permission, Yes") << true << int(Dialogs::Yes);
 }
 
-// The save is refused: the general error box names the file, the file is
-// as it was, the window stays open, and closing again once the file may be
-// written saves everything.
+// The save is refused: one warning names the file and asks whether to close
+// without the settings. The file is as it was either way. Yes closes the
+// window; No keeps it open, and closing again once the file may be written
+// saves everything.
 void TestSettingsWindow::refusedSave(const std::function<bool()>& lock,
-                                     const std::function<void()>& unlock) {
+                                     const std::function<void()>& unlock, int answer) {
   const QByteArray before = kCatalogue + "[Options]\nservername=old\n";
   FBox->writeIni(before);
   const QString path = FBox->file(QStringLiteral("KORVENTA.INI"));
@@ -532,46 +541,56 @@ void TestSettingsWindow::refusedSave(const std::function<bool()>& lock,
   const QStringList entries = folderEntries(FBox->path());
   if (!lock()) QSKIP("cannot take the write permission away here");
   auto guard = qScopeGuard(unlock);
-  QVERIFY(!w->close());
-  QVERIFY(w->isVisible());
+  Dialogs::queueAnswer(answer);
+  QCOMPARE(w->close(), answer == Dialogs::Yes);
+  QCOMPARE(w->isVisible(), answer != Dialogs::Yes);
   QCOMPARE(int(Dialogs::shown().size()), 1);
   const Dialogs::Shown box = Dialogs::shown().front();
-  QCOMPARE(box.icon, Dialogs::Icon::Error);
+  QCOMPARE(box.icon, Dialogs::Icon::Warning);
   QCOMPARE(box.caption, QStringLiteral("Q3A Tarvenol"));
-  QVERIFY2(box.text.contains(path), qPrintable(box.text));
+  QCOMPARE(box.buttons, Dialogs::Yes | Dialogs::No);
+  QVERIFY2(box.text.startsWith(QStringLiteral("Cannot save the settings to ") + path + ": "),
+           qPrintable(box.text));
+  QVERIFY2(box.text.contains(QStringLiteral("\n\nClose without saving the settings?")),
+           qPrintable(box.text));
   QCOMPARE(FBox->read(QStringLiteral("KORVENTA.INI")), before);
   QCOMPARE(folderEntries(FBox->path()), entries);  // nothing left beside it
+  if (answer == Dialogs::Yes) return;
   guard.dismiss();
   unlock();
   QVERIFY(w->close());
+  QCOMPARE(int(Dialogs::shown().size()), 1);
   const IniFile file = IniFile::load(path);
   QCOMPARE(file.value("Options", "servername"), std::optional<std::string>("new"));
   QCOMPARE(file.keys("Options").size(), std::size_t(38));
 }
 
-void TestSettingsWindow::refusedSaveLeavesFileAndWindow() {
-  QFETCH(bool, folder);
+// Takes the right to write the settings away for a check. Permission bits
+// do not stop root: as root the same test runs again as the unprivileged user
+// "nobody", and here the file or the folder is made immutable, which stops
+// root as well.
+void TestSettingsWindow::withoutWriteRight(
+    bool folder, const std::function<void(const std::function<bool()>&,
+                                          const std::function<void()>&)>& check) {
   const QString path = FBox->file(QStringLiteral("KORVENTA.INI"));
   const QString dir = QDir(FBox->path()).absolutePath();
   if (!runningAsRoot()) {
     const auto writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     if (folder) {
-      refusedSave([&] { return QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner); },
-                  [&] { QFile::setPermissions(dir, writable); });
+      check([&] { return QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner); },
+            [&] { QFile::setPermissions(dir, writable); });
     } else {
-      refusedSave([&] { return QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup); },
-                  [&] { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner); });
+      check([&] { return QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup); },
+            [&] { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner); });
     }
     return;
   }
-  // Permission bits do not stop root. Run this very case again as the
-  // unprivileged user "nobody", and here make the file or the folder
-  // immutable, which stops root as well.
   bool covered = false;
   QProcess child;
   child.setProgram(QCoreApplication::applicationFilePath());
-  child.setArguments({QStringLiteral("refusedSaveLeavesFileAndWindow:") +
-                      QLatin1String(QTest::currentDataTag())});
+  QString function = QString::fromLatin1(QTest::currentTestFunction());
+  if (QTest::currentDataTag()) function += QLatin1Char(':') + QLatin1String(QTest::currentDataTag());
+  child.setArguments({function});
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
   env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
@@ -585,7 +604,8 @@ void TestSettingsWindow::refusedSaveLeavesFileAndWindow() {
   if (child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit &&
       child.exitCode() != 97) {
     const QByteArray out = child.readAll();
-    QVERIFY2(child.exitCode() == 0 && out.contains("PASS   : TestSettingsWindow::refused") &&
+    QVERIFY2(child.exitCode() == 0 &&
+                 out.contains("PASS   : TestSettingsWindow::" + function.section(':', 0, 0).toLatin1()) &&
                  !out.contains("SKIP"),
              out.constData());
     covered = true;
@@ -594,9 +614,41 @@ void TestSettingsWindow::refusedSaveLeavesFileAndWindow() {
   }
   const QString target = folder ? dir : path;
   bool locked = false;
-  refusedSave([&] { return locked = chattr(QStringLiteral("+i"), target); },
-              [&] { chattr(QStringLiteral("-i"), target); });
+  check([&] { return locked = chattr(QStringLiteral("+i"), target); },
+        [&] { chattr(QStringLiteral("-i"), target); });
   if (!locked && !covered) QSKIP("running as root, and neither the user nobody nor chattr +i is available");
+}
+
+void TestSettingsWindow::refusedSaveLeavesFileAndWindow() {
+  QFETCH(bool, folder);
+  QFETCH(int, answer);
+  withoutWriteRight(folder, [&](const std::function<bool()>& lock,
+                                const std::function<void()>& unlock) {
+    refusedSave(lock, unlock, answer);
+  });
+}
+
+// When the session ends the program is asked to quit and every window is
+// closed: the save is tried once, nothing waits for an answer, and the file
+// stays as it was. (Runs last: asking the application to quit ends its event
+// loops for good.)
+void TestSettingsWindow::sessionEndNeverWaitsForAnAnswer() {
+  withoutWriteRight(false, [&](const std::function<bool()>& lock,
+                               const std::function<void()>& unlock) {
+    const QByteArray before = kCatalogue + "[Options]\nservername=old\n";
+    FBox->writeIni(before);
+    auto w = makeWindow();
+    w->Edit1->setText(QStringLiteral("new"));
+    w->show();
+    if (!lock()) QSKIP("cannot take the write permission away here");
+    auto guard = qScopeGuard(unlock);
+    Dialogs::queueAnswer(Dialogs::No);  // would keep the window open
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    QVERIFY(!w->isVisible());
+    QVERIFY(Dialogs::shown().empty());
+    QCOMPARE(FBox->read(QStringLiteral("KORVENTA.INI")), before);
+  });
 }
 
 void TestSettingsWindow::killedSaveLeavesAWholeFile() {
