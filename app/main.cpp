@@ -18,7 +18,7 @@ int main(int argc, char* argv[]) {
       window.move(frame.topLeft());
     }
     window.show();
-    window.ReportStartupPictureErrors();
+    window.ReportPictureErrors();
     QApplication::exec();
   } catch (const std::exception& e) {
     Dialogs::showError(nullptr, QString::fromUtf8(e.what()));

@@ -26,20 +26,20 @@ void TForm1::CheckListBoxBlueClick(int s) {
   SyncBlueLineup(s, CheckListBoxBlue[s], BlueFrames(s));
 }
 
-// Loads the portraits of the picked items into the first free frames, in
-// pick order. The tables are up to date before the first picture is read, so
-// a picture that cannot be loaded leaves them right.
+// Loads the portraits of the picked items into the frames in pick order. The
+// tables are up to date before the first picture is read; a portrait that
+// cannot be loaded leaves its frame empty, so every other portrait keeps its
+// place.
 static void drawPortraits(TForm1& form, const TCheckListBox* list, const std::vector<int>& items,
                           TImage* const* frames, int frameCount, const std::string& variant) {
+  // The frames were all cleared: the first free one is the next in order.
+  int next = 0;
   for (int item : items) {
     const std::string name = list->itemBytes(item);
     for (const TBotEntry& bot : form.FBots) {
       if (bot.Name != name) continue;
-      TImage* frame = nullptr;
-      for (int f = 0; f < frameCount && !frame; ++f)
-        if (frames[f]->isFree()) frame = frames[f];
-      if (!frame) continue;  // every frame taken: the portrait is not shown
-      form.LoadPicture(frame, form.ResolveModel(bot.Model, variant));
+      if (next >= frameCount) continue;  // every frame taken: the portrait is not shown
+      form.LoadPicture(frames[next++], form.ResolveModel(bot.Model, variant));
     }
   }
 }

@@ -1,6 +1,8 @@
 // Map slots: how many maps the cycle has, each slot's map and its preview,
 // and loading pictures into frames.
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSlider>
 #include <QTabWidget>
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "catalogue/Text.h"
 #include "editing/JpegLoader.h"
 #include "ui/Dialogs.h"
-#include "ui/Guard.h"
 #include "ui/TForm1.h"
 
 namespace {
@@ -19,6 +20,17 @@ namespace {
 Jpeg::PictureCache& pictureCache() {
   static Jpeg::PictureCache cache;
   return cache;
+}
+
+// The state of a picture file: whether it is there, its size and its times.
+// A failed picture is reported again only once this has changed.
+std::string fileStamp(const std::string& path) {
+  QFileInfo info(QFile::decodeName(QByteArray(path.data(), qsizetype(path.size()))));
+  info.setCaching(false);
+  if (!info.exists()) return "missing";
+  return std::to_string(info.size()) + ' ' +
+         std::to_string(info.lastModified().toMSecsSinceEpoch()) + ' ' +
+         std::to_string(info.metadataChangeTime().toMSecsSinceEpoch());
 }
 
 }  // namespace
@@ -55,7 +67,7 @@ void TForm1::ComboMapsChange(int s) {
     ImageMap[s]->clearPicture();
     return;
   }
-  // The title is already set; a picture that fails leaves the previous one.
+  // The title is already set; a picture that fails leaves the frame empty.
   LoadPicture(ImageMap[s], path);
 }
 
@@ -75,26 +87,31 @@ void TForm1::LoadPicture(TImage* frame, const std::string& path) {
   Jpeg::Result result = pictureCache().load(path, size);
   if (result.ok()) {
     frame->setPicture(result.image);
+    FReportedPictures.erase(path);
     return;
   }
-  if (!FStartingUp) throw TError(result.error);
-  // During start-up the frame stays empty and the window still opens; the
-  // failures are listed once it is shown.
+  // A preview or portrait is only decoration: the frame stays empty and the
+  // handler goes on; the failure is listed once the handler is done.
   frame->clearPicture();
-  const bool listed =
-      std::any_of(FStartupPictureErrors.begin(), FStartupPictureErrors.end(),
-                  [&](const auto& error) { return error.first == path; });
-  if (!listed) FStartupPictureErrors.emplace_back(path, result.error.toStdString());
+  const std::string stamp = fileStamp(path);
+  if (const auto reported = FReportedPictures.find(path);
+      reported != FReportedPictures.end() && reported->second == stamp)
+    return;
+  const bool listed = std::any_of(FPictureErrors.begin(), FPictureErrors.end(),
+                                  [&](const TPictureError& error) { return error.path == path; });
+  if (!listed) FPictureErrors.push_back({path, result.error.toStdString(), stamp});
 }
 
-void TForm1::ReportStartupPictureErrors() {
-  if (FStartupPictureErrors.empty()) return;
-  const auto errors = std::move(FStartupPictureErrors);
-  FStartupPictureErrors.clear();
+void TForm1::ReportPictureErrors() {
+  if (FPictureErrors.empty()) return;
+  const std::vector<TPictureError> errors = std::move(FPictureErrors);
+  FPictureErrors.clear();
   QString text = errors.size() == 1 ? QStringLiteral("This picture could not be loaded:")
                                     : QStringLiteral("These pictures could not be loaded:");
-  for (const auto& [path, reason] : errors)
-    text += QStringLiteral("\n\n") + displayText(path) + QLatin1Char('\n') +
-            QString::fromStdString(reason);
+  for (const TPictureError& error : errors) {
+    FReportedPictures[error.path] = error.stamp;
+    text += QStringLiteral("\n\n") + displayText(error.path) + QLatin1Char('\n') +
+            QString::fromStdString(error.reason);
+  }
   Dialogs::message(this, Dialogs::Icon::Warning, QStringLiteral("Q3A Tarvenol"), text);
 }

@@ -108,15 +108,11 @@ const char* const kTitleFrameNames[10] = {"Panel2", "Panel3",  "Panel5",  "Panel
 
 TForm1::TForm1(QWidget* owner, Startup startup) : QMainWindow(owner) {
   Form1 = this;
-  FStartingUp = true;
   // 1. The window and its controls with their design values.
   BuildControls();
   ConnectHandlers();
   qApp->installEventFilter(this);
-  if (startup == Startup::ControlsOnly) {
-    FStartingUp = false;
-    return;
-  }
+  if (startup == Startup::ControlsOnly) return;
   // 2. The random generator.
   TRandom::seedFromClock();
   // 3. Empty line-up tables.
@@ -152,7 +148,6 @@ TForm1::TForm1(QWidget* owner, Startup startup) : QMainWindow(owner) {
   RestoreStartMap();
   // 12. The twenty bot lists.
   FillBotLists();
-  FStartingUp = false;
 }
 
 TForm1::~TForm1() {
@@ -461,6 +456,7 @@ void TForm1::RunHandler(const std::function<void()>& handler) {
     CommitTypedNumbers();
     handler();
   });
+  ReportPictureErrors();
 }
 
 void TForm1::CommitTypedNumbers() {

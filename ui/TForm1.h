@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,8 +40,9 @@ class TForm1 : public QMainWindow {
   void BuildControls();
   void ConnectHandlers();
   // Every handler of the window runs through here: whatever the spinners
-  // show is their value before the handler reads them, and an error that
-  // escapes is shown in the general error box.
+  // show is their value before the handler reads them, an error that escapes
+  // is shown in the general error box, and the pictures that could not be
+  // loaded are listed once the handler is done.
   void RunHandler(const std::function<void()>& handler);
   // Makes the number shown in each spinner its value, held within its range.
   void CommitTypedNumbers();
@@ -88,13 +90,15 @@ class TForm1 : public QMainWindow {
   void TrackBar1Change();
   void ComboMapsChange(int s);
   std::string MapPicturePath(const std::string& name) const;
-  // Loads a JPEG into a frame. During start-up a failure leaves the frame
-  // empty and is remembered for ReportStartupPictureErrors; afterwards it
-  // throws TError.
+  // Loads a JPEG into a frame. A picture that cannot be loaded leaves the
+  // frame empty and never stops the caller: it is noted for
+  // ReportPictureErrors, unless it was reported before and its file has not
+  // changed since.
   void LoadPicture(TImage* frame, const std::string& path);
-  // Once the window is shown: one box listing every picture that could not
-  // be loaded during start-up (each path once, with its reason).
-  void ReportStartupPictureErrors();
+  // One warning box listing every picture noted since the last report (each
+  // path once, with its reason): after start-up once the window is shown, and
+  // after every handler.
+  void ReportPictureErrors();
 
   // ---- Random line-up generator --------------------------------------------
   void Button2Click();
@@ -134,13 +138,18 @@ class TForm1 : public QMainWindow {
   std::string FCommandLine;
   // [Options] gameprogram: the game program to start.
   QString FGameProgram;
-  // True while the construction sequence runs.
-  bool FStartingUp = false;
   // True once the program has been asked to end (the session ends): closing
   // then tries the save once and never waits for an answer.
   bool FEnding = false;
-  // Pictures that could not be loaded during start-up: path, reason.
-  std::vector<std::pair<std::string, std::string>> FStartupPictureErrors;
+  // Pictures that could not be loaded and are not reported yet: path, reason,
+  // and the state of the file when it failed.
+  struct TPictureError {
+    std::string path, reason, stamp;
+  };
+  std::vector<TPictureError> FPictureErrors;
+  // Pictures reported as failed, with the state of the file then; one that
+  // fails again is reported again only once its file has changed.
+  std::map<std::string, std::string> FReportedPictures;
 
   // The hidden script memo: the script's lines, held exactly as generated.
   QStringList Memo1;

@@ -41,7 +41,7 @@ void TestSampleCatalogue::loadsWithoutBoxesAndEveryPictureExists() {
   QVERIFY(Dialogs::shown().empty());
   QCOMPARE(w->FMapCount, 30);
   QCOMPARE(w->FBotCount, 32);
-  QVERIFY(w->FStartupPictureErrors.empty());
+  QVERIFY(w->FPictureErrors.empty());
   for (const TMapEntry& map : w->FMaps) {
     QVERIFY2(!map.Title.empty(), map.Name.c_str());
     QVERIFY2(map.ForTeams || map.ForCtf || map.ForTourney, map.Name.c_str());

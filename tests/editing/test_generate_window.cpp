@@ -1,11 +1,15 @@
 // "Generate" in the window: line-ups drawn into the check lists and tables of
 // the current map or of every used map.
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QtTest>
 #include <set>
 
 #include "editing/Random.h"
+#include "ui/Dialogs.h"
 #include "tests/support/TestSupport.h"
 
 using namespace TestSupport;
@@ -74,6 +78,8 @@ class TestGenerateWindow : public QObject {
   void scopeIsCurrentMapOrUsedMaps();
   void secondPressReplacesTheFirst();
   void tooFewBotsEndsWithFewerPicks();
+  void brokenPortraitsStopNothing_data();
+  void brokenPortraitsStopNothing();
 
  private:
   std::unique_ptr<Sandbox> FSandbox;
@@ -218,6 +224,74 @@ void TestGenerateWindow::tooFewBotsEndsWithFewerPicks() {
   empty->Button2Click();
   QCOMPARE(empty->FRedCount[0], 0);
   QCOMPARE(empty->FBlueCount[0], 0);
+}
+
+void TestGenerateWindow::brokenPortraitsStopNothing_data() {
+  QTest::addColumn<bool>("damaged");
+  QTest::newRow("missing portraits") << false;
+  QTest::newRow("damaged portraits") << true;
+}
+
+// Portraits of one bot that cannot be loaded change nothing of what
+// "Generate" draws: every used map gets the line-ups it gets with all
+// pictures there, only that bot's frames stay empty, and one warning lists
+// each broken picture once.
+void TestGenerateWindow::brokenPortraitsStopNothing() {
+  QFETCH(bool, damaged);
+  struct Drawn {
+    std::vector<int> red[3], blue[3];
+  };
+  auto generate = [](TForm1& w) {
+    w.RadioGroup1->setItemIndex(2);
+    w.RadioGroup1Click();
+    w.RadioGroup3->setItemIndex(1);  // All used maps
+    w.TrackBar1->setValue(3);
+    w.UpDown6->setValue(4);
+    w.CheckBox1->setChecked(false);
+    Dialogs::clearShown();
+    w.Button2->click();
+    Drawn drawn;
+    for (int s = 0; s < 3; ++s) {
+      drawn.red[s].assign(w.FRedPicks[s], w.FRedPicks[s] + w.FRedCount[s]);
+      drawn.blue[s].assign(w.FBluePicks[s], w.FBluePicks[s] + w.FBlueCount[s]);
+    }
+    return drawn;
+  };
+  const Drawn expected = generate(*makeWindow());
+  QVERIFY(Dialogs::shown().empty());
+
+  const QStringList broken = {FSandbox->file(QStringLiteral("players/m1_red.jpg")),
+                              FSandbox->file(QStringLiteral("players/m1_blue.jpg"))};
+  for (const QString& path : broken) {
+    QFile::remove(path);
+    if (damaged) FSandbox->write(QFileInfo(path).fileName().prepend("players/"), "\xFF\xD8\xFF");
+  }
+  TRandom::setFixedSeed(1234);
+  auto w = makeWindow();
+  const Drawn drawn = generate(*w);
+  bool redDrawn = false, blueDrawn = false;
+  for (int s = 0; s < 3; ++s) {
+    QCOMPARE(drawn.red[s], expected.red[s]);
+    QCOMPARE(drawn.blue[s], expected.blue[s]);
+    checkInvariants(*w, s);
+    // Only bot 1's frames are empty.
+    for (std::size_t i = 0; i < drawn.red[s].size(); ++i) {
+      QCOMPARE(w->ImageRed[s][i]->isFree(), drawn.red[s][i] == 1);
+      redDrawn = redDrawn || drawn.red[s][i] == 1;
+    }
+    for (std::size_t i = 0; i < drawn.blue[s].size(); ++i) {
+      QCOMPARE(w->ImageBlue[s][i]->isFree(), drawn.blue[s][i] == 1);
+      blueDrawn = blueDrawn || drawn.blue[s][i] == 1;
+    }
+  }
+  QVERIFY(redDrawn || blueDrawn);
+  QCOMPARE(int(Dialogs::shown().size()), 1);
+  const Dialogs::Shown box = Dialogs::shown()[0];
+  QCOMPARE(box.icon, Dialogs::Icon::Warning);
+  QCOMPARE(box.caption, QStringLiteral("Q3A Tarvenol"));
+  QCOMPARE(box.text.count(broken[0] + '\n'), redDrawn ? 1 : 0);  // each path once,
+  QCOMPARE(box.text.count(broken[1] + '\n'), blueDrawn ? 1 : 0);  // then its reason
+  QCOMPARE(box.text.count(QStringLiteral("\n\n")), int(redDrawn) + int(blueDrawn));
 }
 
 QTEST_MAIN(TestGenerateWindow)

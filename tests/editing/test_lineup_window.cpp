@@ -23,7 +23,7 @@ class TestLineupWindow : public QObject {
   void untickInTheMiddleRedrawsInOrder();
   void tournamentKeepsTheNewestTick();
   void teamListsAreIndependent();
-  void portraitErrorLeavesTheTablesRight();
+  void missingPortraitLeavesItsFrameEmpty();
   void changedPortraitFileIsReadAgain();
 
  private:
@@ -135,19 +135,34 @@ void TestLineupWindow::teamListsAreIndependent() {
   QCOMPARE(shownIn(w->ImageRed[1][0]), QStringLiteral("B00/red"));
 }
 
-void TestLineupWindow::portraitErrorLeavesTheTablesRight() {
+// A portrait that cannot be loaded leaves its own frame empty and stops
+// nothing: the tables are right, the later portraits are drawn, and one
+// warning lists it. Ticking that bot again shows no second box while its file
+// is unchanged.
+void TestLineupWindow::missingPortraitLeavesItsFrameEmpty() {
   QFile::remove(FSandbox->file(QStringLiteral("players/m2_default.jpg")));
   auto w = makeWindow();
   userRules(*w, 0);
   TCheckListBox* list = w->CheckListBoxRed[0];
   userTick(list, 1);
   userTick(list, 2);  // its portrait is missing
+  userTick(list, 3);
   QCOMPARE(int(Dialogs::shown().size()), 1);
-  QCOMPARE(Dialogs::shown().back().icon, Dialogs::Icon::Error);
-  QVERIFY(Dialogs::shown().back().text.contains(QStringLiteral("m2_default.jpg")));
-  QCOMPARE(picks(w->FRedPicks[0]), (Ints{1, 2}));
-  QCOMPARE(w->FRedCount[0], 2);
-  QCOMPARE(shownIn(w->RedFrames(0)).mid(0, 2), (QStringList{"B01", ""}));
+  const Dialogs::Shown box = Dialogs::shown().back();
+  QCOMPARE(box.icon, Dialogs::Icon::Warning);
+  QCOMPARE(box.caption, QStringLiteral("Q3A Tarvenol"));
+  const QString missing = FSandbox->file(QStringLiteral("players/m2_default.jpg"));
+  QCOMPARE(box.text, QStringLiteral("This picture could not be loaded:\n\n") + missing +
+                         QStringLiteral("\nCannot open file ") + missing + '.');
+  QCOMPARE(picks(w->FRedPicks[0]), (Ints{1, 2, 3}));
+  QCOMPARE(w->FRedCount[0], 3);
+  QCOMPARE(w->FRedLast[0], 2);
+  QCOMPARE(shownIn(w->RedFrames(0)).mid(0, 4), (QStringList{"B01", "", "B03", ""}));
+  userTick(list, 2, false);
+  userTick(list, 2);
+  QCOMPARE(int(Dialogs::shown().size()), 1);
+  QCOMPARE(picks(w->FRedPicks[0]), (Ints{1, 3, 2}));
+  QCOMPARE(shownIn(w->RedFrames(0)).mid(0, 4), (QStringList{"B01", "B03", "", ""}));
 }
 
 // Portraits shown before are not read again on every tick, but a picture
@@ -168,7 +183,7 @@ void TestLineupWindow::changedPortraitFileIsReadAgain() {
   QFile::remove(FSandbox->file(QStringLiteral("players/m2_default.jpg")));
   userTick(list, 3);
   QCOMPARE(int(Dialogs::shown().size()), 1);
-  QCOMPARE(shownIn(w->RedFrames(0)).mid(0, 3), (QStringList{"B07", "", ""}));
+  QCOMPARE(shownIn(w->RedFrames(0)).mid(0, 4), (QStringList{"B07", "", "B03", ""}));
 }
 
 QTEST_MAIN(TestLineupWindow)

@@ -30,7 +30,7 @@ class TestMapSlots : public QObject {
   void pickedMapShowsItsPictureAndTitle();
   void pictureIsFoundByTheNamesExactBytes();
   void laterEntryOfTheSameNameGivesTheTitle();
-  void pictureErrorAfterStartUpShowsTheErrorBox();
+  void pictureErrorAfterStartUpIsListedOnce();
   void emptyMapListClearsTheSlotWithoutABox();
   void startUpListsEachFailedPictureOnceAfterShow();
   void startUpWithStoredMapsOpensTheWindowAndReportsAfterwards();
@@ -158,7 +158,10 @@ void TestMapSlots::laterEntryOfTheSameNameGivesTheTitle() {
   QVERIFY(!FWindow->ImageMap[0]->isFree());
 }
 
-void TestMapSlots::pictureErrorAfterStartUpShowsTheErrorBox() {
+// After start-up a picture that cannot be loaded leaves the preview empty
+// beside the new title and is listed in one warning once the handler is done;
+// it is listed again only once its file has changed.
+void TestMapSlots::pictureErrorAfterStartUpIsListedOnce() {
   const QByteArray good = JpegFixtures::encode(JpegFixtures::photoLike(64, 64, 2));
   FSandbox->writeJpeg(QStringLiteral("maps/good.jpg"), 64, 64, Qt::green);
   FSandbox->write(QStringLiteral("maps/text.jpg"), "<html>");
@@ -166,27 +169,44 @@ void TestMapSlots::pictureErrorAfterStartUpShowsTheErrorBox() {
   FSandbox->write(QStringLiteral("maps/huge.jpg"),
                   JpegFixtures::withDeclaredSize(good, 60000, 60000));
   setMaps({{"good", "Good"}, {"gone", "Gone"}, {"text", "Text"}, {"cut", "Cut"}, {"huge", "Huge"}});
-  const QString expected[] = {
+  const QString reasons[] = {
       QStringLiteral("Cannot open file ") + FSandbox->file(QStringLiteral("maps/gone.jpg")) + '.',
       QStringLiteral("Not a JPEG file: starts with 0x3c 0x68."),
       QStringLiteral("Premature end of JPEG file."),
       QStringLiteral("Picture too large: 60000 x 60000 pixels (at most 16384 pixels a side and "
                      "67108864 pixels in all)"),
   };
+  const char* const names[] = {"gone", "text", "cut", "huge"};
   for (int bad = 1; bad <= 4; ++bad) {
     pick(6, 0);
+    QVERIFY(near(centre(6), Qt::green));
     Dialogs::clearShown();
     pick(6, bad);
     QCOMPARE(int(Dialogs::shown().size()), 1);
     const Dialogs::Shown& box = Dialogs::shown()[0];
-    QCOMPARE(int(box.icon), int(Dialogs::Icon::Error));
+    QCOMPARE(int(box.icon), int(Dialogs::Icon::Warning));
     QCOMPARE(box.caption, QStringLiteral("Q3A Tarvenol"));
     QCOMPARE(box.buttons, int(Dialogs::Ok));
-    QCOMPARE(box.text, expected[bad - 1]);
-    // The new map's title beside the previous picture.
+    QCOMPARE(box.text, QStringLiteral("This picture could not be loaded:\n\n") +
+                           FSandbox->file(QStringLiteral("maps/%1.jpg").arg(names[bad - 1])) +
+                           '\n' + reasons[bad - 1]);
     QCOMPARE(FWindow->LabelMap[6]->text(), QString::fromStdString(FWindow->FMaps[bad].Title));
-    QVERIFY(near(centre(6), Qt::green));
+    QVERIFY(FWindow->ImageMap[6]->isFree());
+    // The same failure again, its file unchanged: no second box.
+    pick(6, 0);
+    pick(6, bad);
+    QCOMPARE(int(Dialogs::shown().size()), 1);
   }
+  // A file that changed and still fails is listed again; once it loads the
+  // preview shows it.
+  FSandbox->write(QStringLiteral("maps/text.jpg"), "<html><body>");
+  pick(6, 2);
+  QCOMPARE(int(Dialogs::shown().size()), 2);
+  QVERIFY(Dialogs::shown()[1].text.endsWith(QStringLiteral("Not a JPEG file: starts with 0x3c 0x68.")));
+  FSandbox->writeJpeg(QStringLiteral("maps/text.jpg"), 64, 64, Qt::blue);
+  pick(6, 2);
+  QCOMPARE(int(Dialogs::shown().size()), 2);
+  QVERIFY(near(centre(6), Qt::blue));
 }
 
 void TestMapSlots::emptyMapListClearsTheSlotWithoutABox() {
@@ -204,24 +224,23 @@ void TestMapSlots::emptyMapListClearsTheSlotWithoutABox() {
 
 void TestMapSlots::startUpListsEachFailedPictureOnceAfterShow() {
   // Nothing failed: no box.
-  FWindow->ReportStartupPictureErrors();
+  FWindow->ReportPictureErrors();
   QVERIFY(Dialogs::shown().empty());
 
   FSandbox->writeJpeg(QStringLiteral("maps/good.jpg"));
   FSandbox->write(QStringLiteral("maps/bad.jpg"), "GIF89a");
   setMaps({{"good", "Good"}, {"gone", "Gone"}, {"bad", "Bad"}});
   const int picks[10] = {1, 0, 2, 1, 2, 0, 1, -1, 0, 0};
-  FWindow->FStartingUp = true;
+  // The start-up runs the handlers itself; nothing is shown until the window is.
   for (int s = 0; s < 10; ++s) {
     FWindow->ComboMaps[s]->setCurrentIndex(picks[s]);
-    FWindow->ComboMapsChange(s);  // never throws while starting up
+    FWindow->ComboMapsChange(s);
   }
-  FWindow->FStartingUp = false;
   QVERIFY(Dialogs::shown().empty());
   for (int s = 0; s < 10; ++s) QCOMPARE(FWindow->ImageMap[s]->isFree(), picks[s] != 0);
   QCOMPARE(FWindow->LabelMap[3]->text(), QStringLiteral("Gone"));
 
-  FWindow->ReportStartupPictureErrors();
+  FWindow->ReportPictureErrors();
   QCOMPARE(int(Dialogs::shown().size()), 1);
   const Dialogs::Shown& box = Dialogs::shown()[0];
   QCOMPARE(int(box.icon), int(Dialogs::Icon::Warning));
@@ -232,7 +251,7 @@ void TestMapSlots::startUpListsEachFailedPictureOnceAfterShow() {
                          QStringLiteral("\nCannot open file ") + gone + QStringLiteral(".\n\n") +
                          bad + QStringLiteral("\nNot a JPEG file: starts with 0x47 0x49."));
   // Shown once only.
-  FWindow->ReportStartupPictureErrors();
+  FWindow->ReportPictureErrors();
   QCOMPARE(int(Dialogs::shown().size()), 1);
 }
 
@@ -254,7 +273,6 @@ void TestMapSlots::startUpWithStoredMapsOpensTheWindowAndReportsAfterwards() {
   FSandbox->write(QStringLiteral("maps/q3dm3.jpg"), QByteArray("\xFF\xD8\xFF", 3));
   FWindow = makeWindow();
   QVERIFY(Dialogs::shown().empty());
-  QVERIFY(!FWindow->FStartingUp);
   QCOMPARE(FWindow->Label8->text(), QStringLiteral("6 maps"));
   QVERIFY(near(centre(0), Qt::red));
   QCOMPARE(FWindow->LabelMap[1]->text(), QStringLiteral("House of Pain"));
@@ -266,7 +284,7 @@ void TestMapSlots::startUpWithStoredMapsOpensTheWindowAndReportsAfterwards() {
   QVERIFY(near(centre(4), Qt::red));
   QVERIFY(near(centre(9), Qt::red));  // hidden slots are shown too
 
-  FWindow->ReportStartupPictureErrors();
+  FWindow->ReportPictureErrors();
   QCOMPARE(int(Dialogs::shown().size()), 1);
   const QString two = FSandbox->file(QStringLiteral("maps/q3dm2.jpg"));
   const QString three = FSandbox->file(QStringLiteral("maps/q3dm3.jpg"));

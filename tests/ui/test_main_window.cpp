@@ -445,7 +445,6 @@ void TestMainWindow::startupLeavesTablesEmpty() {
       QCOMPARE(w->FBluePicks[s][k], -1);
     }
   }
-  QVERIFY(!w->FStartingUp);
   QCOMPARE(w->PageControl1->currentWidget(), w->TabSheet2);
   QCOMPARE(w->PageControl2->currentIndex(), 0);
 }
