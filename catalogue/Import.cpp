@@ -390,8 +390,10 @@ Picture convertPicture(const std::string& bytes, bool tga) {
     file = QByteArray(bytes.data(), qsizetype(bytes.size()));
     file += QByteArray(8, '\0') + signature;
   }
+  // The plugin reads a pixel at a time; unbuffered, each read goes straight
+  // to the bytes in memory.
   QBuffer buffer(&file);
-  buffer.open(QIODevice::ReadOnly);
+  buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   QImageReader reader(&buffer, "tga");
   const QSize size = reader.size();
   if (size.isValid() && (size.width() > Jpeg::kMaxSide || size.height() > Jpeg::kMaxSide ||
@@ -539,6 +541,7 @@ Outcome run(const Options& options, Output& out) {
   });
 
   std::string bytes, error;
+  std::set<QString> madeFolders;
   int done = 0;
   for (const Planned& p : planned) {
     out.progress("Converting pictures (" + std::to_string(++done) + " of " +
@@ -562,7 +565,9 @@ Outcome run(const Options& options, Output& out) {
       continue;
     }
     const QString path = home + pathOf(p.job->target);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!madeFolders.count(folder) && QDir().mkpath(folder)) madeFolders.insert(folder);
+    if (!madeFolders.count(folder)) {
       out.problem(QFile::encodeName(path).toStdString() + ": cannot make its folder");
       outcome.failed = true;
       continue;
