@@ -118,7 +118,8 @@ int main(int argc, char* argv[]) {
     }
   }
   if (!iniGiven)
-    options.ini = QFile::encodeName(Platform::exeFolder() + QStringLiteral("KORVENTA.INI")).toStdString();
+    options.ini =
+        QFile::encodeName(Platform::exeFolder() + QStringLiteral("KORVENTA.INI")).toStdString();
 
   try {
     ConsoleOutput out(Platform::stderrIsTerminal());

@@ -1,10 +1,11 @@
 #include "catalogue/GameFiles.h"
 
+#include <zip.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <zip.h>
 
 namespace {
 
@@ -170,9 +171,8 @@ bool GameFiles::addFolder(const std::string& folder, std::vector<std::string>& p
     if (bytes.size() >= 4 && gamePath(bytes.substr(bytes.size() - 4)) == ".pk3")
       names.push_back(bytes);
   }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return enginePathOrder(a, b) < 0;
-  });
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return enginePathOrder(a, b) < 0; });
 
   const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
   for (std::size_t k = 0; k < names.size(); ++k) {

@@ -78,11 +78,11 @@ class GameFiles {
 
   // Where the engine finds a file.
   struct Source {
-    int archive = -1;         // index into archives(); -1 for a loose file
-    std::size_t member = 0;   // its index in the archive
-    std::string name;         // the member's own name, or the loose file's path
+    int archive = -1;        // index into archives(); -1 for a loose file
+    std::size_t member = 0;  // its index in the archive
+    std::string name;        // the member's own name, or the loose file's path
     std::uint64_t size = 0;
-    std::size_t rank = 0;     // higher wins: the order in which sources were added
+    std::size_t rank = 0;  // higher wins: the order in which sources were added
   };
   const Source* find(std::string_view path) const;
   // Every kept path, sorted, with the source that wins.

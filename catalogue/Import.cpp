@@ -15,8 +15,8 @@
 #include <stdexcept>
 
 #include "catalogue/GameFiles.h"
-#include "catalogue/IniFile.h"
 #include "catalogue/InfoBlocks.h"
+#include "catalogue/IniFile.h"
 #include "editing/JpegLoader.h"
 #include "settings/Settings.h"
 
@@ -59,10 +59,16 @@ std::string problemOf(std::string_view what, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (controlAt(text, i, utf8)) return std::string(what) + " holds a control character";
     switch (text[i]) {
-      case ' ': return std::string(what) + " holds a blank";
-      case '=': case ';': case '"': case '\\': case '/':
+      case ' ':
+        return std::string(what) + " holds a blank";
+      case '=':
+      case ';':
+      case '"':
+      case '\\':
+      case '/':
         return std::string(what) + " holds '" + text[i] + "'";
-      default: break;
+      default:
+        break;
     }
   }
   return std::string();
@@ -81,9 +87,8 @@ std::vector<const GameFiles::Source*> scriptFiles(const GameFiles& files, std::s
         path.compare(path.size() - extension.size(), extension.size(), extension) == 0)
       others.emplace_back(path, &source);
   }
-  std::stable_sort(others.begin(), others.end(), [](const auto& a, const auto& b) {
-    return a.second->rank > b.second->rank;
-  });
+  std::stable_sort(others.begin(), others.end(),
+                   [](const auto& a, const auto& b) { return a.second->rank > b.second->rank; });
   std::vector<const GameFiles::Source*> out;
   if (const GameFiles::Source* first = files.find(list)) out.push_back(first);
   for (const auto& other : others) out.push_back(other.second);
@@ -111,8 +116,8 @@ void readBlocks(GameFiles& files, std::string_view list, std::string_view extens
 // ---- Pictures -------------------------------------------------------------------
 
 struct PictureJob {
-  std::string target;            // relative to the catalogue's folder: "maps/x.jpg"
-  std::string what;              // "levelshot for map x", for messages
+  std::string target;              // relative to the catalogue's folder: "maps/x.jpg"
+  std::string what;                // "levelshot for map x", for messages
   std::vector<std::string> paths;  // in the game, without extension, tried in turn
 };
 
@@ -259,7 +264,9 @@ bool isWanted(std::string_view path) {
   auto endsWith = [&](std::string_view end) {
     return path.size() > end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
   };
-  auto depth = [&](std::size_t from) { return std::count(path.begin() + long(from), path.end(), '/'); };
+  auto depth = [&](std::size_t from) {
+    return std::count(path.begin() + long(from), path.end(), '/');
+  };
   if (path.rfind("scripts/", 0) == 0)
     return depth(8) == 0 && (endsWith(".arena") || endsWith(".bot") ||
                              path == "scripts/arenas.txt" || path == "scripts/bots.txt");
@@ -275,31 +282,25 @@ bool isWanted(std::string_view path) {
 
 Found readGameCatalogue(GameFiles& files, Output& out, int& skipped) {
   Found found;
+  const auto skip = [&](const std::string& line) {
+    out.problem(line);
+    ++skipped;
+  };
   std::set<std::string> seen;  // names in lower case: the game matches them so
   readBlocks(files, "scripts/arenas.txt", ".arena", out, skipped,
              [&](const InfoBlock& block, const std::string& where) {
                const std::string* map = block.find("map");
-               if (!map) {
-                 out.problem(where + ": an arena without a map name; skipped");
-                 ++skipped;
-                 return;
-               }
+               if (!map) return skip(where + ": an arena without a map name; skipped");
                const std::string why = nameProblem(*map);
-               if (!why.empty()) {
-                 out.problem(where + ": map \"" + shown(*map) + "\" refused: " + why);
-                 ++skipped;
-                 return;
-               }
+               if (!why.empty())
+                 return skip(where + ": map \"" + shown(*map) + "\" refused: " + why);
                if (!seen.insert(lowered(*map)).second) return;
                const std::string* type = block.find("type");
                const Flags flags = flagsOfType(type ? *type : std::string());
-               if (!flags.any()) {
-                 out.problem(where + ": map \"" + shown(*map) + "\" not added: its type \"" +
+               if (!flags.any())
+                 return skip(where + ": map \"" + shown(*map) + "\" not added: its type \"" +
                              shown(type ? *type : std::string()) +
                              "\" names none of ffa, team, ctf, tourney");
-                 ++skipped;
-                 return;
-               }
                const std::string* longname = block.find("longname");
                std::string title = cleanTitle(longname ? *longname : std::string());
                if (title.empty()) title = *map;
@@ -309,19 +310,12 @@ Found readGameCatalogue(GameFiles& files, Output& out, int& skipped) {
   readBlocks(files, "scripts/bots.txt", ".bot", out, skipped,
              [&](const InfoBlock& block, const std::string& where) {
                const std::string* name = block.find("name");
-               if (!name) {
-                 out.problem(where + ": a bot without a name; skipped");
-                 ++skipped;
-                 return;
-               }
+               if (!name) return skip(where + ": a bot without a name; skipped");
                std::string why = nameProblem(*name);
                const std::string* model = block.find("model");
                if (why.empty()) why = modelProblem(model ? *model : std::string());
-               if (!why.empty()) {
-                 out.problem(where + ": bot \"" + shown(*name) + "\" refused: " + why);
-                 ++skipped;
-                 return;
-               }
+               if (!why.empty())
+                 return skip(where + ": bot \"" + shown(*name) + "\" refused: " + why);
                if (!seen.insert(lowered(*name)).second) return;
                found.bots.push_back({*name, *model, catalogueModel(*model)});
              });
@@ -497,20 +491,24 @@ Outcome run(const Options& options, Output& out) {
   for (const Map& map : found.maps) {
     const std::string target = "maps/" + map.name + ".jpg";
     if (targets.insert(target).second)
-      jobs.push_back({target, "levelshot for map \"" + shown(map.name) + "\"",
+      jobs.push_back({target,
+                      "levelshot for map \"" + shown(map.name) + "\"",
                       {"levelshots/" + gamePath(map.name)}});
   }
   for (const Bot& bot : found.bots) {
     const std::size_t slash = bot.gameModel.find('/');
     const std::string model = bot.gameModel.substr(0, slash);
-    const std::string skin = slash == std::string::npos ? "default" : bot.gameModel.substr(slash + 1);
+    const std::string skin =
+        slash == std::string::npos ? "default" : bot.gameModel.substr(slash + 1);
     const std::string icons = "models/players/" + gamePath(model) + "/icon_";
     const std::pair<std::string, std::string> portraits[] = {
         {model + "_" + skin, skin}, {model + "_red", "red"}, {model + "_blue", "blue"}};
     for (const auto& [name, variant] : portraits) {
       const std::string target = "players/" + name + ".jpg";
       if (targets.insert(target).second)
-        jobs.push_back({target, "icon " + shown(variant) + " of model " + shown(model) + " for bot \"" + shown(bot.name) + "\"",
+        jobs.push_back({target,
+                        "icon " + shown(variant) + " of model " + shown(model) + " for bot \"" +
+                            shown(bot.name) + "\"",
                         {icons + gamePath(variant)}});
     }
   }
@@ -586,8 +584,10 @@ Outcome run(const Options& options, Output& out) {
   outcome.maps = int(maps.size());
   outcome.bots = int(bots.size());
   if (options.dryRun) {
-    for (const Entry& e : maps) out.print("would add [Maps] " + shown(e.key) + "=" + shown(e.value));
-    for (const Entry& e : bots) out.print("would add [Bots] " + shown(e.key) + "=" + shown(e.value));
+    for (const Entry& e : maps)
+      out.print("would add [Maps] " + shown(e.key) + "=" + shown(e.value));
+    for (const Entry& e : bots)
+      out.print("would add [Bots] " + shown(e.key) + "=" + shown(e.value));
     return outcome;
   }
   if (maps.empty() && bots.empty()) return outcome;

@@ -81,7 +81,8 @@ InfoFile parseInfoBlocks(std::string_view text) {
   std::string token, value;
   while (tokens.next(token, false)) {
     if (token != "{") {
-      file.problem = "\"" + token.substr(0, 40) + "\" where a block should start; the rest is not read";
+      file.problem =
+          "\"" + token.substr(0, 40) + "\" where a block should start; the rest is not read";
       break;
     }
     InfoBlock& block = file.blocks.emplace_back();

@@ -8,6 +8,7 @@
 // each file it writes to reach the disk (the safe save), which the wall-clock
 // figures printed beside show.
 #include <benchmark/benchmark.h>
+#include <zip.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <set>
 #include <string>
 #include <vector>
-#include <zip.h>
 
 #include "catalogue/GameFiles.h"
 #include "catalogue/Import.h"
@@ -125,7 +125,8 @@ class Collector : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
+          !run.error_occurred)
         seconds[run.run_name.function_name] = {run.GetAdjustedCPUTime() / 1e3,
                                                run.GetAdjustedRealTime() / 1e3};  // in ms
   }
@@ -150,8 +151,8 @@ int main(int argc, char** argv) {
   if (read == collector.seconds.end() || import == collector.seconds.end()) return 0;
   const double ratio = import->second.first / read->second.first;
   std::printf("\nOpenArena data, median of five rounds:\n");
-  std::printf("  import:                  %8.1f ms CPU, %8.1f ms wall\n", import->second.first * 1e3,
-              import->second.second * 1e3);
+  std::printf("  import:                  %8.1f ms CPU, %8.1f ms wall\n",
+              import->second.first * 1e3, import->second.second * 1e3);
   std::printf("  members through libzip:  %8.1f ms CPU, %8.1f ms wall\n", read->second.first * 1e3,
               read->second.second * 1e3);
   std::printf("import / plain read (CPU): %.2f (at most 3)\n", ratio);

@@ -2,6 +2,7 @@
 // titles and types, merging into an INI file, and whole runs over small pk3
 // archives written here with libzip.
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <QBuffer>
 #include <QDateTime>
@@ -14,7 +15,6 @@
 #include <map>
 #include <string>
 #include <vector>
-#include <zip.h>
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/GameFiles.h"
@@ -29,7 +29,8 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 // ---- Fixtures -------------------------------------------------------------------
 
 // A pk3 archive of the given members (name, bytes), deflated.
-void writeZip(const QString& path, const std::vector<std::pair<std::string, std::string>>& members) {
+void writeZip(const QString& path,
+              const std::vector<std::pair<std::string, std::string>>& members) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   int error = 0;
   zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -106,7 +107,9 @@ class Recorder : public Import::Output {
 // A data folder and a catalogue folder in one temporary folder.
 class ImportRun : public ::testing::Test {
  protected:
-  QString data(const QString& relative = QString()) const { return FDir.filePath("data/" + relative); }
+  QString data(const QString& relative = QString()) const {
+    return FDir.filePath("data/" + relative);
+  }
   QString home(const QString& relative) const { return FDir.filePath("home/" + relative); }
   std::string ini() const { return QFile::encodeName(home("KORVENTA.INI")).toStdString(); }
   Import::Outcome run(std::vector<QString> folders, bool dryRun = false, bool replace = false) {
@@ -139,17 +142,30 @@ TEST(InfoBlocks, ReadsBlocksAsTheGameDoes) {
         {{"map", "q3dm1"}}},
        false},
       {"a key alone on its line gets an empty value",
-       "{\nlongname\nmap x\n}", {{{"longname", ""}, {"map", "x"}}}, false},
+       "{\nlongname\nmap x\n}",
+       {{{"longname", ""}, {"map", "x"}}},
+       false},
       {"a repeated key keeps its last value, letters without case",
-       "{ map a\nMAP b }", {{{"map", "b"}}}, false},
+       "{ map a\nMAP b }",
+       {{{"map", "b"}}},
+       false},
       {"a quoted value may hold line ends and comment marks",
-       "{ longname \"two\nlines // kept\" }", {{{"longname", "two\nlines // kept"}}}, false},
-      {"an empty quoted value", "{ longname \"\" map m }", {{{"longname", ""}, {"map", "m"}}}, false},
-      {"a missing brace stops the reading",
-       "{ map a }\nmap b\n{ map c }", {{{"map", "a"}}}, true},
-      {"a block the text ends inside still counts", "{ map a\nname", {{{"map", "a"}, {"name", ""}}},
+       "{ longname \"two\nlines // kept\" }",
+       {{{"longname", "two\nlines // kept"}}},
+       false},
+      {"an empty quoted value",
+       "{ longname \"\" map m }",
+       {{{"longname", ""}, {"map", "m"}}},
+       false},
+      {"a missing brace stops the reading", "{ map a }\nmap b\n{ map c }", {{{"map", "a"}}}, true},
+      {"a block the text ends inside still counts",
+       "{ map a\nname",
+       {{{"map", "a"}, {"name", ""}}},
        true},
-      {"a NUL byte ends the text", std::string("{ map a }\0{ map b }", 19), {{{"map", "a"}}}, false},
+      {"a NUL byte ends the text",
+       std::string("{ map a }\0{ map b }", 19),
+       {{{"map", "a"}}},
+       false},
       {"a comment that never ends", "{ map a } /* open", {{{"map", "a"}}}, false},
       {"nothing at all", "  \n// only a comment\n", {}, false},
   };
@@ -191,6 +207,14 @@ TEST(ImportRules, TypeWordsGiveTheFlags) {
   }
 }
 
+// No problem where `why` is empty, else a problem that says `why`.
+void expectProblem(const std::string& problem, const char* why, const std::string& input) {
+  if (*why == '\0')
+    EXPECT_EQ(problem, "") << input;
+  else
+    EXPECT_NE(problem.find(why), std::string::npos) << input << ": " << problem;
+}
+
 TEST(ImportRules, NamesThatWouldBreakTheFileOrTheScriptAreRefused) {
   const std::pair<std::string, const char*> cases[] = {
       {"oa_dm1", ""},
@@ -214,37 +238,27 @@ TEST(ImportRules, NamesThatWouldBreakTheFileOrTheScriptAreRefused) {
       {"[Options]", "starts with '['"},
       {"Lat\xE9", "not valid UTF-8"},
   };
-  for (const auto& [name, why] : cases) {
-    const std::string problem = Import::nameProblem(name);
-    if (*why == '\0')
-      EXPECT_EQ(problem, "") << name;
-    else
-      EXPECT_NE(problem.find(why), std::string::npos) << name << ": " << problem;
-  }
+  for (const auto& [name, why] : cases) expectProblem(Import::nameProblem(name), why, name);
 }
 
 TEST(ImportRules, BotModelsBecomeModelAndSkin) {
   EXPECT_EQ(Import::catalogueModel("sarge"), "sarge_default");
   EXPECT_EQ(Import::catalogueModel("sarge/classic"), "sarge_classic");
   const std::pair<const char*, const char*> cases[] = {
-      {"sarge", ""},          {"angelyss/neko", ""}, {"", "no model"},
-      {"a/b/c", "more than one '/'"}, {"sarge/", "lacks"},  {"/red", "lacks"},
-      {"s_marine", "'_'"},    {"sarge/red_team", "'_'"}, {"a,b", "','"},
-      {"a+quit", "'+'"},      {"a;quit", "';'"},      {"two words", "blank"},
+      {"sarge", ""},       {"angelyss/neko", ""},
+      {"", "no model"},    {"a/b/c", "more than one '/'"},
+      {"sarge/", "lacks"}, {"/red", "lacks"},
+      {"s_marine", "'_'"}, {"sarge/red_team", "'_'"},
+      {"a,b", "','"},      {"a+quit", "'+'"},
+      {"a;quit", "';'"},   {"two words", "blank"},
   };
-  for (const auto& [model, why] : cases) {
-    const std::string problem = Import::modelProblem(model);
-    if (*why == '\0')
-      EXPECT_EQ(problem, "") << model;
-    else
-      EXPECT_NE(problem.find(why), std::string::npos) << model << ": " << problem;
-  }
+  for (const auto& [model, why] : cases) expectProblem(Import::modelProblem(model), why, model);
 }
 
 TEST(ImportRules, TitlesComeBackFromTheItemSplitterUnchanged) {
   const std::string titles[] = {
-      "Aggressor", "Kit's Mini Arena", "Lava Arena (CTF)", "Charlie \"Old\" Keep", "a,b",
-      "\"quoted\"", "trailing ", "^1Red^7 Title", "Ma\xC3\xAEtre d'arme", "Lat\xE9",
+      "Aggressor",  "Kit's Mini Arena", "Lava Arena (CTF)", "Charlie \"Old\" Keep", "a,b",
+      "\"quoted\"", "trailing ",        "^1Red^7 Title",    "Ma\xC3\xAEtre d'arme", "Lat\xE9",
   };
   for (const std::string& title : titles) {
     const std::vector<std::string> items = SplitItems(Import::titleItem(title) + ",1,0,1");
@@ -291,8 +305,9 @@ TEST(ImportMerge, NewEntriesGoAfterEachSectionsLastEntryAndNothingElseChanges) {
       "baseq3dir=/games/baseq3\r\n"
       "[TeamMod]\r\n"
       "fs_game=freeze";
-  const std::string after = Import::addEntries(
-      before, {{"oa_dm1", "\"Think Twice\",1,0,0"}, {"ctf1", "CTF,0,1,0"}}, {{"Kyonshi", "1,kyonshi_default"}});
+  const std::string after =
+      Import::addEntries(before, {{"oa_dm1", "\"Think Twice\",1,0,0"}, {"ctf1", "CTF,0,1,0"}},
+                         {{"Kyonshi", "1,kyonshi_default"}});
   EXPECT_EQ(after,
             "\xEF\xBB\xBF; hand-made catalogue\r\n"
             "[Maps]\r\n"
@@ -383,12 +398,13 @@ TEST_F(ImportRun, FillsAnEmptyCatalogueWithMapsBotsAndPictures) {
   // A JPEG from the game is kept as it is.
   EXPECT_EQ(readFile(home("maps/bravo.jpg")), jpeg(32, 32, Qt::blue));
   for (const char* name : {"sarge_default", "sarge_red", "sarge_blue", "sarge_classic"}) {
-    const Jpeg::Result r =
-        Jpeg::load(QFile::encodeName(home(QStringLiteral("players/%1.jpg").arg(name))).toStdString());
+    const Jpeg::Result r = Jpeg::load(
+        QFile::encodeName(home(QStringLiteral("players/%1.jpg").arg(name))).toStdString());
     EXPECT_TRUE(r.ok()) << name;
   }
   // Transparent pixels are black.
-  const Jpeg::Result red = Jpeg::load(QFile::encodeName(home("players/sarge_red.jpg")).toStdString());
+  const Jpeg::Result red =
+      Jpeg::load(QFile::encodeName(home("players/sarge_red.jpg")).toStdString());
   EXPECT_LT(qGray(red.image.pixel(8, 8)), 10);
 }
 
@@ -487,7 +503,7 @@ TEST_F(ImportRun, HandMadeEntriesStayAndASecondRunChangesNoByte) {
             "lastRules=3\r\n[Bots]\r\nsarge=1,sarge_default\r\nSarge=1,sarge_default\r\n"
             "Grism=1,sarge_classic\r\n");
   const QFile::Permissions mask = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                 QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+                                  QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
   EXPECT_EQ(QFileInfo(home("KORVENTA.INI")).permissions() & mask,
             QFile::ReadOwner | QFile::WriteOwner);
   // An existing picture is kept.
@@ -563,14 +579,15 @@ TEST_F(ImportRun, CommandLineUsageStatusAndOutput) {
   const Ran help = tool({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.startsWith("Usage: q3a-tarvenol-import [--ini FILE]"));
-  for (const QStringList& bad : {QStringList{"--bogus"}, QStringList{"--ini"},
-                                 QStringList{"--ini", "a", "--ini", "b"}}) {
+  for (const QStringList& bad :
+       {QStringList{"--bogus"}, QStringList{"--ini"}, QStringList{"--ini", "a", "--ini", "b"}}) {
     const Ran r = tool(bad);
     EXPECT_EQ(r.status, 2) << bad.join(' ').toStdString();
     EXPECT_TRUE(r.out.isEmpty());
   }
 
-  writeZip(data("pak0.pk3"), {{"scripts/arenas.txt", "{ map a type ffa } { map \"b c\" type ffa }"}});
+  writeZip(data("pak0.pk3"),
+           {{"scripts/arenas.txt", "{ map a type ffa } { map \"b c\" type ffa }"}});
   const QString ini = home("KORVENTA.INI");
   const Ran r = tool({"--ini", ini, data()});
   EXPECT_EQ(r.status, 0);

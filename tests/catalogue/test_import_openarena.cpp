@@ -77,12 +77,14 @@ void TestImportOpenArena::initTestCase() {
 }
 
 void TestImportOpenArena::fillsAnEmptyCatalogue() {
-  const TCatalogue c = ParseCatalogue(IniFile::load(FSandbox->file(QStringLiteral("KORVENTA.INI"))));
+  const TCatalogue c =
+      ParseCatalogue(IniFile::load(FSandbox->file(QStringLiteral("KORVENTA.INI"))));
   QVERIFY2(c.Maps.size() >= 50, qPrintable(QString::number(c.Maps.size())));
   QVERIFY2(c.Bots.size() >= 20, qPrintable(QString::number(c.Bots.size())));
   QVERIFY(c.Messages.empty());
-  QVERIFY(FFirst.out.startsWith("Added " + QByteArray::number(qsizetype(c.Maps.size())) + " maps and " +
-                                QByteArray::number(qsizetype(c.Bots.size())) + " bots, wrote "));
+  QVERIFY(FFirst.out.startsWith("Added " + QByteArray::number(qsizetype(c.Maps.size())) +
+                                " maps and " + QByteArray::number(qsizetype(c.Bots.size())) +
+                                " bots, wrote "));
   // The maps the engine test plays, with their flags from the arena types.
   const auto map = [&](const char* name) {
     for (const TMapEntry& m : c.Maps)
@@ -113,7 +115,8 @@ void TestImportOpenArena::secondRunChangesNothing() {
   const auto before = snapshot(FSandbox->path());
   const Ran second = importInto(FSandbox->file(QStringLiteral("KORVENTA.INI")));
   QCOMPARE(second.status, 0);
-  QVERIFY2(second.out.startsWith("Added 0 maps and 0 bots, wrote 0 pictures"), second.out.constData());
+  QVERIFY2(second.out.startsWith("Added 0 maps and 0 bots, wrote 0 pictures"),
+           second.out.constData());
   QVERIFY(snapshot(FSandbox->path()) == before);
 }
 
@@ -123,9 +126,10 @@ void TestImportOpenArena::programStartsWithoutABox() {
   for (const Dialogs::Shown& box : Dialogs::shown()) qWarning("%s", qPrintable(box.text));
   QVERIFY(Dialogs::shown().empty());
   // A first start shows Team Deathmatch: the maps offered for teams, every bot.
-  const TCatalogue c = ParseCatalogue(IniFile::load(FSandbox->file(QStringLiteral("KORVENTA.INI"))));
-  const auto forTeams = std::count_if(c.Maps.begin(), c.Maps.end(),
-                                      [](const TMapEntry& m) { return m.ForTeams; });
+  const TCatalogue c =
+      ParseCatalogue(IniFile::load(FSandbox->file(QStringLiteral("KORVENTA.INI"))));
+  const auto forTeams =
+      std::count_if(c.Maps.begin(), c.Maps.end(), [](const TMapEntry& m) { return m.ForTeams; });
   QCOMPARE(w->ComboMaps[0]->count(), int(forTeams));
   QCOMPARE(w->CheckListBoxRed[0]->count(), int(c.Bots.size()));
 }

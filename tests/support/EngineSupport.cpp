@@ -1,5 +1,9 @@
 #include "tests/support/EngineSupport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,9 +12,6 @@
 #include <QThread>
 #include <QtTest>
 #include <csignal>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "ui/Dialogs.h"
 
@@ -27,12 +28,13 @@ bool installed() {
 GameFolder::GameFolder() {
   QDir().mkpath(baseq3());
   const QString wrapper =
-      QStringLiteral("#!/bin/sh\n"
-                     "echo $$ > '%1/engine.pid'\n"
-                     "exec %2 +set com_basegame baseoa +set fs_basepath %3 "
-                     "+set fs_homepath '%1' +set fs_game baseq3 +set dedicated 1 "
-                     "+set com_legacyprotocol 71 +set com_protocol 71 \"$@\" "
-                     "< '%1/console.in' > '%1/console.log' 2>&1\n")
+      QStringLiteral(
+          "#!/bin/sh\n"
+          "echo $$ > '%1/engine.pid'\n"
+          "exec %2 +set com_basegame baseoa +set fs_basepath %3 "
+          "+set fs_homepath '%1' +set fs_game baseq3 +set dedicated 1 "
+          "+set com_legacyprotocol 71 +set com_protocol 71 \"$@\" "
+          "< '%1/console.in' > '%1/console.log' 2>&1\n")
           .arg(path(), QString::fromLatin1(kEngine), QString::fromLatin1(kData));
   QFile file(path() + QStringLiteral("/oa-wrapper"));
   if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the wrapper");

@@ -1,11 +1,12 @@
 #pragma once
 // Proof against a real game engine: the ioquake3 dedicated server with
 // OpenArena's data (Debian's openarena-server) plays what the window wrote.
+#include <sys/types.h>
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <set>
-#include <sys/types.h>
 
 #include "ui/TForm1.h"
 
