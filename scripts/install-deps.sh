@@ -6,8 +6,9 @@ set -euo pipefail
 
 # The build configures its tests and benchmarks too, so their libraries come
 # with every build.
+# libzip and Qt's TGA plugin are for the catalogue import.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev fonts-wine
-          libgtest-dev libbenchmark-dev)
+          libzip-dev qt6-image-formats-plugins libgtest-dev libbenchmark-dev)
 if [ "${1:-run}" = test ]; then
   packages+=(clang libclang-rt-14-dev openarena-server)
 fi

@@ -1,0 +1,270 @@
+#include "catalogue/GameFiles.h"
+
+#include <zip.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+std::string zipError(int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  std::string text = zip_error_strerror(&error);
+  zip_error_fini(&error);
+  return text;
+}
+
+// Loose files are looked for this many folders deep (models/players/<model>/<file>).
+const int kLooseDepth = 4;
+
+}  // namespace
+
+// ---- GameArchive ------------------------------------------------------------
+
+GameArchive::~GameArchive() {
+  if (FZip) zip_discard(FZip);
+}
+
+std::unique_ptr<GameArchive> GameArchive::open(const std::string& path, std::string& error) {
+  std::unique_ptr<GameArchive> archive(new GameArchive);
+  int code = 0;
+  archive->FZip = zip_open(path.c_str(), ZIP_RDONLY, &code);
+  if (!archive->FZip) {
+    error = zipError(code);
+    return nullptr;
+  }
+  if (!archive->list(error)) return nullptr;
+  return archive;
+}
+
+std::unique_ptr<GameArchive> GameArchive::fromBytes(std::string bytes, std::string& error) {
+  std::unique_ptr<GameArchive> archive(new GameArchive);
+  archive->FBytes = std::move(bytes);
+  zip_error_t zerror;
+  zip_error_init(&zerror);
+  zip_source_t* source =
+      zip_source_buffer_create(archive->FBytes.data(), archive->FBytes.size(), 0, &zerror);
+  if (source) {
+    archive->FZip = zip_open_from_source(source, ZIP_RDONLY, &zerror);
+    if (!archive->FZip) zip_source_free(source);
+  }
+  if (!archive->FZip) {
+    error = zip_error_strerror(&zerror);
+    zip_error_fini(&zerror);
+    return nullptr;
+  }
+  zip_error_fini(&zerror);
+  if (!archive->list(error)) return nullptr;
+  return archive;
+}
+
+bool GameArchive::list(std::string& error) {
+  const zip_int64_t count = zip_get_num_entries(FZip, 0);
+  if (count < 0) {
+    error = "cannot list the archive";
+    return false;
+  }
+  FMembers.reserve(std::size_t(count));
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t st;
+    Member& m = FMembers.emplace_back();
+    if (zip_stat_index(FZip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0) continue;
+    if (st.valid & ZIP_STAT_NAME) m.name = st.name;
+    if (st.valid & ZIP_STAT_SIZE) m.size = st.size;
+    m.folder = !m.name.empty() && m.name.back() == '/';
+  }
+  return true;
+}
+
+bool GameArchive::read(std::size_t index, std::string& out, std::string& error) {
+  out.clear();
+  if (index >= FMembers.size()) {
+    error = "no such member";
+    return false;
+  }
+  const std::uint64_t size = FMembers[index].size;
+  if (size > kMaxMemberBytes) {
+    error = "larger than 64 MiB (" + std::to_string(size) + " bytes)";
+    return false;
+  }
+  zip_file_t* file = zip_fopen_index(FZip, index, 0);
+  if (!file) {
+    error = zip_error_strerror(zip_get_error(FZip));
+    zip_error_clear(FZip);
+    return false;
+  }
+  out.resize(std::size_t(size));
+  std::uint64_t got = 0;
+  bool ok = true;
+  while (got < size) {
+    const zip_int64_t n = zip_fread(file, out.data() + got, size - got);
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    got += std::uint64_t(n);
+  }
+  // Reading on to the end makes libzip check the member's checksum; a member
+  // longer than its stated size is damaged too.
+  char extra;
+  if (ok && zip_fread(file, &extra, 1) != 0) ok = false;
+  if (!ok) {
+    const zip_error_t* zerror = zip_file_get_error(file);
+    error = zip_error_code_zip(zerror) != ZIP_ER_OK
+                ? std::string(zip_error_strerror(zip_file_get_error(file)))
+                : "damaged member (its length does not match the archive's directory)";
+    out.clear();
+  }
+  zip_fclose(file);
+  return ok;
+}
+
+// ---- Names --------------------------------------------------------------------
+
+int enginePathOrder(std::string_view a, std::string_view b) {
+  auto fold = [](std::string_view s, std::size_t i) -> int {
+    if (i >= s.size()) return 0;
+    int c = static_cast<signed char>(s[i]);
+    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    if (c == '\\' || c == ':') c = '/';
+    return c;
+  };
+  for (std::size_t i = 0;; ++i) {
+    const int ca = fold(a, i), cb = fold(b, i);
+    if (ca != cb) return ca < cb ? -1 : 1;
+    if (ca == 0) return 0;
+  }
+}
+
+std::string gamePath(std::string_view path) {
+  std::string out(path);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c == '\\') c = '/';
+  }
+  return out;
+}
+
+// ---- GameFiles ------------------------------------------------------------------
+
+bool GameFiles::addFolder(const std::string& folder, std::vector<std::string>& problems,
+                          const Progress& progress) {
+  const QString qfolder = QFile::decodeName(folder.c_str());
+  const QFileInfo info(qfolder);
+  if (!info.isDir()) {
+    problems.push_back(folder + ": " + (info.exists() ? "not a folder" : "no such folder"));
+    return false;
+  }
+  QDir dir(qfolder);
+  if (!dir.isReadable()) {
+    problems.push_back(folder + ": cannot list the folder");
+    return false;
+  }
+
+  // The archives in the engine's order.
+  std::vector<std::string> names;
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    const std::string bytes = QFile::encodeName(name).toStdString();
+    if (bytes.size() >= 4 && gamePath(bytes.substr(bytes.size() - 4)) == ".pk3")
+      names.push_back(bytes);
+  }
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return enginePathOrder(a, b) < 0; });
+
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const std::string path = prefix + names[k];
+    if (progress) progress(names[k], int(k) + 1, int(names.size()));
+    std::string error;
+    const std::unique_ptr<GameArchive> archive = GameArchive::open(path, error);
+    if (!archive) {
+      problems.push_back(path + ": cannot open the archive (" + error + "); skipped");
+      continue;
+    }
+    const int index = int(FArchives.size());
+    FArchives.push_back(path);
+    ++FRank;
+    const auto& members = archive->members();
+    for (std::size_t m = 0; m < members.size(); ++m) {
+      if (members[m].folder) continue;
+      std::string key = gamePath(members[m].name);
+      if (!FWanted(key)) continue;
+      // Within one archive, a later entry of the same name is the one used.
+      FFiles.insert_or_assign(std::move(key),
+                              Source{index, m, members[m].name, members[m].size, FRank});
+    }
+  }
+
+  ++FRank;
+  addLoose(prefix, std::string(), 0);
+  return true;
+}
+
+void GameFiles::addLoose(const std::string& folder, const std::string& relative, int depth) {
+  const QDir dir(QFile::decodeName((folder + relative).c_str()));
+  const QFileInfoList entries =
+      dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+  for (const QFileInfo& entry : entries) {
+    const std::string name = relative + QFile::encodeName(entry.fileName()).toStdString();
+    if (entry.isDir()) {
+      if (depth + 1 < kLooseDepth) addLoose(folder, name + '/', depth + 1);
+      continue;
+    }
+    std::string key = gamePath(name);
+    if (!FWanted(key)) continue;
+    FFiles.insert_or_assign(std::move(key),
+                            Source{-1, 0, folder + name, std::uint64_t(entry.size()), FRank});
+  }
+}
+
+const GameFiles::Source* GameFiles::find(std::string_view path) const {
+  const auto it = FFiles.find(path);
+  return it == FFiles.end() ? nullptr : &it->second;
+}
+
+bool GameFiles::read(const Source& source, std::string& out, std::string& error) {
+  out.clear();
+  if (source.archive < 0) {
+    if (source.size > GameArchive::kMaxMemberBytes) {
+      error = "larger than 64 MiB (" + std::to_string(source.size) + " bytes)";
+      return false;
+    }
+    QFile file(QFile::decodeName(source.name.c_str()));
+    if (!file.open(QIODevice::ReadOnly)) {
+      error = file.errorString().toStdString();
+      return false;
+    }
+    const QByteArray bytes = file.read(qint64(GameArchive::kMaxMemberBytes) + 1);
+    if (file.error() != QFileDevice::NoError) {
+      error = file.errorString().toStdString();
+      return false;
+    }
+    if (std::uint64_t(bytes.size()) > GameArchive::kMaxMemberBytes) {
+      error = "larger than 64 MiB";
+      return false;
+    }
+    out.assign(bytes.constData(), std::size_t(bytes.size()));
+    return true;
+  }
+  if (FOpenIndex != source.archive) {
+    FOpen.reset();
+    FOpenIndex = -1;
+    FOpen = GameArchive::open(FArchives[std::size_t(source.archive)], error);
+    if (!FOpen) return false;
+    FOpenIndex = source.archive;
+  }
+  const auto& members = FOpen->members();
+  if (source.member >= members.size() || members[source.member].name != source.name) {
+    error = "the archive changed while it was read";
+    return false;
+  }
+  return FOpen->read(source.member, out, error);
+}
+
+std::string GameFiles::describe(const Source& source) const {
+  if (source.archive < 0) return source.name;
+  return FArchives[std::size_t(source.archive)] + ": " + source.name;
+}

@@ -1,0 +1,138 @@
+#pragma once
+// Filling the catalogue from the installed game: the maps of its arena files,
+// the bots of its bot files and their pictures, read from the game's data
+// folders and added to KORVENTA.INI and to the maps/ and players/ folders
+// beside it. Nothing here knows about widgets or the terminal.
+#include <QByteArray>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class GameFiles;
+
+namespace Import {
+
+// ---- Names and texts ------------------------------------------------------------
+
+// Why a map or bot name from the game cannot go into the catalogue, or empty
+// when it can: it is empty or longer than 63 bytes, is not valid UTF-8, holds
+// a control character, a blank, '=', ';', '"', '\' or '/', or starts with '['.
+// Such a name would break the INI file or the rotation script.
+std::string nameProblem(std::string_view name);
+// The same for a bot's model as the game names it ("sarge", "sarge/classic"):
+// one '/' may stand between model and skin, both of which must be there;
+// neither may hold '_' (the catalogue's own separator), ',' (the catalogue's
+// item separator) or '+' (which starts a command on the game's command line);
+// the catalogue text must pass the rules of names.
+std::string modelProblem(std::string_view model);
+// The catalogue's model text: '/' becomes '_', and a model without a skin gets
+// "_default" ("sarge" gives "sarge_default", "sarge/classic" "sarge_classic").
+std::string catalogueModel(std::string_view model);
+
+// A title without control characters, cut to 127 bytes (at a character
+// boundary when it is UTF-8).
+std::string cleanTitle(std::string_view title);
+// The title as the first item of a [Maps] value, so that the item splitter
+// gives it back unchanged: in double quotes, with inner double quotes doubled,
+// when it holds a blank, a comma or a double quote.
+std::string titleItem(std::string_view title);
+
+// The rules a map offers, from the words of its arena's "type" (separated by
+// blanks and commas, letters compared without regard to case): "ffa" or
+// "team" offer it for Free for all and the team rules, "ctf" for Capture the
+// Flag, "tourney" for Tournament.
+struct Flags {
+  bool teams = false, ctf = false, tourney = false;
+  bool any() const { return teams || ctf || tourney; }
+};
+Flags flagsOfType(std::string_view type);
+
+// A name as messages show it: printable text kept, other bytes as \xNN.
+std::string shown(std::string_view bytes);
+
+// ---- What the game offers ---------------------------------------------------------
+
+struct Map {
+  std::string name, title;  // title as it goes into the catalogue
+  Flags flags;
+};
+struct Bot {
+  std::string name;
+  std::string gameModel;  // "sarge/classic"
+  std::string model;      // "sarge_classic"
+};
+struct Found {
+  std::vector<Map> maps;
+  std::vector<Bot> bots;
+};
+
+// Everything a run says besides its summary.
+class Output {
+ public:
+  virtual ~Output() = default;
+  virtual void print(const std::string& line) = 0;    // what was or would be done
+  virtual void problem(const std::string& line) = 0;  // skips and errors, naming the file
+  // The progress line; an empty text takes it away.
+  virtual void progress(const std::string&) {}
+};
+
+// Reads scripts/arenas.txt and scripts/*.arena, then scripts/bots.txt and
+// scripts/*.bot. Each file is the one the engine uses; of a map or bot named
+// in several blocks (letters without regard to case) the first counts, as in
+// the game, with arenas.txt and bots.txt first and the other files from the
+// winning data source down. Every map or bot refused, and every file that
+// cannot be read, gives a line and counts in `skipped`.
+Found readGameCatalogue(GameFiles& files, Output& out, int& skipped);
+
+// Whether a path inside the game is one the import reads (its script files,
+// levelshots and player icons).
+bool isWanted(std::string_view path);
+
+// ---- Merging into the INI file ------------------------------------------------------
+
+struct Entry {
+  std::string key, value;
+};
+// The INI file's bytes with the entries added after the last entry of their
+// section, as the settings are added, in the line end most of the file uses;
+// a missing section is added at the end of the file. Every other byte stays.
+std::string addEntries(const std::string& ini, const std::vector<Entry>& maps,
+                       const std::vector<Entry>& bots);
+Entry mapEntry(const Map& map);
+Entry botEntry(const Bot& bot);
+
+// ---- Pictures -------------------------------------------------------------------------
+
+struct Picture {
+  QByteArray jpeg;
+  std::string error;  // why the picture cannot be used; empty when jpeg holds it
+};
+// A TGA picture, read through Qt's image plugin, becomes a JPEG of quality 90
+// at its own size (transparent parts black, as the game draws them over its
+// dark screens). A JPEG that the program's own loader reads is kept byte for
+// byte. Pictures past the loader's bounds and damaged ones are refused.
+Picture convertPicture(const std::string& bytes, bool tga);
+
+// ---- A whole run -------------------------------------------------------------------------
+
+struct Options {
+  std::string ini;                   // the catalogue file (bytes of its path)
+  std::vector<std::string> folders;  // data folders, later ones winning; none: [Options] baseq3dir
+  bool dryRun = false;
+  bool replacePictures = false;
+};
+
+struct Outcome {
+  int maps = 0, bots = 0, pictures = 0;  // added or written (would be, in a dry run)
+  int skipped = 0;
+  bool usable = false;  // the game data offered at least one map or bot
+  bool failed = false;  // a file could not be written
+  // 0 done, 1 nothing usable found or a write failed.
+  int exitCode() const { return failed || !usable ? 1 : 0; }
+};
+
+Outcome run(const Options& options, Output& out);
+// "Added 58 maps and 31 bots, wrote 143 pictures; skipped 4 (see above)".
+std::string summary(const Outcome& outcome, bool dryRun);
+
+}  // namespace Import

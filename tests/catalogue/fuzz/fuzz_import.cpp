@@ -1,0 +1,65 @@
+// libFuzzer target for what the catalogue import reads from downloaded game
+// data: the archive opening and member reading (libzip), and the info-file
+// parser. The input is tried both as a pk3 archive and as an info file; every
+// member the archive yields is parsed too. Besides crashes, hangs and
+// sanitizer reports it checks that a block never repeats a key and never
+// grows past its cap, and that a read member has its stated size.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "catalogue/GameFiles.h"
+#include "catalogue/InfoBlocks.h"
+
+namespace {
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+void parse(const std::string& text) {
+  const InfoFile file = parseInfoBlocks(text);
+  for (const InfoBlock& block : file.blocks) {
+    check(block.pairs.size() <= 256);
+    for (std::size_t i = 0; i < block.pairs.size(); ++i) {
+      check(block.find(block.pairs[i].first) == &block.pairs[i].second);
+      for (std::size_t j = i + 1; j < block.pairs.size(); ++j) {
+        const std::string& a = block.pairs[i].first;
+        const std::string& b = block.pairs[j].first;
+        bool same = a.size() == b.size();
+        for (std::size_t k = 0; same && k < a.size(); ++k) same = lower(a[k]) == lower(b[k]);
+        check(!same);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  parse(bytes);
+
+  std::string error;
+  const std::unique_ptr<GameArchive> archive = GameArchive::fromBytes(bytes, error);
+  if (!archive) {
+    check(!error.empty());
+    return 0;
+  }
+  std::string member;
+  const auto& members = archive->members();
+  for (std::size_t i = 0; i < members.size() && i < 64; ++i) {
+    // Members stated as large but under the cap would only cost time here.
+    if (members[i].size > (1u << 20) && members[i].size <= GameArchive::kMaxMemberBytes) continue;
+    if (archive->read(i, member, error)) {
+      check(member.size() == members[i].size);
+      parse(member);
+    } else {
+      check(!error.empty() && member.empty());
+    }
+  }
+  return 0;
+}
