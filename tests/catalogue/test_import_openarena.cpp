@@ -122,7 +122,7 @@ void TestImportOpenArena::secondRunChangesNothing() {
 
 void TestImportOpenArena::programStartsWithoutABox() {
   auto w = makeWindow();
-  w->ReportStartupPictureErrors();
+  w->ReportPictureErrors();
   for (const Dialogs::Shown& box : Dialogs::shown()) qWarning("%s", qPrintable(box.text));
   QVERIFY(Dialogs::shown().empty());
   // A first start shows Team Deathmatch: the maps offered for teams, every bot.
