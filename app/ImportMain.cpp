@@ -75,7 +75,7 @@ int usageError(const std::string& text) {
   return 2;
 }
 
-// Qt's own warnings (a TGA its plugin turns down, for one) would break into
+// Qt's own warnings (a JPEG it is asked to write, for one) would break into
 // the run's lines; every failure is reported by the run itself.
 void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
   if (type == QtCriticalMsg || type == QtFatalMsg)

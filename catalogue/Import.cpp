@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QSaveFile>
 #include <QUtf8StringView>
 #include <algorithm>
@@ -16,6 +15,7 @@
 
 #include "catalogue/GameFiles.h"
 #include "catalogue/InfoBlocks.h"
+#include "catalogue/TgaPicture.h"
 #include "catalogue/IniFile.h"
 #include "editing/JpegLoader.h"
 #include "settings/Settings.h"
@@ -375,38 +375,10 @@ Picture convertPicture(const std::string& bytes, bool tga) {
       picture.jpeg = QByteArray(bytes.data(), qsizetype(bytes.size()));
     return picture;
   }
-  // Qt's TGA plugin reads only files that end with the TGA 2.0 footer; the
-  // game's pictures are mostly older ones. The footer tells nothing about
-  // the picture, so an empty one is added where it is missing.
-  static const QByteArray signature("TRUEVISION-XFILE.\0", 18);
-  QByteArray file = data;
-  if (!file.endsWith(signature)) {
-    file = QByteArray(bytes.data(), qsizetype(bytes.size()));
-    file += QByteArray(8, '\0') + signature;
-  }
-  // The plugin reads a pixel at a time; unbuffered, each read goes straight
-  // to the bytes in memory.
-  QBuffer buffer(&file);
-  buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-  QImageReader reader(&buffer, "tga");
-  const QSize size = reader.size();
-  if (size.isValid() && (size.width() > Jpeg::kMaxSide || size.height() > Jpeg::kMaxSide ||
-                         qint64(size.width()) * size.height() > Jpeg::kMaxPixels)) {
-    picture.error = "picture too large: " + std::to_string(size.width()) + " x " +
-                    std::to_string(size.height()) + " pixels";
-    return picture;
-  }
-  const QImage image = reader.read();
-  if (image.isNull()) {
-    // Qt's reader takes uncompressed true-colour TGA only (image type 2).
-    const int type = bytes.size() > 2 ? static_cast<unsigned char>(bytes[2]) : -1;
-    picture.error = type >= 9 && type <= 11
-                        ? "a run-length encoded TGA, which Qt's TGA reader does not read"
-                        : "damaged or unsupported TGA (" + reader.errorString().toStdString() + ")";
-    return picture;
-  }
+  const QImage image = readTga(bytes, picture.error);
+  if (image.isNull()) return picture;
   // Premultiplied pixels are the picture laid over black.
-  const QImage flat = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+  const QImage flat = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied)
                           .convertToFormat(QImage::Format_RGB32);
   QBuffer out(&picture.jpeg);
   out.open(QIODevice::WriteOnly);

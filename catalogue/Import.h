@@ -107,7 +107,7 @@ struct Picture {
   QByteArray jpeg;
   std::string error;  // why the picture cannot be used; empty when jpeg holds it
 };
-// A TGA picture, read through Qt's image plugin, becomes a JPEG of quality 90
+// A TGA picture (uncompressed or run-length encoded) becomes a JPEG of quality 90
 // at its own size (transparent parts black, as the game draws them over its
 // dark screens). A JPEG that the program's own loader reads is kept byte for
 // byte. Pictures past the loader's bounds and damaged ones are refused.

@@ -8,7 +8,7 @@ set -euo pipefail
 # with every build.
 # libzip and Qt's TGA plugin are for the catalogue import.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev fonts-wine
-          libzip-dev qt6-image-formats-plugins libgtest-dev libbenchmark-dev)
+          libzip-dev libstb-dev libgtest-dev libbenchmark-dev)
 if [ "${1:-run}" = test ]; then
   packages+=(clang libclang-rt-14-dev openarena-server)
 fi

@@ -77,6 +77,22 @@ std::string tga(int w, int h, QRgb colour, bool alpha = true, int type = 2) {
   return out;
 }
 
+// The same picture run-length encoded (image type 10): runs of up to 128
+// pixels of the one colour. With `cut`, the data stops after the first run.
+std::string tgaRle(int w, int h, QRgb colour, bool cut = false) {
+  std::string out = tga(w, h, colour, true, 10).substr(0, 18);
+  for (int left = w * h; left > 0; left -= 128) {
+    const int run = std::min(left, 128);
+    out += char(0x80 | (run - 1));
+    out += char(qBlue(colour));
+    out += char(qGreen(colour));
+    out += char(qRed(colour));
+    out += char(qAlpha(colour));
+    if (cut) break;
+  }
+  return out;
+}
+
 std::string jpeg(int w, int h, QColor colour) {
   QImage image(w, h, QImage::Format_RGB32);
   image.fill(colour);
@@ -363,7 +379,7 @@ TEST_F(ImportRun, FillsAnEmptyCatalogueWithMapsBotsAndPictures) {
             {"levelshots/bravo.jpg", jpeg(32, 32, Qt::blue)},
             {"models/players/sarge/icon_default.tga", tga(16, 16, qRgba(0, 200, 0, 255))},
             {"models/players/sarge/icon_red.tga", tga(16, 16, qRgba(0, 0, 0, 0))},
-            {"models/players/sarge/icon_blue.tga", tga(16, 16, qRgba(0, 0, 200, 255))},
+            {"models/players/sarge/icon_blue.tga", tgaRle(16, 16, qRgba(0, 0, 200, 255))},
             {"models/players/sarge/icon_classic.jpg", jpeg(16, 16, Qt::yellow)}});
   const Import::Outcome o = run({data()});
   EXPECT_EQ(readFile(home("KORVENTA.INI")),
@@ -406,6 +422,43 @@ TEST_F(ImportRun, FillsAnEmptyCatalogueWithMapsBotsAndPictures) {
   const Jpeg::Result red =
       Jpeg::load(QFile::encodeName(home("players/sarge_red.jpg")).toStdString());
   EXPECT_LT(qGray(red.image.pixel(8, 8)), 10);
+  // A run-length encoded icon reads like any other.
+  const Jpeg::Result blue =
+      Jpeg::load(QFile::encodeName(home("players/sarge_blue.jpg")).toStdString());
+  EXPECT_GT(qBlue(blue.image.pixel(8, 8)), 150);
+}
+
+// Rows stored from the bottom (the usual TGA) or from the top (descriptor bit
+// 0x20), uncompressed or run-length encoded: the top of the picture comes out
+// on top.
+TEST(ImportPictures, TgaPicturesComeOutTheRightWayUp) {
+  for (const bool rle : {false, true}) {
+    for (const bool fromTop : {false, true}) {
+      // 8 x 8, the upper half red, the lower half blue; 24-bit pixels.
+      std::string file(18, '\0');
+      file[2] = char(rle ? 10 : 2);
+      file[12] = 8;
+      file[14] = 8;
+      file[16] = 24;
+      file[17] = char(fromTop ? 0x20 : 0);
+      for (int row = 0; row < 8; ++row) {
+        const bool upper = fromTop ? row < 4 : row >= 4;
+        const char pixel[3] = {char(upper ? 0 : 220), 0, char(upper ? 220 : 0)};  // B, G, R
+        if (rle) {
+          file += char(0x80 | 7);
+          file.append(pixel, 3);
+        } else {
+          for (int x = 0; x < 8; ++x) file.append(pixel, 3);
+        }
+      }
+      const Import::Picture picture = Import::convertPicture(file, true);
+      ASSERT_TRUE(picture.error.empty()) << picture.error;
+      const Jpeg::Result r = Jpeg::decode(picture.jpeg, QSize(8, 8));
+      ASSERT_TRUE(r.ok());
+      EXPECT_GT(qRed(r.image.pixel(4, 1)), 150) << rle << fromTop;
+      EXPECT_GT(qBlue(r.image.pixel(4, 6)), 150) << rle << fromTop;
+    }
+  }
 }
 
 TEST_F(ImportRun, TheEnginesOrderDecidesWhichFileCounts) {
@@ -449,7 +502,7 @@ TEST_F(ImportRun, DamagedArchivesAndPicturesAreSkippedAndTheRunGoesOn) {
              "{ map a type ffa } { map b type ffa } { map c type ffa } { map d type ffa }"},
             {"levelshots/a.tga", big},
             {"levelshots/b.jpg", damagedJpeg},
-            {"levelshots/c.tga", tga(4, 4, 0, true, 10)},
+            {"levelshots/c.tga", tgaRle(64, 64, 0, true)},
             {"levelshots/d.tga", std::string("\0\0\x02 short", 9)}});
   big.clear();
   // A member whose stored bytes were altered fails its checksum.
@@ -467,7 +520,8 @@ TEST_F(ImportRun, DamagedArchivesAndPicturesAreSkippedAndTheRunGoesOn) {
   EXPECT_TRUE(FOut.said("broken.pk3: cannot open the archive")) << FOut.all();
   EXPECT_TRUE(FOut.said("levelshots/a.tga: cannot read (larger than 64 MiB")) << FOut.all();
   EXPECT_TRUE(FOut.said("levelshots/b.jpg: ")) << FOut.all();
-  EXPECT_TRUE(FOut.said("levelshots/c.tga: a run-length encoded TGA")) << FOut.all();
+  EXPECT_TRUE(FOut.said("levelshots/c.tga: damaged TGA (the picture data ends too soon)"))
+      << FOut.all();
   EXPECT_TRUE(FOut.said("levelshots/d.tga: damaged or unsupported TGA")) << FOut.all();
   EXPECT_TRUE(FOut.said("pak1.pk3: scripts/bots.txt: cannot read the file")) << FOut.all();
   EXPECT_EQ(o.skipped, 6);

@@ -1,7 +1,8 @@
 // libFuzzer target for what the catalogue import reads from downloaded game
-// data: the archive opening and member reading (libzip), and the info-file
-// parser. The input is tried both as a pk3 archive and as an info file; every
-// member the archive yields is parsed too. Besides crashes, hangs and
+// data: the archive opening and member reading (libzip), the info-file parser
+// and the TGA reader. The input is tried as a pk3 archive, as an info file and
+// as a TGA picture; every member the archive yields is parsed and read as a
+// picture too. Besides crashes, hangs and
 // sanitizer reports it checks that a block never repeats a key and never
 // grows past its cap, and that a read member has its stated size.
 #include <cstddef>
@@ -11,6 +12,8 @@
 
 #include "catalogue/GameFiles.h"
 #include "catalogue/InfoBlocks.h"
+#include "catalogue/TgaPicture.h"
+#include "editing/JpegLoader.h"
 
 namespace {
 
@@ -37,11 +40,24 @@ void parse(const std::string& text) {
   }
 }
 
+// A picture is either refused with a reason or within the program's bounds.
+void picture(const std::string& bytes) {
+  std::string error;
+  const QImage image = readTga(bytes, error);
+  if (image.isNull()) {
+    check(!error.empty());
+    return;
+  }
+  check(image.width() <= Jpeg::kMaxSide && image.height() <= Jpeg::kMaxSide);
+  check(qint64(image.width()) * image.height() <= Jpeg::kMaxPixels);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   parse(bytes);
+  picture(bytes);
 
   std::string error;
   const std::unique_ptr<GameArchive> archive = GameArchive::fromBytes(bytes, error);
@@ -57,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (archive->read(i, member, error)) {
       check(member.size() == members[i].size);
       parse(member);
+      picture(member);
     } else {
       check(!error.empty() && member.empty());
     }
