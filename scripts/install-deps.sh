@@ -2,15 +2,17 @@
 # Installs the Debian packages the program and its tests need, if any is missing.
 #   scripts/install-deps.sh run    what building and running the program needs
 #   scripts/install-deps.sh test   that, plus what the tests need
+#   scripts/install-deps.sh screenshots   that, plus what scripts/screenshots.sh needs
 set -euo pipefail
 
 # The build configures its tests and benchmarks too, so their libraries come
 # with every build.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev fonts-wine
-          libgtest-dev libbenchmark-dev)
-if [ "${1:-run}" = test ]; then
-  packages+=(clang libclang-rt-14-dev openarena-server)
-fi
+          libgtest-dev libbenchmark-dev libxcb1-dev libxcb-damage0-dev)
+case "${1:-run}" in
+  test) packages+=(clang libclang-rt-14-dev openarena-server) ;;
+  screenshots) packages+=(xvfb xauth xdotool imagemagick) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
