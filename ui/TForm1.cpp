@@ -313,8 +313,10 @@ void TForm1::BuildControls() {
   PageControl2->setGeometry(1, 110, 572, 299);
   PageControl2->setUsesScrollButtons(true);
   PageControl2->setElideMode(Qt::ElideNone);
-  // Narrow tabs, so that all ten map pages fit in one row.
-  PageControl2->setStyleSheet(
+  // Narrow tabs, so that all ten map pages fit in one row. The style sheet
+  // is the tab bar's alone: the map pages keep the plain style, which is much
+  // quicker to set up than a styled page.
+  PageControl2->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)->setStyleSheet(
       QStringLiteral("QTabBar::tab { padding: 3px 2px; min-width: 50px; margin-top: 2px;"
                      " border: 1px solid #a8a8a8; border-bottom: none; background: #e4e4e4; }"
                      "QTabBar::tab:selected { margin-top: 0px; background: #f6f6f6; }"
