@@ -28,7 +28,7 @@ void TForm1::RadioGroup1Click() {
   const bool team = Rules::isTeam(next);
   ApplyRulesLayout(!team);
   ComboBox1->clear();
-  for (const std::string& name : Rules::modelNames(team, FBots)) ComboBox1->addItemBytes(name);
+  ComboBox1->addItemsBytes(TItemTexts(Rules::modelNames(team, FBots)));
   FAppliedRules = next;
   // An index outside the list selects nothing.
   ComboBox1->setCurrentIndex(team ? FTeamModelIndex : FSingleModelIndex);
@@ -64,8 +64,8 @@ void TForm1::FillMapLists(unsigned rules) {
   if (rules > 4) return;
   for (TComboBox* list : ComboMaps) list->clear();
   const std::vector<std::string> names = Rules::mapNames(int(rules), FMaps);
-  for (TComboBox* list : ComboMaps)
-    for (const std::string& name : names) list->addItemBytes(name);
+  const TItemTexts items(names);
+  for (TComboBox* list : ComboMaps) list->addItemsBytes(items);
   for (TComboBox* list : ComboMaps) list->setCurrentIndex(names.empty() ? -1 : 0);
   for (int s = 0; s < 10; ++s) ComboMapsChange(s);
 }

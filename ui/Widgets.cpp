@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
 
 #include "catalogue/Text.h"
 
@@ -83,12 +85,47 @@ TCheckListBox::TCheckListBox(QWidget* parent) : QListWidget(parent) {
   });
 }
 
+namespace {
+
+constexpr Qt::ItemFlags kTickItemFlags =
+    Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+
+}  // namespace
+
+TItemTexts::TItemTexts(const std::vector<std::string>& items) {
+  shown.reserve(qsizetype(items.size()));
+  bytes.reserve(qsizetype(items.size()));
+  for (const std::string& item : items) {
+    shown.append(displayText(item));
+    bytes.append(QByteArray(item.data(), qsizetype(item.size())));
+  }
+}
+
 void TCheckListBox::addItemBytes(const std::string& bytes) {
   FQuiet = true;
   auto* item = new QListWidgetItem(displayText(bytes), this);
   item->setData(Qt::UserRole, QByteArray(bytes.data(), qsizetype(bytes.size())));
-  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+  item->setFlags(kTickItemFlags);
   item->setCheckState(Qt::Unchecked);
+  FQuiet = false;
+}
+
+void TCheckListBox::addItemsBytes(const TItemTexts& items) {
+  const int first = count();
+  FQuiet = true;
+  // One insertion for all the items, which the view takes in at once.
+  insertItems(first, items.shown);
+  {
+    // The new items get their bytes, flags and tick before anything has
+    // looked at them, so these changes need not be announced one by one.
+    const QSignalBlocker quiet(model());
+    for (int i = 0; i < items.shown.size(); ++i) {
+      QListWidgetItem* it = item(first + i);
+      it->setData(Qt::UserRole, items.bytes[i]);
+      it->setFlags(kTickItemFlags);
+      it->setCheckState(Qt::Unchecked);
+    }
+  }
   FQuiet = false;
 }
 
@@ -121,6 +158,23 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) { setEditable(false); 
 
 void TComboBox::addItemBytes(const std::string& bytes) {
   addItem(displayText(bytes), QByteArray(bytes.data(), qsizetype(bytes.size())));
+}
+
+void TComboBox::addItemsBytes(const TItemTexts& items) {
+  auto* store = qobject_cast<QStandardItemModel*>(model());
+  if (!store) {
+    for (int i = 0; i < items.shown.size(); ++i) addItem(items.shown[i], items.bytes[i]);
+    return;
+  }
+  // The items a combo box makes for addItem, appended in one insertion.
+  QList<QStandardItem*> rows;
+  rows.reserve(items.shown.size());
+  for (int i = 0; i < items.shown.size(); ++i) {
+    auto* row = new QStandardItem(items.shown[i]);
+    row->setData(items.bytes[i], Qt::UserRole);
+    rows.append(row);
+  }
+  store->invisibleRootItem()->appendRows(rows);
 }
 
 std::string TComboBox::selectedBytes() const {

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QList>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QStringList>
@@ -59,6 +60,14 @@ class TSpinner : public QSpinBox {
   void stepped();
 };
 
+// Items made once from their bytes, to fill several lists alike: the text
+// each shows and the bytes it keeps.
+struct TItemTexts {
+  explicit TItemTexts(const std::vector<std::string>& bytes);
+  QStringList shown;
+  QList<QByteArray> bytes;
+};
+
 // A list with a tick per item. Items show text; each keeps the bytes it was
 // made from, so names go back out exactly as they came in.
 class TCheckListBox : public QListWidget {
@@ -66,6 +75,8 @@ class TCheckListBox : public QListWidget {
  public:
   explicit TCheckListBox(QWidget* parent);
   void addItemBytes(const std::string& bytes);
+  // Appends all the items at once, each unticked, as addItemBytes would.
+  void addItemsBytes(const TItemTexts& items);
   std::string itemBytes(int index) const;
   bool isTicked(int index) const;
   // Ticks or unticks by code; runs no handler.
@@ -85,6 +96,8 @@ class TComboBox : public QComboBox {
  public:
   explicit TComboBox(QWidget* parent);
   void addItemBytes(const std::string& bytes);
+  // Appends all the items at once, as addItemBytes would one by one.
+  void addItemsBytes(const TItemTexts& items);
   // The bytes of the selected item; empty when nothing is selected.
   std::string selectedBytes() const;
 };
