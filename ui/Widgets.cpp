@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QStandardItemModel>
 
 #include "catalogue/Text.h"
@@ -92,13 +91,42 @@ constexpr Qt::ItemFlags kTickItemFlags =
 
 }  // namespace
 
-TItemTexts::TItemTexts(const std::vector<std::string>& items) {
-  shown.reserve(qsizetype(items.size()));
-  bytes.reserve(qsizetype(items.size()));
-  for (const std::string& item : items) {
-    shown.append(displayText(item));
-    bytes.append(QByteArray(item.data(), qsizetype(item.size())));
+TItemTexts::TItemTexts(const std::vector<std::string>& bytes) {
+  FShown.reserve(qsizetype(bytes.size()));
+  FBytes.reserve(qsizetype(bytes.size()));
+  for (const std::string& item : bytes) {
+    FShown.append(displayText(item));
+    FBytes.append(QByteArray(item.data(), qsizetype(item.size())));
   }
+}
+
+TItemTexts::~TItemTexts() = default;
+
+const std::vector<std::unique_ptr<QListWidgetItem>>& TItemTexts::tickItems() const {
+  if (FTickItems.empty() && !FShown.isEmpty()) {
+    FTickItems.reserve(std::size_t(FShown.size()));
+    for (qsizetype i = 0; i < FShown.size(); ++i) {
+      auto item = std::make_unique<QListWidgetItem>(FShown[i]);
+      item->setData(Qt::UserRole, FBytes[i]);
+      item->setFlags(kTickItemFlags);
+      item->setCheckState(Qt::Unchecked);
+      FTickItems.push_back(std::move(item));
+    }
+  }
+  return FTickItems;
+}
+
+const std::vector<std::unique_ptr<QStandardItem>>& TItemTexts::comboItems() const {
+  if (FComboItems.empty() && !FShown.isEmpty()) {
+    // What a combo box makes for addItem: the text and the bytes as user data.
+    FComboItems.reserve(std::size_t(FShown.size()));
+    for (qsizetype i = 0; i < FShown.size(); ++i) {
+      auto item = std::make_unique<QStandardItem>(FShown[i]);
+      item->setData(FBytes[i], Qt::UserRole);
+      FComboItems.push_back(std::move(item));
+    }
+  }
+  return FComboItems;
 }
 
 void TCheckListBox::addItemBytes(const std::string& bytes) {
@@ -111,22 +139,13 @@ void TCheckListBox::addItemBytes(const std::string& bytes) {
 }
 
 void TCheckListBox::addItemsBytes(const TItemTexts& items) {
+  const std::vector<std::unique_ptr<QListWidgetItem>>& prepared = items.tickItems();
   const int first = count();
-  FQuiet = true;
-  // One insertion for all the items, which the view takes in at once.
-  insertItems(first, items.shown);
-  {
-    // The new items get their bytes, flags and tick before anything has
-    // looked at them, so these changes need not be announced one by one.
-    const QSignalBlocker quiet(model());
-    for (int i = 0; i < items.shown.size(); ++i) {
-      QListWidgetItem* it = item(first + i);
-      it->setData(Qt::UserRole, items.bytes[i]);
-      it->setFlags(kTickItemFlags);
-      it->setCheckState(Qt::Unchecked);
-    }
-  }
-  FQuiet = false;
+  // One insertion for all the items, which the view takes in at once. Each
+  // new item then takes the prepared item's text, bytes, flags and tick; none
+  // has been laid out or drawn yet, so the copies need no announcing.
+  insertItems(first, items.shown());
+  for (std::size_t i = 0; i < prepared.size(); ++i) *item(first + int(i)) = *prepared[i];
 }
 
 std::string TCheckListBox::itemBytes(int index) const {
@@ -161,19 +180,16 @@ void TComboBox::addItemBytes(const std::string& bytes) {
 }
 
 void TComboBox::addItemsBytes(const TItemTexts& items) {
+  const std::vector<std::unique_ptr<QStandardItem>>& prepared = items.comboItems();
   auto* store = qobject_cast<QStandardItemModel*>(model());
   if (!store) {
-    for (int i = 0; i < items.shown.size(); ++i) addItem(items.shown[i], items.bytes[i]);
+    for (const auto& row : prepared) addItem(row->text(), row->data(Qt::UserRole));
     return;
   }
-  // The items a combo box makes for addItem, appended in one insertion.
+  // The items addItem would make, appended in one insertion.
   QList<QStandardItem*> rows;
-  rows.reserve(items.shown.size());
-  for (int i = 0; i < items.shown.size(); ++i) {
-    auto* row = new QStandardItem(items.shown[i]);
-    row->setData(items.bytes[i], Qt::UserRole);
-    rows.append(row);
-  }
+  rows.reserve(qsizetype(prepared.size()));
+  for (const auto& row : prepared) rows.append(row->clone());
   store->invisibleRootItem()->appendRows(rows);
 }
 

@@ -10,11 +10,13 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QStringList>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QButtonGroup;
 class QRadioButton;
+class QStandardItem;
 
 // A titled group of radio buttons with an item index (-1: none selected).
 class TRadioGroup : public QGroupBox {
@@ -60,12 +62,27 @@ class TSpinner : public QSpinBox {
   void stepped();
 };
 
-// Items made once from their bytes, to fill several lists alike: the text
-// each shows and the bytes it keeps.
-struct TItemTexts {
+// Items made once from their bytes, to fill several lists alike: every list
+// receives copies of the same prepared items, which show the bytes as text and
+// keep the bytes themselves.
+class TItemTexts {
+ public:
   explicit TItemTexts(const std::vector<std::string>& bytes);
-  QStringList shown;
-  QList<QByteArray> bytes;
+  ~TItemTexts();
+  TItemTexts(const TItemTexts&) = delete;
+  TItemTexts& operator=(const TItemTexts&) = delete;
+
+  const QStringList& shown() const { return FShown; }
+  // The items of a list with ticks (unticked) and of a drop-down list, made
+  // on first use.
+  const std::vector<std::unique_ptr<QListWidgetItem>>& tickItems() const;
+  const std::vector<std::unique_ptr<QStandardItem>>& comboItems() const;
+
+ private:
+  QStringList FShown;
+  QList<QByteArray> FBytes;
+  mutable std::vector<std::unique_ptr<QListWidgetItem>> FTickItems;
+  mutable std::vector<std::unique_ptr<QStandardItem>> FComboItems;
 };
 
 // A list with a tick per item. Items show text; each keeps the bytes it was
