@@ -66,6 +66,7 @@ TSpinner* makeSpinner(QWidget* parent, const char* upDown, const char* edit, int
 QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& title, int x, int y,
                      int w, int h, const QString& hint = QString()) {
   auto* group = new QGroupBox(title, parent);
+  group->setStyle(groupBoxStyle());
   group->setObjectName(QString::fromLatin1(name));
   group->setGeometry(x, y, w, h);
   group->setStatusTip(hint);

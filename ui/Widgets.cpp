@@ -1,5 +1,11 @@
 #include "ui/Widgets.h"
 
+#include <QApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <qdrawutil.h>
 #include <QButtonGroup>
 #include <algorithm>
 #include <QLineEdit>
@@ -8,9 +14,57 @@
 
 #include "catalogue/Text.h"
 
+namespace {
+
+// Fusion draws a group box's frame from a small PNG among Qt's own resources,
+// loaded by file name. Qt's image reader then loads every image-format plugin
+// of the system (TIFF, WebP, MNG and the rest, with their libraries) to ask
+// each whether it reads PNG, which costs more than drawing the whole window.
+// This style reads that picture with the PNG reader named and draws the
+// frame from it as Fusion does; any other style, or a Qt without the picture,
+// draws the frame itself.
+class TGroupFrameStyle : public QProxyStyle {
+ public:
+  explicit TGroupFrameStyle(const QString& base) : QProxyStyle(base) {
+    QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"),
+                        "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage picture = reader.read();
+    if (!picture.isNull()) FFrame = QPixmap::fromImage(picture);
+  }
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element != PE_FrameGroupBox || FFrame.isNull() ||
+        baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+      return;
+    }
+    // The frame starts below the title line.
+    const auto* group = qobject_cast<const QGroupBox*>(widget);
+    const int gap = 3;
+    const int top = group && !group->isCheckable() && group->title().isEmpty()
+                        ? gap
+                        : qMax(pixelMetric(PM_ExclusiveIndicatorHeight, nullptr, widget),
+                               option->fontMetrics.height()) + gap;
+    qDrawBorderPixmap(painter, option->rect.adjusted(0, top, 0, 0), QMargins(6, 6, 6, 6), FFrame);
+  }
+
+ private:
+  QPixmap FFrame;
+};
+
+}  // namespace
+
+QStyle* groupBoxStyle() {
+  static TGroupFrameStyle* style = new TGroupFrameStyle(QApplication::style()->name());
+  return style;
+}
+
 TRadioGroup::TRadioGroup(const QString& title, const QStringList& items, int columns,
                          QWidget* parent)
     : QGroupBox(title, parent), FGroup(new QButtonGroup(this)), FColumns(columns) {
+  setStyle(groupBoxStyle());
   for (int i = 0; i < items.size(); ++i) {
     auto* button = new QRadioButton(items[i], this);
     FGroup->addButton(button, i);

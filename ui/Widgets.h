@@ -130,6 +130,10 @@ class TImage : public QLabel {
   bool isFree() const;
 };
 
+// The style every group box of the window is drawn in: the application's
+// style, with the frame drawn without a search through Qt's image plugins.
+QStyle* groupBoxStyle();
+
 // Controls placed at fixed positions, as the windows are drawn.
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
                   const QString& hint = QString());
