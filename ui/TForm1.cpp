@@ -136,6 +136,9 @@ TForm1::TForm1(QWidget* owner, Startup startup) : QMainWindow(owner) {
   FMapLines.clear();
   FBotLines.clear();
   FItemList.clear();
+  // KORVENTA.INI is read once, for the catalogue and every step of the
+  // settings below.
+  FStartupIni = ReadIniFile();
   // 5. The catalogue.
   LoadCatalogue();
   // 6. The settings.
@@ -150,6 +153,7 @@ TForm1::TForm1(QWidget* owner, Startup startup) : QMainWindow(owner) {
   for (int s = 0; s < 10; ++s) ComboMapsChange(s);
   // 11. The remembered map page.
   RestoreStartMap();
+  FStartupIni.reset();
   // 12. The twenty bot lists.
   FillBotLists();
   FStartingUp = false;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "catalogue/Catalogue.h"
 #include "ui/Widgets.h"
 
+class IniFile;
 class QLineEdit;
 class QPushButton;
 class QSlider;
@@ -39,6 +41,9 @@ class TForm1 : public QMainWindow {
   void ConnectHandlers();
 
   // ---- Catalogue and model names -------------------------------------------
+  // KORVENTA.INI as it stands: during start-up the one reading that the
+  // catalogue and the settings share, at any other time read afresh.
+  std::shared_ptr<const IniFile> ReadIniFile() const;
   void LoadCatalogue();
   // Portrait path ("normal", "red", "blue") or the game's model value
   // ("model"); "0" for any other variant.
@@ -129,6 +134,9 @@ class TForm1 : public QMainWindow {
   QString FGameProgram;
   // True while the construction sequence runs.
   bool FStartingUp = false;
+  // KORVENTA.INI as read at the start of the construction sequence; empty
+  // once the sequence has read what it needs.
+  std::shared_ptr<const IniFile> FStartupIni;
   // Pictures that could not be loaded during start-up: path, reason.
   std::vector<std::pair<std::string, std::string>> FStartupPictureErrors;
 
