@@ -80,7 +80,7 @@ void TForm1::ResetLineups(int previous) {
   UpDown6->setMaximum(FMaxPicks);
   const std::string caption = Rules::redCaption(rules);
   if (!caption.empty())
-    for (QLabel* label : LabelRedBots) label->setText(displayText(caption));
+    for (QLabel* label : LabelRedBots) setCaption(label, displayText(caption));
 
   for (int s = 0; s < 10; ++s) {
     Lineup::clear(Lineup::Row{FRedPicks[s], FRedLast[s], FRedCount[s]});
@@ -93,7 +93,7 @@ void TForm1::ResetLineups(int previous) {
 void TForm1::ApplyRulesLayout(bool individual) {
   const int redHeight = individual ? 241 : 97;
   if (!individual)
-    for (QLabel* label : LabelRedBots) label->setText(QStringLiteral("RED bots:"));
+    for (QLabel* label : LabelRedBots) setCaption(label, QStringLiteral("RED bots:"));
   for (QLabel* label : LabelBlueBots) label->setVisible(!individual);
   for (TCheckListBox* list : CheckListBoxBlue) list->setVisible(!individual);
   for (QLabel* caption : PanelVSCaption)

@@ -460,6 +460,24 @@ void TForm1::BuildControls() {
   Button3->setDefault(true);
 
   PageControl1->setCurrentWidget(TabSheet2);
+
+  // What assistive technology calls each field: the label that names it, and
+  // for a field without a label of its own the caption it stands under.
+  const std::pair<QLabel*, QWidget*> labelled[] = {
+      {Label2, UpDown1},   {Label3, UpDown2},    {Label4, UpDown3},    {Label9, Edit9},
+      {Label11, Edit10},   {Label15, Edit8},     {Label16, ComboBox1}, {Label1, Edit1},
+      {Label14, Edit2},    {Label6, UpDown5},    {Label21, UpDown7},   {Label31, UpDown8},
+      {Label32, UpDown9},  {Label7, TrackBar1},  {Label13, UpDown6}};
+  for (const auto& [label, field] : labelled) nameAfterLabel(label, field);
+  for (int s = 0; s < 10; ++s) {
+    nameAfterLabel(MapLabel[s], ComboMaps[s]);
+    nameAfterLabel(LabelRedBots[s], CheckListBoxRed[s]);
+    nameAfterLabel(LabelBlueBots[s], CheckListBoxBlue[s]);
+  }
+  UpDown4->setAccessibleName(CheckBox4->text());
+  UpDown11->setAccessibleName(CheckBox7->text());
+  UpDown10->setAccessibleName(CheckBox5->text());
+  EditFsGame->setAccessibleName(GroupBox10->title());
 }
 
 void TForm1::ConnectHandlers() {

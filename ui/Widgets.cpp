@@ -263,6 +263,16 @@ void TImage::clearPicture() { setPixmap(QPixmap()); }
 
 bool TImage::isFree() const { return pixmap().isNull(); }
 
+void nameAfterLabel(QLabel* label, QWidget* field) {
+  label->setBuddy(field);
+  if (qobject_cast<QAbstractItemView*>(field)) field->setAccessibleName(label->text());
+}
+
+void setCaption(QLabel* label, const QString& text) {
+  label->setText(text);
+  if (auto* list = qobject_cast<QAbstractItemView*>(label->buddy())) list->setAccessibleName(text);
+}
+
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
                   const QString& hint) {
   auto* label = new QLabel(parent);

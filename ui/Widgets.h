@@ -134,6 +134,13 @@ class TImage : public QLabel {
 // style, with the frame drawn without a search through Qt's image plugins.
 QStyle* groupBoxStyle();
 
+// Names a field after its label for assistive technology: the label becomes
+// the field's buddy. A list takes no name from a buddy, so it also takes the
+// label's text as its accessible name, which setCaption keeps in step.
+void nameAfterLabel(QLabel* label, QWidget* field);
+// Sets a label's text, and the accessible name of the list it names.
+void setCaption(QLabel* label, const QString& text);
+
 // Controls placed at fixed positions, as the windows are drawn.
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
                   const QString& hint = QString());
