@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 
 #include "catalogue/Text.h"
@@ -125,14 +126,49 @@ void TSpinner::stepBy(int steps) {
   if (value() != before) emit stepped();
 }
 
+namespace {
+
+// The look of a narrow list: the tick and the bar beside the names take no
+// more room than they need; rows are 14 pixels high (more for a larger font)
+// with the names four pixels after the tick. A style serves every list, much
+// more cheaply than a style sheet per list.
+class TNarrowListStyle : public QProxyStyle {
+ public:
+  explicit TNarrowListStyle(const QString& base) : QProxyStyle(base) {}
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    switch (metric) {
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight:
+        return 11;
+      case PM_ScrollBarExtent:
+        return 12;
+      case PM_FocusFrameHMargin:  // the gap around a name is one more
+        return 3;
+      default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+  }
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget) const override {
+    QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type == CT_ItemViewItem) result.setHeight(qMax(result.height(), 14));
+    return result;
+  }
+};
+
+QStyle* narrowListStyle() {
+  static TNarrowListStyle* style = new TNarrowListStyle(QApplication::style()->name());
+  return style;
+}
+
+}  // namespace
+
 TCheckListBox::TCheckListBox(QWidget* parent) : QListWidget(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setUniformItemSizes(true);
-  // A narrow list: the tick and the bar beside the names take no more room
-  // than they need.
-  setStyleSheet(QStringLiteral("QListView::item { padding: 0px; }"
-                               "QListView::indicator { width: 11px; height: 11px; }"
-                               "QScrollBar:vertical { width: 12px; }"));
+  setStyle(narrowListStyle());
+  verticalScrollBar()->setStyle(narrowListStyle());
   connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
     if (!FQuiet) emit tickToggled(row(item));
   });
