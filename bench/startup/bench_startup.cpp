@@ -27,7 +27,9 @@
 // ratio of the drawn times is above its goal (1.3 with the sample catalogue,
 // 2 with the large one).
 //
-//   bench_startup [--runs N]     (N rounds, 7 by default)
+//   bench_startup [--runs N] [--program PATH]
+//     N rounds, 7 by default; PATH: another build of q3a-tarvenol to time in
+//     place of this one (to compare two versions on the same machine).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -264,11 +266,17 @@ Result runOnce(Case& c, Watcher& watcher, const std::string& display) {
   return {times->mapped, times->drawn, cpu};
 }
 
+// The program under test.
+QString& programPath() {
+  static QString path = QStringLiteral(TARVENOL_PROGRAM);
+  return path;
+}
+
 void copyProgram(const QString& folder) {
   const QString target = folder + QStringLiteral("/q3a-tarvenol");
   QFile::remove(target);
-  if (!QFile::copy(QStringLiteral(TARVENOL_PROGRAM), target))
-    fail("cannot copy the program to " + folder.toStdString());
+  if (!QFile::copy(programPath(), target))
+    fail("cannot copy " + programPath().toStdString() + " to " + folder.toStdString());
 }
 
 // The sample catalogue with its placeholder pictures, drawn by the build's tool.
@@ -339,8 +347,10 @@ int main(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
       runs = std::max(1, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc)
+      programPath() = QString::fromLocal8Bit(argv[++i]);
     else
-      fail("usage: bench_startup [--runs N]");
+      fail("usage: bench_startup [--runs N] [--program PATH]");
   }
 
   QTemporaryDir work;
@@ -373,6 +383,7 @@ int main(int argc, char* argv[]) {
 
   std::printf("Start-up from process start, median of %d interleaved runs under Xvfb %s (ms)\n",
               runs, server.display().c_str());
+  std::printf("program: %s\n", qPrintable(programPath()));
   std::printf("%-24s %8s %8s %8s   %s\n", "", "mapped", "drawn", "CPU", "drawn min-max");
   for (const Case& c : cases)
     std::printf("%-24s %8.1f %8.1f %8.1f   %.1f-%.1f\n", c.label, median(c.mapped),
