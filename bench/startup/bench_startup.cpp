@@ -54,6 +54,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/editing/JpegFixtures.h"
@@ -211,6 +212,8 @@ class Watcher {
 // ---- The programs ----------------------------------------------------------
 
 struct Case {
+  Case(const char* label, QString program, QString log)
+      : label(label), program(std::move(program)), log(std::move(log)) {}
   const char* label;
   QString program;
   QString log;  // the process's output, shown when a run fails
@@ -315,7 +318,8 @@ void prepareLarge(const QString& folder) {
     std::snprintf(line, sizeof line, "map%04d=\"Map number %d\",1,%d,%d\r\n", i, i, i % 3 == 0,
                   i % 2 == 0);
     ini += line;
-    linkPicture(preview, folder + QStringLiteral("/maps/map%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
+    linkPicture(preview,
+                folder + QStringLiteral("/maps/map%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
   }
   ini += "\r\n[Bots]\r\n";
   for (int i = 0; i < 1000; ++i) {
@@ -362,11 +366,13 @@ int main(int argc, char* argv[]) {
   prepareSample(sample);
   prepareLarge(large);
 
-  std::vector<Case> cases = {
-      {"bare QMainWindow", QStringLiteral(TARVENOL_BARE_WINDOW), work.filePath("bare.log"), {}, {}, {}},
-      {"sample catalogue", sample + QStringLiteral("/q3a-tarvenol"), work.filePath("sample.log"), {}, {}, {}},
-      {"3,000 maps, 1,000 bots", large + QStringLiteral("/q3a-tarvenol"), work.filePath("large.log"), {}, {}, {}},
-  };
+  std::vector<Case> cases;
+  cases.emplace_back("bare QMainWindow", QStringLiteral(TARVENOL_BARE_WINDOW),
+                     work.filePath(QStringLiteral("bare.log")));
+  cases.emplace_back("sample catalogue", sample + QStringLiteral("/q3a-tarvenol"),
+                     work.filePath(QStringLiteral("sample.log")));
+  cases.emplace_back("3,000 maps, 1,000 bots", large + QStringLiteral("/q3a-tarvenol"),
+                     work.filePath(QStringLiteral("large.log")));
 
   Xvfb server;
   Watcher watcher(server.display());
