@@ -20,7 +20,10 @@ TForm1* Form1 = nullptr;
 namespace {
 
 // The window's font: Tahoma, 11 pixels high. Where Tahoma is not installed,
-// the metric-compatible Tahoma of Wine's fonts serves instead.
+// the metric-compatible Tahoma of Wine's fonts serves instead. Latin text is
+// set without shaping (no kerning, as the system's own controls on Windows
+// draw it), which makes laying out the window's many captions much quicker;
+// scripts that need shaping still get it.
 QFont windowFont() {
   static bool loaded = false;
   if (!loaded) {
@@ -34,6 +37,7 @@ QFont windowFont() {
   QFont font(QStringLiteral("Tahoma"));
   font.setPixelSize(11);
   font.setStyleHint(QFont::SansSerif);
+  font.setStyleStrategy(QFont::PreferNoShaping);
   return font;
 }
 
