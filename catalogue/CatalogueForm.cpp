@@ -7,9 +7,14 @@
 #include "ui/Dialogs.h"
 #include "ui/TForm1.h"
 
+std::shared_ptr<const IniFile> TForm1::ReadIniFile() const {
+  if (FStartupIni) return FStartupIni;
+  return std::make_shared<const IniFile>(
+      IniFile::load(Platform::exeFolder() + QStringLiteral("KORVENTA.INI")));
+}
+
 void TForm1::LoadCatalogue() {
-  const IniFile ini = IniFile::load(Platform::exeFolder() + QStringLiteral("KORVENTA.INI"));
-  TCatalogue c = ParseCatalogue(ini);
+  TCatalogue c = ParseCatalogue(*ReadIniFile());
   FMapKeys = std::move(c.MapKeys);
   FBotKeys = std::move(c.BotKeys);
   FMapLines = std::move(c.MapLines);

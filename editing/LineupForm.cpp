@@ -74,10 +74,12 @@ void TForm1::ClearAllTicks() {
 }
 
 void TForm1::FillBotLists() {
+  std::vector<std::string> names;
+  for (const TBotEntry& bot : FBots)
+    if (bot.TeamCapable) names.push_back(bot.Name);
+  const TItemTexts items(names);
   for (auto* family : {&CheckListBoxRed, &CheckListBoxBlue}) {
-    for (TCheckListBox* list : *family)
-      for (const TBotEntry& bot : FBots)
-        if (bot.TeamCapable) list->addItemBytes(bot.Name);
+    for (TCheckListBox* list : *family) list->addItemsBytes(items);
     for (TCheckListBox* list : *family)
       if (list->count() > 0) list->setCurrentRow(0);
   }

@@ -28,7 +28,7 @@ void TForm1::RadioGroup1Click() {
   const bool team = Rules::isTeam(next);
   ApplyRulesLayout(!team);
   ComboBox1->clear();
-  for (const std::string& name : Rules::modelNames(team, FBots)) ComboBox1->addItemBytes(name);
+  ComboBox1->addItemsBytes(TItemTexts(Rules::modelNames(team, FBots)));
   FAppliedRules = next;
   // An index outside the list selects nothing.
   ComboBox1->setCurrentIndex(team ? FTeamModelIndex : FSingleModelIndex);
@@ -64,8 +64,8 @@ void TForm1::FillMapLists(unsigned rules) {
   if (rules > 4) return;
   for (TComboBox* list : ComboMaps) list->clear();
   const std::vector<std::string> names = Rules::mapNames(int(rules), FMaps);
-  for (TComboBox* list : ComboMaps)
-    for (const std::string& name : names) list->addItemBytes(name);
+  const TItemTexts items(names);
+  for (TComboBox* list : ComboMaps) list->addItemsBytes(items);
   for (TComboBox* list : ComboMaps) list->setCurrentIndex(names.empty() ? -1 : 0);
   for (int s = 0; s < 10; ++s) ComboMapsChange(s);
 }
@@ -80,7 +80,7 @@ void TForm1::ResetLineups(int previous) {
   UpDown6->setMaximum(FMaxPicks);
   const std::string caption = Rules::redCaption(rules);
   if (!caption.empty())
-    for (QLabel* label : LabelRedBots) label->setText(displayText(caption));
+    for (QLabel* label : LabelRedBots) setCaption(label, displayText(caption));
 
   for (int s = 0; s < 10; ++s) {
     Lineup::clear(Lineup::Row{FRedPicks[s], FRedLast[s], FRedCount[s]});
@@ -93,7 +93,7 @@ void TForm1::ResetLineups(int previous) {
 void TForm1::ApplyRulesLayout(bool individual) {
   const int redHeight = individual ? 241 : 97;
   if (!individual)
-    for (QLabel* label : LabelRedBots) label->setText(QStringLiteral("RED bots:"));
+    for (QLabel* label : LabelRedBots) setCaption(label, QStringLiteral("RED bots:"));
   for (QLabel* label : LabelBlueBots) label->setVisible(!individual);
   for (TCheckListBox* list : CheckListBoxBlue) list->setVisible(!individual);
   for (QLabel* caption : PanelVSCaption)

@@ -2,16 +2,18 @@
 # Installs the Debian packages the program and its tests need, if any is missing.
 #   scripts/install-deps.sh run    what building and running the program needs
 #   scripts/install-deps.sh test   that, plus what the tests need
+#   scripts/install-deps.sh screenshots   that, plus what scripts/screenshots.sh needs
 set -euo pipefail
 
 # The build configures its tests and benchmarks too, so their libraries come
 # with every build.
-# libzip and Qt's TGA plugin are for the catalogue import.
+# libzip and stb_image are for the catalogue import.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev fonts-wine
-          libzip-dev libstb-dev libgtest-dev libbenchmark-dev)
-if [ "${1:-run}" = test ]; then
-  packages+=(clang libclang-rt-14-dev openarena-server)
-fi
+          libzip-dev libstb-dev libgtest-dev libbenchmark-dev libxcb1-dev libxcb-damage0-dev)
+case "${1:-run}" in
+  test) packages+=(clang libclang-rt-14-dev openarena-server) ;;
+  screenshots) packages+=(xvfb xauth xdotool imagemagick) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -21,7 +21,7 @@ namespace {
 
 QString settingsPath() { return Platform::exeFolder() + QStringLiteral("KORVENTA.INI"); }
 
-Settings::Values readSettings() { return Settings::read(IniFile::load(settingsPath())); }
+Settings::Values readSettings(const TForm1& form) { return Settings::read(*form.ReadIniFile()); }
 
 void setSpinner(TSpinner* spinner, int value) {
   spinner->setValue(Settings::spinnerPosition(value, spinner->minimum(), spinner->maximum()));
@@ -45,7 +45,7 @@ TError saveError(const QString& path, const QString& reason) {
 }  // namespace
 
 void TForm1::LoadSettings() {
-  const Settings::Values v = readSettings();
+  const Settings::Values v = readSettings(*this);
   // The model positions come before the rules: applying the rules selects the
   // position remembered for them.
   FSingleModelIndex = v.singleModel;
@@ -101,7 +101,7 @@ void TForm1::LoadSettings() {
 }
 
 void TForm1::RestoreLastMaps() {
-  const Settings::Values v = readSettings();
+  const Settings::Values v = readSettings(*this);
   for (int s = 0; s < 10; ++s) {
     const int index = v.lastMap[std::size_t(s)];
     TComboBox* list = ComboMaps[std::size_t(s)];
@@ -112,7 +112,7 @@ void TForm1::RestoreLastMaps() {
 }
 
 void TForm1::RestoreStartMap() {
-  const int page = readSettings().startmap;
+  const int page = readSettings(*this).startmap;
   if (page < 1 || page > 10) return;
   // A page whose tab is hidden lies beyond the map count and cannot be shown.
   const int index = PageControl2->indexOf(TabSheetMap[std::size_t(page - 1)]);

@@ -20,7 +20,10 @@ TForm1* Form1 = nullptr;
 namespace {
 
 // The window's font: Tahoma, 11 pixels high. Where Tahoma is not installed,
-// the metric-compatible Tahoma of Wine's fonts serves instead.
+// the metric-compatible Tahoma of Wine's fonts serves instead. Latin text is
+// set without shaping (no kerning, as the system's own controls on Windows
+// draw it), which makes laying out the window's many captions much quicker;
+// scripts that need shaping still get it.
 QFont windowFont() {
   static bool loaded = false;
   if (!loaded) {
@@ -34,6 +37,7 @@ QFont windowFont() {
   QFont font(QStringLiteral("Tahoma"));
   font.setPixelSize(11);
   font.setStyleHint(QFont::SansSerif);
+  font.setStyleStrategy(QFont::PreferNoShaping);
   return font;
 }
 
@@ -66,6 +70,7 @@ TSpinner* makeSpinner(QWidget* parent, const char* upDown, const char* edit, int
 QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& title, int x, int y,
                      int w, int h, const QString& hint = QString()) {
   auto* group = new QGroupBox(title, parent);
+  group->setStyle(groupBoxStyle());
   group->setObjectName(QString::fromLatin1(name));
   group->setGeometry(x, y, w, h);
   group->setStatusTip(hint);
@@ -132,6 +137,9 @@ TForm1::TForm1(QWidget* owner, Startup startup) : QMainWindow(owner) {
   FMapLines.clear();
   FBotLines.clear();
   FItemList.clear();
+  // KORVENTA.INI is read once, for the catalogue and every step of the
+  // settings below.
+  FStartupIni = ReadIniFile();
   // 5. The catalogue.
   LoadCatalogue();
   // 6. The settings.
@@ -146,6 +154,7 @@ TForm1::TForm1(QWidget* owner, Startup startup) : QMainWindow(owner) {
   for (int s = 0; s < 10; ++s) ComboMapsChange(s);
   // 11. The remembered map page.
   RestoreStartMap();
+  FStartupIni.reset();
   // 12. The twenty bot lists.
   FillBotLists();
 }
@@ -309,8 +318,10 @@ void TForm1::BuildControls() {
   PageControl2->setGeometry(1, 110, 572, 299);
   PageControl2->setUsesScrollButtons(true);
   PageControl2->setElideMode(Qt::ElideNone);
-  // Narrow tabs, so that all ten map pages fit in one row.
-  PageControl2->setStyleSheet(
+  // Narrow tabs, so that all ten map pages fit in one row. The style sheet
+  // is the tab bar's alone: the map pages keep the plain style, which is much
+  // quicker to set up than a styled page.
+  PageControl2->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)->setStyleSheet(
       QStringLiteral("QTabBar::tab { padding: 3px 2px; min-width: 50px; margin-top: 2px;"
                      " border: 1px solid #a8a8a8; border-bottom: none; background: #e4e4e4; }"
                      "QTabBar::tab:selected { margin-top: 0px; background: #f6f6f6; }"
@@ -449,6 +460,24 @@ void TForm1::BuildControls() {
   Button3->setDefault(true);
 
   PageControl1->setCurrentWidget(TabSheet2);
+
+  // What assistive technology calls each field: the label that names it, and
+  // for a field without a label of its own the caption it stands under.
+  const std::pair<QLabel*, QWidget*> labelled[] = {
+      {Label2, UpDown1},   {Label3, UpDown2},    {Label4, UpDown3},    {Label9, Edit9},
+      {Label11, Edit10},   {Label15, Edit8},     {Label16, ComboBox1}, {Label1, Edit1},
+      {Label14, Edit2},    {Label6, UpDown5},    {Label21, UpDown7},   {Label31, UpDown8},
+      {Label32, UpDown9},  {Label7, TrackBar1},  {Label13, UpDown6}};
+  for (const auto& [label, field] : labelled) nameAfterLabel(label, field);
+  for (int s = 0; s < 10; ++s) {
+    nameAfterLabel(MapLabel[s], ComboMaps[s]);
+    nameAfterLabel(LabelRedBots[s], CheckListBoxRed[s]);
+    nameAfterLabel(LabelBlueBots[s], CheckListBoxBlue[s]);
+  }
+  UpDown4->setAccessibleName(CheckBox4->text());
+  UpDown11->setAccessibleName(CheckBox7->text());
+  UpDown10->setAccessibleName(CheckBox5->text());
+  EditFsGame->setAccessibleName(GroupBox10->title());
 }
 
 void TForm1::RunHandler(const std::function<void()>& handler) {

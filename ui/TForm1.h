@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "catalogue/Catalogue.h"
 #include "ui/Widgets.h"
 
+class IniFile;
 class QLineEdit;
 class QPushButton;
 class QSlider;
@@ -48,6 +50,9 @@ class TForm1 : public QMainWindow {
   void CommitTypedNumbers();
 
   // ---- Catalogue and model names -------------------------------------------
+  // KORVENTA.INI as it stands: during start-up the one reading that the
+  // catalogue and the settings share, at any other time read afresh.
+  std::shared_ptr<const IniFile> ReadIniFile() const;
   void LoadCatalogue();
   // Portrait path ("normal", "red", "blue") or the game's model value
   // ("model"); "0" for any other variant.
@@ -150,6 +155,9 @@ class TForm1 : public QMainWindow {
   // Pictures reported as failed, with the state of the file then; one that
   // fails again is reported again only once its file has changed.
   std::map<std::string, std::string> FReportedPictures;
+  // KORVENTA.INI as read at the start of the construction sequence; empty
+  // once the sequence has read what it needs.
+  std::shared_ptr<const IniFile> FStartupIni;
 
   // The hidden script memo: the script's lines, held exactly as generated.
   QStringList Memo1;

@@ -1,15 +1,71 @@
 #include "ui/Widgets.h"
 
+#include <QApplication>
 #include <QButtonGroup>
-#include <algorithm>
+#include <QImageReader>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QProxyStyle>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <algorithm>
+#include <qdrawutil.h>
 
 #include "catalogue/Text.h"
+
+namespace {
+
+// Fusion draws a group box's frame from a small PNG among Qt's own resources,
+// loaded by file name. Qt's image reader then loads every image-format plugin
+// of the system (TIFF, WebP, MNG and the rest, with their libraries) to ask
+// each whether it reads PNG: about 9 ms at start-up, more than drawing the
+// whole window. This style reads that picture with the PNG reader named and
+// draws the frame from it as Fusion does; any other style, or a Qt without
+// the picture, draws the frame itself.
+class TGroupFrameStyle : public QProxyStyle {
+ public:
+  explicit TGroupFrameStyle(const QString& base) : QProxyStyle(base) {
+    QImageReader reader(
+        QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage picture = reader.read();
+    if (!picture.isNull()) FFrame = QPixmap::fromImage(picture);
+  }
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element != PE_FrameGroupBox || FFrame.isNull() ||
+        baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+      return;
+    }
+    // The frame starts below the title line.
+    const auto* group = qobject_cast<const QGroupBox*>(widget);
+    const int gap = 3;
+    const int top = group && !group->isCheckable() && group->title().isEmpty()
+                        ? gap
+                        : qMax(pixelMetric(PM_ExclusiveIndicatorHeight, nullptr, widget),
+                               option->fontMetrics.height()) + gap;
+    qDrawBorderPixmap(painter, option->rect.adjusted(0, top, 0, 0), QMargins(6, 6, 6, 6), FFrame);
+  }
+
+ private:
+  QPixmap FFrame;
+};
+
+}  // namespace
+
+QStyle* groupBoxStyle() {
+  static TGroupFrameStyle* style = new TGroupFrameStyle(QApplication::style()->name());
+  return style;
+}
 
 TRadioGroup::TRadioGroup(const QString& title, const QStringList& items, int columns,
                          QWidget* parent)
     : QGroupBox(title, parent), FGroup(new QButtonGroup(this)), FColumns(columns) {
+  setStyle(groupBoxStyle());
   for (int i = 0; i < items.size(); ++i) {
     auto* button = new QRadioButton(items[i], this);
     FGroup->addButton(button, i);
@@ -80,26 +136,116 @@ void TSpinner::stepBy(int steps) {
   if (value() != before) emit stepped();
 }
 
+namespace {
+
+// The look of a narrow list: the tick and the bar beside the names take no
+// more room than they need; rows are 14 pixels high (more for a larger font)
+// with the names four pixels after the tick. A style serves every list, much
+// more cheaply than a style sheet per list.
+class TNarrowListStyle : public QProxyStyle {
+ public:
+  explicit TNarrowListStyle(const QString& base) : QProxyStyle(base) {}
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    switch (metric) {
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight:
+        return 11;
+      case PM_ScrollBarExtent:
+        return 12;
+      case PM_FocusFrameHMargin:  // the gap around a name is one more
+        return 3;
+      default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+  }
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget) const override {
+    QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type == CT_ItemViewItem) result.setHeight(qMax(result.height(), 14));
+    return result;
+  }
+};
+
+QStyle* narrowListStyle() {
+  static TNarrowListStyle* style = new TNarrowListStyle(QApplication::style()->name());
+  return style;
+}
+
+}  // namespace
+
 TCheckListBox::TCheckListBox(QWidget* parent) : QListWidget(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setUniformItemSizes(true);
-  // A narrow list: the tick and the bar beside the names take no more room
-  // than they need.
-  setStyleSheet(QStringLiteral("QListView::item { padding: 0px; }"
-                               "QListView::indicator { width: 11px; height: 11px; }"
-                               "QScrollBar:vertical { width: 12px; }"));
+  setStyle(narrowListStyle());
+  verticalScrollBar()->setStyle(narrowListStyle());
   connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
     if (!FQuiet) emit tickToggled(row(item));
   });
+}
+
+namespace {
+
+constexpr Qt::ItemFlags kTickItemFlags =
+    Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+
+}  // namespace
+
+TItemTexts::TItemTexts(const std::vector<std::string>& bytes) {
+  FShown.reserve(qsizetype(bytes.size()));
+  FBytes.reserve(qsizetype(bytes.size()));
+  for (const std::string& item : bytes) {
+    FShown.append(displayText(item));
+    FBytes.append(QByteArray(item.data(), qsizetype(item.size())));
+  }
+}
+
+TItemTexts::~TItemTexts() = default;
+
+const std::vector<std::unique_ptr<QListWidgetItem>>& TItemTexts::tickItems() const {
+  if (FTickItems.empty() && !FShown.isEmpty()) {
+    FTickItems.reserve(std::size_t(FShown.size()));
+    for (qsizetype i = 0; i < FShown.size(); ++i) {
+      auto item = std::make_unique<QListWidgetItem>(FShown[i]);
+      item->setData(Qt::UserRole, FBytes[i]);
+      item->setFlags(kTickItemFlags);
+      item->setCheckState(Qt::Unchecked);
+      FTickItems.push_back(std::move(item));
+    }
+  }
+  return FTickItems;
+}
+
+const std::vector<std::unique_ptr<QStandardItem>>& TItemTexts::comboItems() const {
+  if (FComboItems.empty() && !FShown.isEmpty()) {
+    // What a combo box makes for addItem: the text and the bytes as user data.
+    FComboItems.reserve(std::size_t(FShown.size()));
+    for (qsizetype i = 0; i < FShown.size(); ++i) {
+      auto item = std::make_unique<QStandardItem>(FShown[i]);
+      item->setData(FBytes[i], Qt::UserRole);
+      FComboItems.push_back(std::move(item));
+    }
+  }
+  return FComboItems;
 }
 
 void TCheckListBox::addItemBytes(const std::string& bytes) {
   FQuiet = true;
   auto* item = new QListWidgetItem(displayText(bytes), this);
   item->setData(Qt::UserRole, QByteArray(bytes.data(), qsizetype(bytes.size())));
-  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+  item->setFlags(kTickItemFlags);
   item->setCheckState(Qt::Unchecked);
   FQuiet = false;
+}
+
+void TCheckListBox::addItemsBytes(const TItemTexts& items) {
+  const std::vector<std::unique_ptr<QListWidgetItem>>& prepared = items.tickItems();
+  const int first = count();
+  // One insertion for all the items, which the view takes in at once. Each
+  // new item then takes the prepared item's text, bytes, flags and tick; none
+  // has been laid out or drawn yet, so the copies need no announcing.
+  insertItems(first, items.shown());
+  for (std::size_t i = 0; i < prepared.size(); ++i) *item(first + int(i)) = *prepared[i];
 }
 
 std::string TCheckListBox::itemBytes(int index) const {
@@ -133,6 +279,20 @@ void TComboBox::addItemBytes(const std::string& bytes) {
   addItem(displayText(bytes), QByteArray(bytes.data(), qsizetype(bytes.size())));
 }
 
+void TComboBox::addItemsBytes(const TItemTexts& items) {
+  const std::vector<std::unique_ptr<QStandardItem>>& prepared = items.comboItems();
+  auto* store = qobject_cast<QStandardItemModel*>(model());
+  if (!store) {
+    for (const auto& row : prepared) addItem(row->text(), row->data(Qt::UserRole));
+    return;
+  }
+  // The items addItem would make, appended in one insertion.
+  QList<QStandardItem*> rows;
+  rows.reserve(qsizetype(prepared.size()));
+  for (const auto& row : prepared) rows.append(row->clone());
+  store->invisibleRootItem()->appendRows(rows);
+}
+
 std::string TComboBox::selectedBytes() const {
   if (currentIndex() < 0) return std::string();
   return itemData(currentIndex()).toByteArray().toStdString();
@@ -148,6 +308,16 @@ void TImage::setPicture(const QImage& image) { setPixmap(QPixmap::fromImage(imag
 void TImage::clearPicture() { setPixmap(QPixmap()); }
 
 bool TImage::isFree() const { return pixmap().isNull(); }
+
+void nameAfterLabel(QLabel* label, QWidget* field) {
+  label->setBuddy(field);
+  if (qobject_cast<QAbstractItemView*>(field)) field->setAccessibleName(label->text());
+}
+
+void setCaption(QLabel* label, const QString& text) {
+  label->setText(text);
+  if (auto* list = qobject_cast<QAbstractItemView*>(label->buddy())) list->setAccessibleName(text);
+}
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
                   const QString& hint) {

@@ -6,14 +6,17 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QList>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QStringList>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QButtonGroup;
 class QRadioButton;
+class QStandardItem;
 
 // A titled group of radio buttons with an item index (-1: none selected).
 class TRadioGroup : public QGroupBox {
@@ -65,6 +68,29 @@ class TSpinner : public QSpinBox {
   void fixup(QString& input) const override;
 };
 
+// Items made once from their bytes, to fill several lists alike: every list
+// receives copies of the same prepared items, which show the bytes as text and
+// keep the bytes themselves.
+class TItemTexts {
+ public:
+  explicit TItemTexts(const std::vector<std::string>& bytes);
+  ~TItemTexts();
+  TItemTexts(const TItemTexts&) = delete;
+  TItemTexts& operator=(const TItemTexts&) = delete;
+
+  const QStringList& shown() const { return FShown; }
+  // The items of a list with ticks (unticked) and of a drop-down list, made
+  // on first use.
+  const std::vector<std::unique_ptr<QListWidgetItem>>& tickItems() const;
+  const std::vector<std::unique_ptr<QStandardItem>>& comboItems() const;
+
+ private:
+  QStringList FShown;
+  QList<QByteArray> FBytes;
+  mutable std::vector<std::unique_ptr<QListWidgetItem>> FTickItems;
+  mutable std::vector<std::unique_ptr<QStandardItem>> FComboItems;
+};
+
 // A list with a tick per item. Items show text; each keeps the bytes it was
 // made from, so names go back out exactly as they came in.
 class TCheckListBox : public QListWidget {
@@ -72,6 +98,8 @@ class TCheckListBox : public QListWidget {
  public:
   explicit TCheckListBox(QWidget* parent);
   void addItemBytes(const std::string& bytes);
+  // Appends all the items at once, each unticked, as addItemBytes would.
+  void addItemsBytes(const TItemTexts& items);
   std::string itemBytes(int index) const;
   bool isTicked(int index) const;
   // Ticks or unticks by code; runs no handler.
@@ -91,6 +119,8 @@ class TComboBox : public QComboBox {
  public:
   explicit TComboBox(QWidget* parent);
   void addItemBytes(const std::string& bytes);
+  // Appends all the items at once, as addItemBytes would one by one.
+  void addItemsBytes(const TItemTexts& items);
   // The bytes of the selected item; empty when nothing is selected.
   std::string selectedBytes() const;
 };
@@ -105,6 +135,17 @@ class TImage : public QLabel {
   // A frame is free while it holds no picture.
   bool isFree() const;
 };
+
+// The style every group box of the window is drawn in: the application's
+// style, with the frame drawn without a search through Qt's image plugins.
+QStyle* groupBoxStyle();
+
+// Names a field after its label for assistive technology: the label becomes
+// the field's buddy. A list takes no name from a buddy, so it also takes the
+// label's text as its accessible name, which setCaption keeps in step.
+void nameAfterLabel(QLabel* label, QWidget* field);
+// Sets a label's text, and the accessible name of the list it names.
+void setCaption(QLabel* label, const QString& text);
 
 // Controls placed at fixed positions, as the windows are drawn.
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,

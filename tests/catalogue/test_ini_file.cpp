@@ -59,11 +59,15 @@ TEST(IniFileWrite, UnchangedFileIsWrittenBackByteForByte) {
 }
 
 struct WriteCase {
+  const char* name;  // the case's name in the test's name: a few words
   const char* what;
   std::string before;
   std::string section, key, value;
   std::string after;
 };
+
+// A failing case prints as its description, not as raw bytes.
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.what; }
 
 class IniFileWriteTest : public ::testing::TestWithParam<WriteCase> {};
 
@@ -78,28 +82,31 @@ TEST_P(IniFileWriteTest, RewritesOnlyWhatItMust) {
 }
 
 const WriteCase kWrites[] = {
-    {"first occurrence replaced, key text and line end kept",
+    {"FirstOccurrenceReplaced", "first occurrence replaced, key text and line end kept",
      "[Options]\r\n  Name = old  \r\nname=second\r\n", "options", "NAME", "new",
      "[Options]\r\n  Name = new\r\nname=second\r\n"},
-    {"empty value replaced", "[Options]\nname=\n", "Options", "name", "x",
-     "[Options]\nname=x\n"},
-    {"missing key after the section's last entry, before what ends the section",
-     "[Options]\r\na=1\r\n; x\r\nc=3\r\n\r\n; the bots\r\n[Bots]\r\nAce=1,ace\r\n", "Options",
-     "b", "2",
-     "[Options]\r\na=1\r\n; x\r\nc=3\r\nb=2\r\n\r\n; the bots\r\n[Bots]\r\nAce=1,ace\r\n"},
-    {"missing key in a section of comments only, after its header",
+    {"EmptyValueReplaced", "empty value replaced",
+     "[Options]\nname=\n", "Options", "name", "x", "[Options]\nname=x\n"},
+    {"MissingKeyAfterLastEntry",
+     "missing key after the section's last entry, before what ends the section",
+     "[Options]\r\na=1\r\n; x\r\nc=3\r\n\r\n; the bots\r\n[Bots]\r\nAce=1,ace\r\n", "Options", "b",
+     "2", "[Options]\r\na=1\r\n; x\r\nc=3\r\nb=2\r\n\r\n; the bots\r\n[Bots]\r\nAce=1,ace\r\n"},
+    {"MissingKeyInCommentOnlySection",
+     "missing key in a section of comments only, after its header",
      "[Options]\n; nothing yet\n", "Options", "k", "v", "[Options]\nk=v\n; nothing yet\n"},
-    {"missing key in an empty section at the end of the file without a line end",
+    {"MissingKeyInEmptyLastSection",
+     "missing key in an empty section at the end of the file without a line end",
      "[Maps]\na=1\n[Options]", "Options", "b", "2", "[Maps]\na=1\n[Options]\nb=2\n"},
-    {"missing section at the end, dominant line end", "[Maps]\r\na=1\r\nb=2\r\nc=3\n",
-     "TeamMod", "fs_game", "mod", "[Maps]\r\na=1\r\nb=2\r\nc=3\n\r\n[TeamMod]\r\nfs_game=mod\r\n"},
-    {"missing section after a trailing blank line", "[Maps]\na=1\n\n", "Options", "k", "v",
-     "[Maps]\na=1\n\n[Options]\nk=v\n"},
-    {"empty file", "", "Options", "k", "v", "[Options]\nk=v\n"},
+    {"MissingSectionAtTheEnd", "missing section at the end, dominant line end",
+     "[Maps]\r\na=1\r\nb=2\r\nc=3\n", "TeamMod", "fs_game", "mod",
+     "[Maps]\r\na=1\r\nb=2\r\nc=3\n\r\n[TeamMod]\r\nfs_game=mod\r\n"},
+    {"MissingSectionAfterBlankLine", "missing section after a trailing blank line",
+     "[Maps]\na=1\n\n", "Options", "k", "v", "[Maps]\na=1\n\n[Options]\nk=v\n"},
+    {"EmptyFile", "empty file", "", "Options", "k", "v", "[Options]\nk=v\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Writes, IniFileWriteTest, ::testing::ValuesIn(kWrites),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IniFileWrite, LineBreakInValueCannotBreakTheFile) {
   IniFile ini = IniFile::fromBytes("[Options]\nmotd=x\n[Bots]\nAce=1,ace\n");

@@ -1,5 +1,6 @@
 // The main window as it is drawn: names, kinds, captions, design values,
 // ranges, hints and enabled states, and its small handlers.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -179,6 +180,20 @@ bool fitsText(QWidget* w) {
   return w->sizeHint().width() <= w->width() + 1 && w->sizeHint().height() <= w->height() + 1;
 }
 
+// What assistive technology reads for a field: its accessible name, and the
+// name of the label it is related to ("" without one).
+struct Spoken {
+  QString name, label;
+};
+
+Spoken spokenFor(QWidget* field) {
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(field);
+  if (!face) return {QStringLiteral("<no interface>"), QString()};
+  const auto labels = face->relations(QAccessible::Label);
+  return {face->text(QAccessible::Name),
+          labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name)};
+}
+
 }  // namespace
 
 class TestMainWindow : public QObject {
@@ -199,6 +214,7 @@ class TestMainWindow : public QObject {
   void humanSpinnersFollowStepsNotTyping();
   void startupLeavesTablesEmpty();
   void handlerErrorsShowTheErrorBox();
+  void everyFieldIsNamed();
 
  private:
   std::unique_ptr<Sandbox> FSandbox;
@@ -461,6 +477,86 @@ void TestMainWindow::handlerErrorsShowTheErrorBox() {
   QCOMPARE(box.icon, Dialogs::Icon::Error);
   QCOMPARE(box.text, QStringLiteral("Cannot open file /x/y.jpg."));
   QCOMPARE(box.buttons, int(Dialogs::Ok));
+}
+
+void TestMainWindow::everyFieldIsNamed() {
+  FSandbox->writeIni(
+      "[Maps]\nq3dm1=Arena Gate,1,1,1\nq3dm2=House of Pain,1,1,1\n"
+      "[Bots]\nAnarki=1,anarki_default\nSarge=1,sarge_default\n");
+  for (const char* picture : {"maps/q3dm1.jpg", "maps/q3dm2.jpg", "players/anarki_default.jpg",
+                              "players/anarki_red.jpg", "players/anarki_blue.jpg",
+                              "players/sarge_default.jpg", "players/sarge_red.jpg",
+                              "players/sarge_blue.jpg"})
+    FSandbox->writeJpeg(QString::fromLatin1(picture));
+  auto w = makeWindow();
+  w->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  w->ComboMaps[1]->setCurrentIndex(1);
+
+  struct Field {
+    QString name;     // the field's object name
+    QString spoken;   // what it is called
+  };
+  std::vector<Field> fields = {
+      {"UpDown1", "Fraglimit:"},
+      {"UpDown2", "Timelimit:"},
+      {"UpDown3", "Capturelimit:"},
+      {"Edit9", "Arena's baseq3 DIR:"},
+      {"Edit10", "The name of the script you wish to run:"},
+      {"Edit8", "My name:"},
+      {"ComboBox1", "My model:"},
+      {"Edit1", "Server's name :"},
+      {"Edit2", "Message of the day:"},
+      {"UpDown4", "Do warmup:"},
+      {"UpDown5", "Quadfactor (default = 3):"},
+      {"UpDown7", "Amount of RAM available to Quake:"},
+      {"UpDown8", "Same team:"},
+      {"UpDown9", "Opponents:"},
+      {"TrackBar1", "Script is going to circle:"},
+      {"UpDown6", "Players per team"},
+      {"UpDown11", "Enter a number manually:"},
+      {"UpDown10", "Enter a number manually:"},
+      {"EditFsGame", "[fs_game]"},
+  };
+  for (int k = 1; k <= 10; ++k) {
+    fields.push_back({QStringLiteral("ComboMaps%1").arg(k), "Choose a map:"});
+    fields.push_back({QStringLiteral("CheckListBoxRed%1").arg(k), "RED bots:"});
+    fields.push_back({QStringLiteral("CheckListBoxBlue%1").arg(k), "BLUE bots:"});
+  }
+  // Check boxes and radio buttons are named by their own captions.
+  for (QAbstractButton* button : w->findChildren<QAbstractButton*>())
+    if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+      fields.push_back({button->objectName(), button->text()});
+
+  for (const Field& field : fields) {
+    QWidget* control = w->findChild<QWidget*>(field.name);
+    if (field.name.isEmpty())  // a radio button: found by its caption
+      for (QRadioButton* b : w->findChildren<QRadioButton*>())
+        if (b->text() == field.spoken) control = b;
+    QVERIFY2(control, qPrintable(field.name + field.spoken));
+    const Spoken spoken = spokenFor(control);
+    const QString what = field.name + QStringLiteral(": name \"") + spoken.name +
+                         QStringLiteral("\", label \"") + spoken.label + QLatin1Char('"');
+    if (auto* list = qobject_cast<QComboBox*>(control)) {
+      // On X11 and Wayland Qt names a drop-down list after its chosen item
+      // (after its label while none is chosen) and relates it to the label.
+      const QString chosen = list->currentText();
+      QVERIFY2(spoken.name == (chosen.isEmpty() ? field.spoken : chosen), qPrintable(what));
+      QVERIFY2(spoken.label == field.spoken, qPrintable(what));
+    } else {
+      QVERIFY2(spoken.name == field.spoken, qPrintable(what));
+    }
+  }
+
+  // Relabelled lists and captions are read out with their new text.
+  w->RadioGroup1->button(0)->click();
+  QCOMPARE(spokenFor(w->CheckListBoxRed[3]).name, QStringLiteral("Choose bots:"));
+  QCOMPARE(spokenFor(w->UpDown6).name, QStringLiteral("Players"));
+  w->RadioGroup1->button(1)->click();
+  QCOMPARE(spokenFor(w->CheckListBoxRed[0]).name, QStringLiteral("Choose a bot:"));
+  w->RadioGroup1->button(3)->click();
+  QCOMPARE(spokenFor(w->CheckListBoxRed[9]).name, QStringLiteral("RED bots:"));
+  QCOMPARE(spokenFor(w->UpDown6).name, QStringLiteral("Players per team"));
 }
 
 QTEST_MAIN(TestMainWindow)
