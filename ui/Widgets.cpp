@@ -298,16 +298,27 @@ std::string TComboBox::selectedBytes() const {
   return itemData(currentIndex()).toByteArray().toStdString();
 }
 
-TImage::TImage(const QString& name, QWidget* parent) : QLabel(parent) {
-  setObjectName(name);
-  setScaledContents(true);
+TImage::TImage(const QString& name, QWidget* parent) : QWidget(parent) { setObjectName(name); }
+
+void TImage::setPicture(const QImage& image) {
+  FPicture = QPixmap::fromImage(image);
+  update();
 }
 
-void TImage::setPicture(const QImage& image) { setPixmap(QPixmap::fromImage(image)); }
+void TImage::clearPicture() {
+  if (FPicture.isNull()) return;
+  FPicture = QPixmap();
+  update();
+}
 
-void TImage::clearPicture() { setPixmap(QPixmap()); }
+bool TImage::isFree() const { return FPicture.isNull(); }
 
-bool TImage::isFree() const { return pixmap().isNull(); }
+void TImage::paintEvent(QPaintEvent*) {
+  if (FPicture.isNull()) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawPixmap(rect(), FPicture);
+}
 
 void nameAfterLabel(QLabel* label, QWidget* field) {
   label->setBuddy(field);

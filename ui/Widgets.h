@@ -125,8 +125,9 @@ class TComboBox : public QComboBox {
   std::string selectedBytes() const;
 };
 
-// A picture view that stretches its picture over the whole frame.
-class TImage : public QLabel {
+// A picture view that stretches its picture over the whole frame. A plain
+// widget that only paints its picture: the window holds 171 of them.
+class TImage : public QWidget {
   Q_OBJECT
  public:
   TImage(const QString& name, QWidget* parent);
@@ -134,6 +135,14 @@ class TImage : public QLabel {
   void clearPicture();
   // A frame is free while it holds no picture.
   bool isFree() const;
+  // The picture as it was given, before stretching; null while free.
+  QPixmap pixmap() const { return FPicture; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QPixmap FPicture;
 };
 
 // The style every group box of the window is drawn in: the application's

@@ -344,7 +344,15 @@ void TestMainWindow::mapPagesFromOnePattern() {
     auto* combo = page->findChild<TComboBox*>(QStringLiteral("ComboMaps%1").arg(k));
     QVERIFY(combo && !combo->isEditable());
     auto* preview = page->findChild<TImage*>(QStringLiteral("ImageMap%1").arg(k));
-    QVERIFY(preview && preview->size() == QSize(199, 199) && preview->hasScaledContents());
+    QVERIFY(preview && preview->size() == QSize(199, 199) && preview->isFree());
+    // A picture is stretched over the whole frame.
+    QImage tiny(2, 2, QImage::Format_RGB32);
+    tiny.fill(Qt::red);
+    preview->setPicture(tiny);
+    const QImage shown = preview->grab().toImage();
+    QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::red));
+    QCOMPARE(shown.pixelColor(shown.width() - 1, shown.height() - 1), QColor(Qt::red));
+    preview->clearPicture();
     auto* frame = page->findChild<QFrame*>(QString::fromLatin1(titleFrames[s]));
     QVERIFY(frame && frame->size() == QSize(201, 20));
     auto* title = frame->findChild<QLabel*>(QStringLiteral("LabelMap%1").arg(k));
