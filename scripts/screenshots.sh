@@ -19,7 +19,10 @@ fi
 work=$(mktemp -d)
 program=""
 cleanup() {
-  [ -n "$program" ] && kill "$program" 2>/dev/null && wait "$program" 2>/dev/null
+  if [ -n "$program" ]; then
+    kill "$program" 2>/dev/null || true
+    wait "$program" 2>/dev/null || true  # killed: 143, not the script's status
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
