@@ -84,6 +84,13 @@ QImage readTga(const std::string& bytes, std::string& error) {
             " pixels";
     return QImage();
   }
+  // Picture data takes at least two bytes for every 128 pixels (a run of one
+  // one-byte pixel), so a file much shorter than its picture is cut short:
+  // it is refused before anything is decoded, instead of being made up.
+  if (qint64(bytes.size()) < 18 + qint64(width) * height / 64) {
+    error = "damaged TGA (the picture data ends too soon)";
+    return QImage();
+  }
   Reader reader{bytes.data(), bytes.size()};
   const stbi_io_callbacks callbacks{readBytes, skipBytes, atEnd};
   stbi_uc* pixels = stbi_load_from_callbacks(&callbacks, &reader, &width, &height, &channels, 4);

@@ -499,10 +499,13 @@ TEST_F(ImportRun, DamagedArchivesAndPicturesAreSkippedAndTheRunGoesOn) {
   damagedJpeg.resize(damagedJpeg.size() / 2);
   writeZip(data("pak0.pk3"),
            {{"scripts/arenas.txt",
-             "{ map a type ffa } { map b type ffa } { map c type ffa } { map d type ffa }"},
+             "{ map a type ffa } { map b type ffa } { map c type ffa } { map d type ffa }"
+             " { map e type ffa }"},
             {"levelshots/a.tga", big},
             {"levelshots/b.jpg", damagedJpeg},
             {"levelshots/c.tga", tgaRle(64, 64, 0, true)},
+            // A few bytes that claim a picture of 36 million pixels.
+            {"levelshots/e.tga", tgaRle(6000, 6000, 0, true)},
             {"levelshots/d.tga", std::string("\0\0\x02 short", 9)}});
   big.clear();
   // A member whose stored bytes were altered fails its checksum.
@@ -514,7 +517,7 @@ TEST_F(ImportRun, DamagedArchivesAndPicturesAreSkippedAndTheRunGoesOn) {
     writeFile(data("pak1.pk3"), zip);
   }
   const Import::Outcome o = run({data()});
-  EXPECT_EQ(o.maps, 4);
+  EXPECT_EQ(o.maps, 5);
   EXPECT_EQ(o.pictures, 0);
   EXPECT_EQ(o.exitCode(), 0);
   EXPECT_TRUE(FOut.said("broken.pk3: cannot open the archive")) << FOut.all();
@@ -522,9 +525,11 @@ TEST_F(ImportRun, DamagedArchivesAndPicturesAreSkippedAndTheRunGoesOn) {
   EXPECT_TRUE(FOut.said("levelshots/b.jpg: ")) << FOut.all();
   EXPECT_TRUE(FOut.said("levelshots/c.tga: damaged TGA (the picture data ends too soon)"))
       << FOut.all();
+  EXPECT_TRUE(FOut.said("levelshots/e.tga: damaged TGA (the picture data ends too soon)"))
+      << FOut.all();
   EXPECT_TRUE(FOut.said("levelshots/d.tga: damaged or unsupported TGA")) << FOut.all();
   EXPECT_TRUE(FOut.said("pak1.pk3: scripts/bots.txt: cannot read the file")) << FOut.all();
-  EXPECT_EQ(o.skipped, 6);
+  EXPECT_EQ(o.skipped, 7);
   EXPECT_FALSE(QFileInfo::exists(home("maps")));
 }
 

@@ -73,7 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (archive->read(i, member, error)) {
       check(member.size() == members[i].size);
       parse(member);
-      picture(member);
+      // A picture's decoding time grows with the size it states, which a
+      // large member may make huge; small ones are what the fuzzing is for.
+      if (member.size() <= 64 * 1024) picture(member);
     } else {
       check(!error.empty() && member.empty());
     }
