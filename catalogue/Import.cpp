@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 #include <QUtf8StringView>
 #include <algorithm>
 #include <map>
@@ -13,10 +12,11 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/SafeFile.h"
 #include "catalogue/GameFiles.h"
 #include "catalogue/InfoBlocks.h"
-#include "catalogue/TgaPicture.h"
 #include "catalogue/IniFile.h"
+#include "catalogue/TgaPicture.h"
 #include "editing/JpegLoader.h"
 #include "settings/Settings.h"
 
@@ -137,20 +137,11 @@ std::vector<Candidate> candidates(const GameFiles& files, const std::string& ste
 
 QString pathOf(const std::string& bytes) { return QFile::decodeName(bytes.c_str()); }
 
-// Writes the whole file in one step: the old file stays until the new one is
-// complete. Returns the reason on failure.
+// Writes the whole file in one step (see replaceFile). Returns the reason on
+// failure.
 std::string writeWhole(const QString& path, const QByteArray& bytes,
                        std::optional<QFileDevice::Permissions> permissions = std::nullopt) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString().toStdString();
-  if (permissions) file.setPermissions(*permissions);
-  if (file.write(bytes) != bytes.size()) {
-    const std::string reason = file.errorString().toStdString();
-    file.cancelWriting();
-    return reason;
-  }
-  if (!file.commit()) return file.errorString().toStdString();
-  return std::string();
+  return replaceFile(path, bytes, permissions).toStdString();
 }
 
 std::string plural(int n, const char* one, const char* many) {

@@ -2,7 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "app/SafeFile.h"
 
 QString memoLine(const std::string& bytes) {
   return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
@@ -23,16 +24,7 @@ QString writeScriptFile(const QString& path, const QStringList& lines) {
     bytes += memoBytes(line);
     bytes += "\r\n";
   }
-  QSaveFile file(path);
-  // Unbuffered, so a short write shows at once and is never taken for success.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
-  if (file.write(bytes) != bytes.size()) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    return reason;
-  }
-  if (!file.commit()) return file.errorString();
-  return QString();
+  return replaceFile(path, bytes);
 }
 
 QString scriptPath(const QString& baseDir, const QString& name, QChar separator) {

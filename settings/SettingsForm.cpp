@@ -4,13 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QSlider>
 #include <QTabWidget>
 #include <algorithm>
 #include <optional>
 
 #include "app/Platform.h"
+#include "app/SafeFile.h"
 #include "catalogue/IniFile.h"
 #include "catalogue/Text.h"
 #include "settings/Settings.h"
@@ -192,16 +192,8 @@ void TForm1::FormClose() {
   Settings::write(file, v);
   const std::string bytes = file.bytes();
 
-  // The whole new file is written beside the old one and then takes its
-  // place in one step: whatever happens, the file is either the old one or
-  // the new one.
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) throw saveError(path, out.errorString());
-  if (permissions) out.setPermissions(*permissions);
-  if (out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-    const QString reason = out.errorString();
-    out.cancelWriting();
-    throw saveError(path, reason);
-  }
-  if (!out.commit()) throw saveError(path, out.errorString());
+  // The whole new file takes the old one's place in one step.
+  const QString reason =
+      replaceFile(path, QByteArray(bytes.data(), qsizetype(bytes.size())), permissions);
+  if (!reason.isEmpty()) throw saveError(path, reason);
 }

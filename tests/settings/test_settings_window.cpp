@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QThread>
 #include <QtTest>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -165,6 +166,7 @@ class TestSettingsWindow : public QObject {
   void refusedSaveLeavesFileAndWindow_data();
   void refusedSaveLeavesFileAndWindow();
   void killedSaveLeavesAWholeFile();
+  void failedWriteLeavesTheOldFile();
   void sessionEndNeverWaitsForAnAnswer();  // last: it ends the event loops
 
  private:
@@ -626,6 +628,34 @@ void TestSettingsWindow::refusedSaveLeavesFileAndWindow() {
                                 const std::function<void()>& unlock) {
     refusedSave(lock, unlock, answer);
   });
+}
+
+// A write that fails part-way (here a file-size limit, as a full disk would)
+// is noticed even when the file is small enough to be written in one go at
+// the end: the old file stays byte for byte and the window asks.
+void TestSettingsWindow::failedWriteLeavesTheOldFile() {
+  const QByteArray before = kCatalogue + "[Options]\nservername=old\n";
+  FBox->writeIni(before);
+  auto w = makeWindow();
+  w->Edit1->setText(QStringLiteral("new"));
+  w->show();
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  Dialogs::queueAnswer(Dialogs::No);
+  const bool closed = w->close();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  QVERIFY(!closed);
+  QCOMPARE(int(Dialogs::shown().size()), 1);
+  QCOMPARE(Dialogs::shown()[0].icon, Dialogs::Icon::Warning);
+  QCOMPARE(FBox->read(QStringLiteral("KORVENTA.INI")), before);
+  QVERIFY(w->close());
+  QCOMPARE(IniFile::load(FBox->file(QStringLiteral("KORVENTA.INI"))).value("Options", "servername"),
+           std::optional<std::string>("new"));
 }
 
 // When the session ends the program is asked to quit and every window is
