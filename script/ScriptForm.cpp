@@ -194,12 +194,9 @@ void TForm1::Button3Click() {
     return;
   }
   // The arguments go out as the bytes they are made of.
-  const QByteArray programBytes = QFile::encodeName(programPath);
-  const QByteArray folderBytes = QFile::encodeName(QDir::currentPath());
-  const QString reason = Platform::startDetached(
-      std::string(programBytes.constData(), std::size_t(programBytes.size())),
-      splitArguments(FCommandLine),
-      std::string(folderBytes.constData(), std::size_t(folderBytes.size())));
+  const QString reason = Platform::startDetached(QFile::encodeName(programPath).toStdString(),
+                                                 splitArguments(FCommandLine),
+                                                 QFile::encodeName(QDir::currentPath()).toStdString());
   if (!reason.isEmpty())
     Dialogs::message(this, Dialogs::Icon::Warning, kCaption,
                      QStringLiteral("The game program \"") + programPath +

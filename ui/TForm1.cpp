@@ -489,7 +489,9 @@ void TForm1::RunHandler(const std::function<void()>& handler) {
 }
 
 void TForm1::CommitTypedNumbers() {
-  for (TSpinner* spinner : findChildren<TSpinner*>()) spinner->commitTyped();
+  for (TSpinner* spinner : {UpDown1, UpDown2, UpDown3, UpDown4, UpDown5, UpDown6, UpDown7, UpDown8,
+                            UpDown9, UpDown10, UpDown11})
+    spinner->commitTyped();
 }
 
 void TForm1::ConnectHandlers() {
