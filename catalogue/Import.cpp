@@ -118,7 +118,7 @@ void readBlocks(GameFiles& files, std::string_view list, std::string_view extens
 struct PictureJob {
   std::string target;              // relative to the catalogue's folder: "maps/x.jpg"
   std::string what;                // "levelshot for map x", for messages
-  std::vector<std::string> paths;  // in the game, without extension, tried in turn
+  std::string path;                // in the game, without extension
 };
 
 // Where a picture comes from: the TGA wins over the JPEG wherever each is,
@@ -456,7 +456,7 @@ Outcome run(const Options& options, Output& out) {
     if (targets.insert(target).second)
       jobs.push_back({target,
                       "levelshot for map \"" + shown(map.name) + "\"",
-                      {"levelshots/" + gamePath(map.name)}});
+                      "levelshots/" + gamePath(map.name)});
   }
   for (const Bot& bot : found.bots) {
     const std::size_t slash = bot.gameModel.find('/');
@@ -472,7 +472,7 @@ Outcome run(const Options& options, Output& out) {
         jobs.push_back({target,
                         "icon " + shown(variant) + " of model " + shown(model) + " for bot \"" +
                             shown(bot.name) + "\"",
-                        {icons + gamePath(variant)}});
+                        icons + gamePath(variant)});
     }
   }
 
@@ -484,12 +484,10 @@ Outcome run(const Options& options, Output& out) {
   std::vector<Planned> planned;
   for (const PictureJob& job : jobs) {
     if (!options.replacePictures && QFileInfo::exists(home + pathOf(job.target))) continue;
-    std::vector<Candidate> from;
-    for (const std::string& stem : job.paths)
-      for (const Candidate& c : candidates(files, stem)) from.push_back(c);
+    std::vector<Candidate> from = candidates(files, job.path);
     if (from.empty()) {
       out.problem(shown(job.target) + ": skipped, the game has no " + job.what + " (" +
-                  shown(job.paths.front()) + ".tga or .jpg)");
+                  shown(job.path) + ".tga or .jpg)");
       ++outcome.skipped;
       continue;
     }
