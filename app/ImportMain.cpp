@@ -8,9 +8,9 @@
 #include <exception>
 #include <string>
 
-#include "app/ConsolePlatform.h"
-#include "app/Platform.h"
-#include "catalogue/Import.h"
+#include "platform/ConsolePlatform.h"
+#include "platform/Platform.h"
+#include "gamedata/Import.h"
 
 namespace {
 

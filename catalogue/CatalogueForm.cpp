@@ -1,6 +1,6 @@
 #include <QFile>
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/IniFile.h"
 #include "catalogue/Text.h"

@@ -7,7 +7,7 @@
 #include <QTabWidget>
 #include <algorithm>
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 #include "catalogue/Text.h"
 #include "editing/JpegLoader.h"
 #include "ui/Dialogs.h"

@@ -10,7 +10,7 @@
 #include <QTabWidget>
 #include <memory>
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 #include "catalogue/Text.h"
 #include "script/ArgSplit.h"
 #include "script/CommandLine.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 #include "catalogue/IniFile.h"
 
 namespace Settings {

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/Platform.h"
-#include "app/SafeFile.h"
+#include "platform/Platform.h"
+#include "platform/SafeFile.h"
 #include "catalogue/IniFile.h"
 #include "catalogue/Text.h"
 #include "settings/Settings.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 #include "editing/JpegLoader.h"
 #include "tests/editing/JpegFixtures.h"
 #include "ui/Dialogs.h"

@@ -1,7 +1,7 @@
 // The catalogue step of the window's start-up: its boxes and its tables.
 #include <QtTest>
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
 

@@ -17,7 +17,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 #include "catalogue/IniFile.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"

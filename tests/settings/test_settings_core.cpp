@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 #include "catalogue/IniFile.h"
 #include "settings/Settings.h"
 

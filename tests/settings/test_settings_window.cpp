@@ -22,7 +22,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 #include "catalogue/IniFile.h"
 #include "settings/Settings.h"
 #include "tests/support/TestSupport.h"

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 #include "ui/Dialogs.h"
 
 namespace TestSupport {

@@ -1,4 +1,4 @@
-#include "catalogue/GameFiles.h"
+#include "gamedata/GameFiles.h"
 
 #include <zip.h>
 

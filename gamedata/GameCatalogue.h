@@ -1,9 +1,6 @@
 #pragma once
-// Filling the catalogue from the installed game: the maps of its arena files,
-// the bots of its bot files and their pictures, read from the game's data
-// folders and added to KORVENTA.INI and to the maps/ and players/ folders
-// beside it. Nothing here knows about widgets or the terminal.
-#include <QByteArray>
+// The maps and bots the installed game offers, read from its info files as
+// the game reads them, and the rules a name must pass to enter the catalogue.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,52 +84,5 @@ Found readGameCatalogue(GameFiles& files, Output& out, int& skipped);
 // Whether a path inside the game is one the import reads (its script files,
 // levelshots and player icons).
 bool isWanted(std::string_view path);
-
-// ---- Merging into the INI file ------------------------------------------------------
-
-struct Entry {
-  std::string key, value;
-};
-// The INI file's bytes with the entries added after the last entry of their
-// section, as the settings are added, in the line end most of the file uses;
-// a missing section is added at the end of the file. Every other byte stays.
-std::string addEntries(const std::string& ini, const std::vector<Entry>& maps,
-                       const std::vector<Entry>& bots);
-Entry mapEntry(const Map& map);
-Entry botEntry(const Bot& bot);
-
-// ---- Pictures -------------------------------------------------------------------------
-
-struct Picture {
-  QByteArray jpeg;
-  std::string error;  // why the picture cannot be used; empty when jpeg holds it
-};
-// A TGA picture (uncompressed or run-length encoded) becomes a JPEG of quality 90
-// at its own size (transparent parts black, as the game draws them over its
-// dark screens). A JPEG that the program's own loader reads is kept byte for
-// byte. Pictures past the loader's bounds and damaged ones are refused.
-Picture convertPicture(const std::string& bytes, bool tga);
-
-// ---- A whole run -------------------------------------------------------------------------
-
-struct Options {
-  std::string ini;                   // the catalogue file (bytes of its path)
-  std::vector<std::string> folders;  // data folders, later ones winning; none: [Options] baseq3dir
-  bool dryRun = false;
-  bool replacePictures = false;
-};
-
-struct Outcome {
-  int maps = 0, bots = 0, pictures = 0;  // added or written (would be, in a dry run)
-  int skipped = 0;
-  bool usable = false;  // the game data offered at least one map or bot
-  bool failed = false;  // a file could not be written
-  // 0 done, 1 nothing usable found or a write failed.
-  int exitCode() const { return failed || !usable ? 1 : 0; }
-};
-
-Outcome run(const Options& options, Output& out);
-// "Added 58 maps and 31 bots, wrote 143 pictures; skipped 4 (see above)".
-std::string summary(const Outcome& outcome, bool dryRun);
 
 }  // namespace Import

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/GameFiles.h"
-#include "catalogue/Import.h"
+#include "gamedata/GameFiles.h"
+#include "gamedata/Import.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/GameFiles.h"
-#include "catalogue/Import.h"
-#include "catalogue/InfoBlocks.h"
+#include "gamedata/GameFiles.h"
+#include "gamedata/Import.h"
+#include "gamedata/InfoBlocks.h"
 #include "editing/JpegLoader.h"
 
 namespace {

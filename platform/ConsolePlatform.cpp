@@ -1,4 +1,4 @@
-#include "app/ConsolePlatform.h"
+#include "platform/ConsolePlatform.h"
 
 #ifdef _WIN32
 #include <io.h>

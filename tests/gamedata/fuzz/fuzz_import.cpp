@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "catalogue/GameFiles.h"
-#include "catalogue/InfoBlocks.h"
-#include "catalogue/TgaPicture.h"
+#include "gamedata/GameFiles.h"
+#include "gamedata/InfoBlocks.h"
+#include "gamedata/TgaPicture.h"
 #include "editing/JpegLoader.h"
 
 namespace {

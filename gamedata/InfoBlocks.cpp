@@ -1,4 +1,4 @@
-#include "catalogue/InfoBlocks.h"
+#include "gamedata/InfoBlocks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/SafeFile.h"
+#include "platform/SafeFile.h"
 
 #include <QSaveFile>
 

@@ -1,4 +1,4 @@
-#include "catalogue/TgaPicture.h"
+#include "gamedata/TgaPicture.h"
 
 #include "editing/JpegLoader.h"
 
@@ -80,8 +80,8 @@ QImage readTga(const std::string& bytes, std::string& error) {
   }
   if (width > Jpeg::kMaxSide || height > Jpeg::kMaxSide ||
       qint64(width) * height > Jpeg::kMaxPixels) {
-    error = "picture too large: " + std::to_string(width) + " x " + std::to_string(height) +
-            " pixels";
+    error =
+        "picture too large: " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
     return QImage();
   }
   // Picture data takes at least two bytes for every 128 pixels (a run of one
@@ -99,8 +99,9 @@ QImage readTga(const std::string& bytes, std::string& error) {
     return QImage();
   }
   // The image owns the pixels from here on and frees them with stb.
-  QImage image(pixels, width, height, qsizetype(width) * 4, QImage::Format_RGBA8888,
-               [](void* p) { stbi_image_free(p); }, pixels);
+  QImage image(
+      pixels, width, height, qsizetype(width) * 4, QImage::Format_RGBA8888,
+      [](void* p) { stbi_image_free(p); }, pixels);
   if (reader.pastEnd) {
     error = "damaged TGA (the picture data ends too soon)";
     return QImage();

@@ -1,0 +1,37 @@
+#pragma once
+// Filling the catalogue from the installed game: the maps of its arena files,
+// the bots of its bot files and their pictures, read from the game's data
+// folders and added to KORVENTA.INI and to the maps/ and players/ folders
+// beside it. Nothing here knows about widgets or the terminal.
+#include <string>
+#include <vector>
+
+#include "gamedata/GameCatalogue.h"
+#include "gamedata/Merge.h"
+#include "gamedata/Pictures.h"
+
+namespace Import {
+
+// ---- A whole run -------------------------------------------------------------------------
+
+struct Options {
+  std::string ini;                   // the catalogue file (bytes of its path)
+  std::vector<std::string> folders;  // data folders, later ones winning; none: [Options] baseq3dir
+  bool dryRun = false;
+  bool replacePictures = false;
+};
+
+struct Outcome {
+  int maps = 0, bots = 0, pictures = 0;  // added or written (would be, in a dry run)
+  int skipped = 0;
+  bool usable = false;  // the game data offered at least one map or bot
+  bool failed = false;  // a file could not be written
+  // 0 done, 1 nothing usable found or a write failed.
+  int exitCode() const { return failed || !usable ? 1 : 0; }
+};
+
+Outcome run(const Options& options, Output& out);
+// "Added 58 maps and 31 bots, wrote 143 pictures; skipped 4 (see above)".
+std::string summary(const Outcome& outcome, bool dryRun);
+
+}  // namespace Import
