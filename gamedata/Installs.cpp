@@ -120,7 +120,7 @@ std::vector<Install> knownInstalls(const Places& p) {
     i.name = "Quake III Arena (ioquake3 Flatpak)";
     i.quake3 = true;
     const std::string id = "org.ioquake3.ioquake3";
-    i.program = "flatpak run " + id;
+    i.program = r + "/usr/bin/flatpak run " + id;
     i.hasProgram = isProgram(r + "/usr/bin/flatpak") && flatpakInstalled(p, id);
     const std::string app = p.home + "/.var/app/" + id;
     const std::string xdgHome = app + "/data/Quake3/baseq3";
@@ -144,7 +144,7 @@ std::vector<Install> knownInstalls(const Places& p) {
     Install i;
     i.name = "OpenArena (Flatpak)";
     const std::string id = "ws.openarena.OpenArena";
-    i.program = "flatpak run " + id;
+    i.program = r + "/usr/bin/flatpak run " + id;
     i.scriptFolder = p.home + "/.var/app/" + id + "/.openarena/baseoa";
     std::string files;
     i.hasProgram = isProgram(r + "/usr/bin/flatpak") && flatpakInstalled(p, id, &files);

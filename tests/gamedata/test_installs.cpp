@@ -145,9 +145,9 @@ TEST_F(InstallTree, FlatpaksStartThroughFlatpakWithTheirFoldersInTheSandboxHome)
 
   const std::vector<Install> installs = found();
   ASSERT_EQ(installs.size(), 2u);
-  EXPECT_EQ(installs[0].program, "flatpak run org.ioquake3.ioquake3");
+  EXPECT_EQ(installs[0].program, places.root + "/usr/bin/flatpak run org.ioquake3.ioquake3");
   EXPECT_EQ(installs[0].scriptFolder, places.home + "/.var/app/org.ioquake3.ioquake3/.q3a/baseq3");
-  EXPECT_EQ(installs[1].program, "flatpak run ws.openarena.OpenArena");
+  EXPECT_EQ(installs[1].program, places.root + "/usr/bin/flatpak run ws.openarena.OpenArena");
   EXPECT_EQ(installs[1].scriptFolder,
             places.home + "/.var/app/ws.openarena.OpenArena/.openarena/baseoa");
   EXPECT_EQ(installs[1].dataFolders.front(),
