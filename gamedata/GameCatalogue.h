@@ -90,8 +90,9 @@ class Output {
 //
 // Of a map or bot named in several blocks (letters without regard to case)
 // the first in that order counts, as in the game. A map needs maps/<map>.bsp
-// (the game cannot load it otherwise) and maps/<map>.aas (bots cannot move in
-// it otherwise); a bot needs an aifile (the game cannot add it otherwise).
+// (the game cannot load it otherwise), within the 63 bytes the game's buffer
+// holds, and maps/<map>.aas (bots cannot move in it otherwise); a bot needs an
+// aifile (the game cannot add it otherwise).
 // Every map or bot refused, and every file that is not or cannot be read,
 // gives a line and counts in `skipped`.
 Found readGameCatalogue(GameFiles& files, Output& out, int& skipped);
