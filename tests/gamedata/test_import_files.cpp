@@ -3,6 +3,9 @@
 // the administrator importing into another user's catalogue, names that hold
 // control bytes, and a picture that cannot be written.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,10 +23,6 @@
 
 #include "catalogue/IniFile.h"
 #include "tests/support/WriterSupport.h"
-
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 using namespace WriterSupport;
 
@@ -178,8 +177,8 @@ TEST_F(ImportFiles, TheLockOfAnotherProgramIsWaitedForOrTakenOverWhenStale) {
 // cannot be a catalogue: each is refused at once, also in a dry run, and
 // stays as it was.
 TEST_F(ImportFiles, ACatalogueThatIsNoRegularFileIsRefusedAtOnce) {
-  ASSERT_TRUE(writeZip(path(QStringLiteral("data/pak0.pk3")),
-                       mapMembers({"alpha"}, "scripts/arenas.txt")));
+  ASSERT_TRUE(
+      writeZip(path(QStringLiteral("data/pak0.pk3")), mapMembers({"alpha"}, "scripts/arenas.txt")));
   struct Case {
     const char* what;
     mode_t type;
@@ -205,7 +204,8 @@ TEST_F(ImportFiles, ACatalogueThatIsNoRegularFileIsRefusedAtOnce) {
       if (dry) args << QStringLiteral("--dry-run");
       const Ran r = runImport(args, 20000);
       EXPECT_EQ(r.status, 1);
-      EXPECT_TRUE(r.err.contains(name + ": cannot open the catalogue (it is ")) << r.err.toStdString();
+      EXPECT_TRUE(r.err.contains(name + ": cannot open the catalogue (it is "))
+          << r.err.toStdString();
       struct stat st {};
       ASSERT_EQ(::stat(name.constData(), &st), 0);
       EXPECT_EQ(st.st_mode & S_IFMT, c.type);
@@ -238,9 +238,9 @@ TEST_F(ImportFiles, AsAdministratorEverythingWrittenKeepsTheCataloguesOwner) {
   const Ran r = runImport({QStringLiteral("--ini"), ini(), path(QStringLiteral("data"))});
   ASSERT_EQ(r.status, 0) << r.err.toStdString();
   ASSERT_TRUE(r.out.startsWith("Added 1 map and 1 bot, wrote 4 pictures")) << r.out.toStdString();
-  for (const char* made : {"KORVENTA.INI", "maps", "maps/alpha.jpg", "players",
-                           "players/sarge_default.jpg", "players/sarge_red.jpg",
-                           "players/sarge_blue.jpg"})
+  for (const char* made :
+       {"KORVENTA.INI", "maps", "maps/alpha.jpg", "players", "players/sarge_default.jpg",
+        "players/sarge_red.jpg", "players/sarge_blue.jpg"})
     EXPECT_EQ(ownerOf(home + QLatin1Char('/') + QLatin1String(made)), nobody) << made;
   const QFile::Permissions mask = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                   QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
@@ -265,7 +265,8 @@ TEST_F(ImportFiles, ControlBytesInNamesAreEscapedInEveryLine) {
   const std::string clear = "\x1b[2J\x1b]0;owned\x07";
   writeFile(path(QStringLiteral("data/")) + QFile::decodeName(("evil" + clear + ".pk3").c_str()),
             "not an archive");
-  writeFile(path(QStringLiteral("data/")) + QFile::decodeName("c1\xc2\x9b" "2J.pk3"),
+  writeFile(path(QStringLiteral("data/")) +
+                QFile::decodeName((std::string("c1\xc2\x9b") + "2J.pk3").c_str()),
             "not an archive either");
   ASSERT_TRUE(writeZip(path(QStringLiteral("data/pak0.pk3")),
                        {{"scripts/x" + clear + ".arena", "{ map \"a\x1b[2J\" type ffa }"},
@@ -278,7 +279,8 @@ TEST_F(ImportFiles, ControlBytesInNamesAreEscapedInEveryLine) {
     const QByteArray all = r.out + r.err;
     for (int i = 0; i < all.size(); ++i) {
       const auto c = static_cast<unsigned char>(all[i]);
-      ASSERT_TRUE((c >= 0x20 && c < 0x7F) || c == '\n') << "byte " << int(c) << " in\n" << all.toStdString();
+      ASSERT_TRUE((c >= 0x20 && c < 0x7F) || c == '\n') << "byte " << int(c) << " in\n"
+                                                        << all.toStdString();
     }
     EXPECT_TRUE(r.err.contains("evil\\x1B[2J\\x1B]0;owned\\x07.pk3: cannot open the archive"))
         << r.err.toStdString();
@@ -296,13 +298,15 @@ TEST_F(ImportFiles, AnUnwritablePictureGivesTheSystemsReason) {
   Members members = mapMembers({"alpha"}, "scripts/arenas.txt");
   members.push_back({"levelshots/alpha.tga", tga(64, 64)});
   ASSERT_TRUE(writeZip(path(QStringLiteral("data/pak0.pk3")), members));
-  const Ran r = runImport({QStringLiteral("--ini"), ini(), path(QStringLiteral("data"))}, 60000, [] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit small{400, 400};
-    ::setrlimit(RLIMIT_FSIZE, &small);
-  });
+  const Ran r =
+      runImport({QStringLiteral("--ini"), ini(), path(QStringLiteral("data"))}, 60000, [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{400, 400};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+      });
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.err.contains("maps/alpha.jpg: cannot write (File too large)")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("maps/alpha.jpg: cannot write (File too large)"))
+      << r.err.toStdString();
   EXPECT_FALSE(r.err.contains("Unknown error"));
   EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("home/maps/alpha.jpg"))));
 }

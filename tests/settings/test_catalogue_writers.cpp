@@ -2,6 +2,8 @@
 // running while the window closes, another program holding the catalogue's
 // lock, something other than a file in the catalogue's place, and the
 // administrator saving into another user's catalogue.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -17,8 +19,6 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/WriterSupport.h"
 #include "ui/Dialogs.h"
-
-#include <sys/stat.h>
 
 using namespace TestSupport;
 using namespace WriterSupport;
@@ -84,7 +84,8 @@ void TestCatalogueWriters::windowClosingDuringAnImportKeepsBoth() {
     QVERIFY2(import.exitCode() == 0, import.readAllStandardError().constData());
 
     const IniFile file = IniFile::load(ini(*FBox));
-    const QString where = QStringLiteral("round %1, closed after %2 ms").arg(round).arg(delays[round]);
+    const QString where =
+        QStringLiteral("round %1, closed after %2 ms").arg(round).arg(delays[round]);
     QVERIFY2(file.value("Options", "servername") == server.toStdString(), qPrintable(where));
     QVERIFY2(int(file.keys("Maps").size()) == 1 + kImportedMaps, qPrintable(where));
     QVERIFY2(file.value("Bots", "Ace") == std::optional<std::string>("1,ace_default"),
@@ -167,7 +168,8 @@ void TestCatalogueWriters::administratorsSaveKeepsTheOwner() {
   if (!runningAsRoot()) QSKIP("needs root");
   FBox->writeIni(kCatalogue);
   QVERIFY(giveAway(ini(*FBox), kNobody, kNogroup));
-  QVERIFY(QFile::setPermissions(ini(*FBox), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+  QVERIFY(
+      QFile::setPermissions(ini(*FBox), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
   const QFile::Permissions permissions = QFile::permissions(ini(*FBox));
   auto w = makeWindow();
   w->Edit1->setText(QStringLiteral("root was here"));

@@ -1,5 +1,7 @@
 #include "tests/support/WriterSupport.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <QCoreApplication>
@@ -10,9 +12,6 @@
 #include <memory>
 
 #include "platform/CatalogueLock.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace WriterSupport {
 
@@ -34,7 +33,7 @@ bool writeZip(const QString& path,
 }
 
 std::vector<std::pair<std::string, std::string>> mapMembers(const std::vector<std::string>& maps,
-                                                           const std::string& arena) {
+                                                            const std::string& arena) {
   std::vector<std::pair<std::string, std::string>> members;
   std::string blocks;
   for (const std::string& map : maps) {

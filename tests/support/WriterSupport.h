@@ -20,7 +20,7 @@ bool writeZip(const QString& path, const std::vector<std::pair<std::string, std:
 // The members a map needs in the game: its arena block, map file and
 // navigation file. `arena` names the arena file the block goes in.
 std::vector<std::pair<std::string, std::string>> mapMembers(const std::vector<std::string>& maps,
-                                                           const std::string& arena);
+                                                            const std::string& arena);
 
 // The import tool (its path comes from the build), started with the arguments.
 void startImport(QProcess& process, const QStringList& arguments);
