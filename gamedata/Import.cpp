@@ -73,8 +73,8 @@ Outcome run(const Options& options, Output& out) {
   }
 
   // The pictures: each map's levelshot, and each bot model's three portraits.
-  const PicturesDone pictures = writePictures(files, found, home, options.dryRun,
-                                              options.replacePictures, owner, out);
+  const PicturesDone pictures =
+      writePictures(files, found, home, options.dryRun, options.replacePictures, owner, out);
   outcome.pictures = pictures.written;
   outcome.skipped += pictures.skipped;
   outcome.failed = outcome.failed || pictures.failed;
