@@ -598,19 +598,22 @@ TEST_F(ImportRun, HandMadeEntriesStayAndASecondRunChangesNoByte) {
 
   // A dry run writes nothing.
   const Import::Outcome dry = run({data()}, true);
-  EXPECT_EQ(dry.maps, 2);
+  EXPECT_EQ(dry.maps, 1);
   EXPECT_EQ(readFile(home("KORVENTA.INI")), hand);
   EXPECT_FALSE(QFileInfo::exists(home("maps/alpha.jpg")));
   EXPECT_EQ(FOut.printed.front(), "would write maps/alpha.jpg");
 
   const Import::Outcome first = run({data()});
-  // Names compare byte for byte: alpha is new beside ALPHA, Sarge beside sarge.
-  EXPECT_EQ(first.maps, 2);
-  EXPECT_EQ(first.bots, 2);
+  // The program reads keys without regard to letter case: alpha beside ALPHA
+  // and Sarge beside sarge would be listed twice, so they are not added.
+  EXPECT_EQ(first.maps, 1);
+  EXPECT_EQ(first.bots, 1);
+  EXPECT_TRUE(FOut.said("map \"alpha\" not added: the catalogue has \"ALPHA\"")) << FOut.all();
+  EXPECT_TRUE(FOut.said("bot \"Sarge\" not added: the catalogue has \"sarge\"")) << FOut.all();
   EXPECT_EQ(readFile(home("KORVENTA.INI")),
             "; mine\r\n[Maps]\r\nbravo=\"My Bravo\",0,1,0\r\nALPHA=Upper,1,0,0\r\n"
-            "alpha=\"Alpha Yard\",1,0,1\r\ncharlie=charlie,1,0,0\r\n\r\n[Options]\r\n"
-            "lastRules=3\r\n[Bots]\r\nsarge=1,sarge_default\r\nSarge=1,sarge_default\r\n"
+            "charlie=charlie,1,0,0\r\n\r\n[Options]\r\n"
+            "lastRules=3\r\n[Bots]\r\nsarge=1,sarge_default\r\n"
             "Grism=1,sarge_classic\r\n");
   const QFile::Permissions mask = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                   QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
