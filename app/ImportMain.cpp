@@ -3,10 +3,12 @@
 // this is only the command line around it.
 #include <QCoreApplication>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "platform/ConsolePlatform.h"
 #include "platform/Platform.h"
@@ -32,8 +34,87 @@ const char* const kUsage =
     "\n"
     "Exit status: 0 done, 1 nothing usable found or a write failed, 2 bad usage.\n";
 
+// The length of the valid UTF-8 character at the start of `text`, or 0.
+std::size_t utf8Length(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char c = byte(0);
+  std::size_t n = 0;
+  char32_t code = 0;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+    code = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    code = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    code = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() < n) return 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i) & 0x3F);
+  }
+  // Overlong forms, UTF-16 surrogates and code points beyond Unicode.
+  if ((n == 3 && code < 0x800) || (n == 4 && code < 0x10000) || code > 0x10FFFF ||
+      (code >= 0xD800 && code <= 0xDFFF))
+    return 0;
+  return n;
+}
+
+// A line as the terminal may be given it: names and texts from the game's
+// files reach the messages, and a control character among them (an escape
+// sequence in an archive's name) would clear or retitle the terminal. Every
+// C0 and C1 control, DEL and every byte that is not part of a UTF-8
+// character is written as \xNN; the rest, escapes made earlier included,
+// stays as it is.
+std::string terminalSafe(std::string_view line) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(line.size());
+  auto escape = [&](unsigned char c) {
+    out += "\\x";
+    out += hex[c >> 4];
+    out += hex[c & 15];
+  };
+  for (std::size_t i = 0; i < line.size();) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7F)
+        escape(c);
+      else
+        out += char(c);
+      ++i;
+      continue;
+    }
+    const std::size_t n = utf8Length(line.substr(i));
+    // U+0080 to U+009F, the C1 controls, are 0xC2 0x80 to 0xC2 0x9F.
+    const bool control = n == 2 && c == 0xC2 && static_cast<unsigned char>(line[i + 1]) < 0xA0;
+    if (n == 0 || control) {
+      for (std::size_t k = 0; k < std::max<std::size_t>(n, 1); ++k)
+        escape(static_cast<unsigned char>(line[i + k]));
+      i += std::max<std::size_t>(n, 1);
+    } else {
+      out.append(line.substr(i, n));
+      i += n;
+    }
+  }
+  return out;
+}
+
+// At most `bytes` bytes of the text, cut between characters.
+std::string cutAt(const std::string& text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  std::size_t end = bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
 // Lines go out as they come; on a terminal a progress line is kept below
 // them on standard error, and nothing of it ever goes to a pipe or a file.
+// Every text is made safe for the terminal first.
 class ConsoleOutput : public Import::Output {
  public:
   explicit ConsoleOutput(bool terminal) : FTerminal(terminal) {}
@@ -41,19 +122,19 @@ class ConsoleOutput : public Import::Output {
 
   void print(const std::string& line) override {
     hide();
-    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fprintf(stdout, "%s\n", terminalSafe(line).c_str());
     std::fflush(stdout);
     show();
   }
   void problem(const std::string& line) override {
     hide();
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", terminalSafe(line).c_str());
     show();
   }
   void progress(const std::string& text) override {
     if (!FTerminal) return;
     hide();
-    FLine = text.substr(0, 70);
+    FLine = cutAt(terminalSafe(text), 70);
     show();
   }
 
@@ -71,7 +152,7 @@ class ConsoleOutput : public Import::Output {
 
 int usageError(const std::string& text) {
   std::fprintf(stderr, "q3a-tarvenol-import: %s\nTry 'q3a-tarvenol-import --help'.\n",
-               text.c_str());
+               terminalSafe(text).c_str());
   return 2;
 }
 
@@ -128,7 +209,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stdout, "%s\n", Import::summary(outcome, options.dryRun).c_str());
     return outcome.exitCode();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "q3a-tarvenol-import: %s\n", e.what());
+    std::fprintf(stderr, "q3a-tarvenol-import: %s\n", terminalSafe(e.what()).c_str());
     return 1;
   }
 }

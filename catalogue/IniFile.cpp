@@ -1,6 +1,7 @@
 #include "catalogue/IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
@@ -209,8 +210,11 @@ IniFile IniFile::fromBytes(std::string bytes) {
 }
 
 IniFile IniFile::load(const QString& path) {
+  // A folder, a pipe or a device holds no settings; a pipe would keep the
+  // reading waiting for a writer.
+  if (!QFileInfo(path).isFile()) return fromBytes(std::string());
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return fromBytes(std::string());
+  if (!file.open(QIODevice::ReadOnly) || file.isSequential()) return fromBytes(std::string());
   std::string bytes;
   const qint64 size = file.size();
   if (size > 0) {

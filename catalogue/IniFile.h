@@ -26,7 +26,8 @@ class IniFile {
  public:
   IniFile() = default;
   static IniFile fromBytes(std::string bytes);
-  // A missing or unreadable file reads as a file with no sections.
+  // A missing or unreadable file, a folder, a pipe or a device reads as a
+  // file with no sections.
   static IniFile load(const QString& path);
 
   // Every entry line's key of the section, in file order, repeats included.

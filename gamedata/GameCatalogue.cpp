@@ -2,6 +2,7 @@
 
 #include <QUtf8StringView>
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 #include "gamedata/GameFiles.h"
@@ -40,11 +41,13 @@ std::string lowered(std::string_view s) {
 std::string problemOf(std::string_view what, std::string_view text) {
   if (text.empty()) return std::string(what) + " is empty";
   if (text.size() > kLongestName) return std::string(what) + " is longer than 63 bytes";
-  const bool utf8 = isUtf8(text);
-  if (!utf8) return std::string(what) + " is not valid UTF-8";
   if (text.front() == '[') return std::string(what) + " starts with '['";
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (controlAt(text, i, utf8)) return std::string(what) + " holds a control character";
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 32 || c == 127) return std::string(what) + " holds a control character";
+    if (c >= 128)
+      return std::string(what) +
+             " holds a character outside ASCII, where the game's console splits the word";
     switch (text[i]) {
       case ' ':
         return std::string(what) + " holds a blank";
@@ -63,39 +66,72 @@ std::string problemOf(std::string_view what, std::string_view text) {
 
 // ---- Reading the game's script files -----------------------------------------------
 
-// The files of one kind in the order the game reads them: the list file
-// first, then the others from the winning source down.
-std::vector<const GameFiles::Source*> scriptFiles(const GameFiles& files, std::string_view list,
-                                                  std::string_view extension) {
-  std::vector<std::pair<std::string_view, const GameFiles::Source*>> others;
-  for (const auto& [path, source] : files.files()) {
-    if (path.rfind("scripts/", 0) != 0 || path.find('/', 8) != std::string::npos) continue;
-    if (path.size() > extension.size() + 8 &&
-        path.compare(path.size() - extension.size(), extension.size(), extension) == 0)
-      others.emplace_back(path, &source);
-  }
-  std::stable_sort(others.begin(), others.end(),
-                   [](const auto& a, const auto& b) { return a.second->rank > b.second->rank; });
-  std::vector<const GameFiles::Source*> out;
-  if (const GameFiles::Source* first = files.find(list)) out.push_back(first);
-  for (const auto& other : others) out.push_back(other.second);
-  return out;
-}
+// The game's limits on its info files.
+const std::uint64_t kInfoFileBytes = 8192;  // a file this large or larger is refused
+const std::size_t kMostBlocks = 1024;       // bots, and arenas, in all
+const std::size_t kFileNameBytes = 128;     // its buffer for "scripts/<listed name>"
 
-// Every block of every file of one kind, with the file each came from.
+// One kind of info file: the list file, the extension of the others, and the
+// size of the buffer the game lists them in.
+struct Kind {
+  std::string_view list, extension;
+  std::size_t listBytes;
+};
+const Kind kArenas{"scripts/arenas.txt", ".arena", 4096};
+const Kind kBots{"scripts/bots.txt", ".bot", 1024};
+
+// Every block of every file of one kind that the game reads, in its order,
+// with the file each came from.
 template <class Visit>
-void readBlocks(GameFiles& files, std::string_view list, std::string_view extension, Output& out,
-                int& skipped, Visit visit) {
+void readBlocks(GameFiles& files, const Kind& kind, Output& out, int& skipped, Visit visit) {
+  const auto skip = [&](const std::string& line) {
+    out.problem(line);
+    ++skipped;
+  };
+  std::vector<std::string> paths{std::string(kind.list)};
+  const std::vector<std::string> listed = files.list("scripts", kind.extension);
+  std::size_t used = 0, kept = 0;
+  for (; kept < listed.size() && used + listed[kept].size() + 2 < kind.listBytes; ++kept)
+    used += listed[kept].size() + 1;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    std::string path = "scripts/" + listed[i];
+    if (i >= kept)
+      skip(shown(path) + ": not read: the game lists only the first " + std::to_string(kept) +
+           " of the " + std::to_string(listed.size()) + " files scripts/*" +
+           std::string(kind.extension) + " (their names fill its " +
+           std::to_string(kind.listBytes) + "-byte list)");
+    else if (path.size() >= kFileNameBytes)
+      skip(shown(path) + ": not read: the game cannot open a listed name of " +
+           std::to_string(kFileNameBytes - 8) + " bytes or more");
+    else
+      paths.push_back(std::move(path));
+  }
+
+  std::size_t blocks = 0;
   std::string bytes, error;
-  for (const GameFiles::Source* source : scriptFiles(files, list, extension)) {
-    const std::string where = files.describe(*source);
-    if (!files.read(*source, bytes, error)) {
-      out.problem(where + ": cannot read the file (" + error + "); skipped");
-      ++skipped;
+  for (const std::string& path : paths) {
+    const GameFiles::Source* source = files.find(path);
+    if (!source) {
+      // A missing list file is normal; a listed file the engine cannot open
+      // (a name holding "..") is passed over by the game too.
+      if (path != kind.list) skip(shown(path) + ": listed by the game but not found; skipped");
       continue;
     }
-    const InfoFile info = parseInfoBlocks(bytes);
-    if (!info.problem.empty()) out.problem(where + ": " + info.problem);
+    const std::string where = files.describe(*source);
+    if (source->size >= kInfoFileBytes) {
+      skip(where + ": not read: the game ignores info files of 8192 bytes or more (this one has " +
+           std::to_string(source->size) + ")");
+      continue;
+    }
+    if (!files.read(*source, bytes, error)) {
+      skip(where + ": cannot read the file (" + error + "); skipped");
+      continue;
+    }
+    const InfoFile info = parseInfoBlocks(bytes, kMostBlocks - blocks);
+    blocks += info.blocks.size();
+    for (const InfoFile::Note& note : info.notes)
+      out.problem(where + ": " + (note.key.empty() ? "" : "key \"" + shown(note.key) + "\": ") +
+                  note.text);
     for (const InfoBlock& block : info.blocks) visit(block, where);
   }
 }
@@ -161,16 +197,10 @@ std::string titleItem(std::string_view title) {
 
 Flags flagsOfType(std::string_view type) {
   Flags flags;
-  std::size_t i = 0;
-  while (i < type.size()) {
-    auto isGap = [&](std::size_t k) {
-      return static_cast<unsigned char>(type[k]) <= 32 || type[k] == ',';
-    };
-    while (i < type.size() && isGap(i)) ++i;
-    const std::size_t start = i;
-    while (i < type.size() && !isGap(i)) ++i;
-    const std::string word = lowered(type.substr(start, i - start));
-    if (word == "ffa" || word == "team") flags.teams = true;
+  GameWords words(type);
+  for (std::string word = words.next(false); !word.empty(); word = words.next(false)) {
+    word = lowered(word);
+    if (word == "ffa" || word == "single" || word == "team") flags.teams = true;
     if (word == "ctf") flags.ctf = true;
     if (word == "tourney") flags.tourney = true;
   }
@@ -210,9 +240,11 @@ bool isWanted(std::string_view path) {
   auto depth = [&](std::size_t from) {
     return std::count(path.begin() + long(from), path.end(), '/');
   };
-  if (path.rfind("scripts/", 0) == 0)
-    return depth(8) == 0 && (endsWith(".arena") || endsWith(".bot") ||
-                             path == "scripts/arenas.txt" || path == "scripts/bots.txt");
+  // The engine lists "scripts*" members up to two folders deep (see GameFiles::list).
+  if (path.rfind("scripts", 0) == 0)
+    return (depth(0) <= 2 && (endsWith(".arena") || endsWith(".bot"))) ||
+           path == "scripts/arenas.txt" || path == "scripts/bots.txt";
+  if (path.rfind("maps/", 0) == 0) return depth(5) == 0 && (endsWith(".bsp") || endsWith(".aas"));
   const bool picture = endsWith(".tga") || endsWith(".jpg");
   if (path.rfind("levelshots/", 0) == 0) return picture && depth(11) == 0;
   if (path.rfind("models/players/", 0) == 0) {
@@ -230,38 +262,48 @@ Found readGameCatalogue(GameFiles& files, Output& out, int& skipped) {
     ++skipped;
   };
   std::set<std::string> seen;  // names in lower case: the game matches them so
-  readBlocks(files, "scripts/arenas.txt", ".arena", out, skipped,
-             [&](const InfoBlock& block, const std::string& where) {
-               const std::string* map = block.find("map");
-               if (!map) return skip(where + ": an arena without a map name; skipped");
-               const std::string why = nameProblem(*map);
-               if (!why.empty())
-                 return skip(where + ": map \"" + shown(*map) + "\" refused: " + why);
-               if (!seen.insert(lowered(*map)).second) return;
-               const std::string* type = block.find("type");
-               const Flags flags = flagsOfType(type ? *type : std::string());
-               if (!flags.any())
-                 return skip(where + ": map \"" + shown(*map) + "\" not added: its type \"" +
-                             shown(type ? *type : std::string()) +
-                             "\" names none of ffa, team, ctf, tourney");
-               const std::string* longname = block.find("longname");
-               std::string title = cleanTitle(longname ? *longname : std::string());
-               if (title.empty()) title = *map;
-               found.maps.push_back({*map, title, flags});
-             });
+  readBlocks(files, kArenas, out, skipped, [&](const InfoBlock& block, const std::string& where) {
+    const std::string map = block.value("map");
+    if (map.empty()) return skip(where + ": an arena without a map name; skipped");
+    const std::string why = nameProblem(map);
+    if (!why.empty()) return skip(where + ": map \"" + shown(map) + "\" refused: " + why);
+    if (!seen.insert(lowered(map)).second) return;
+    const std::string type = block.value("type");
+    const Flags flags = flagsOfType(type);
+    if (!flags.any())
+      return skip(where + ": map \"" + shown(map) + "\" not added: its type \"" + shown(type) +
+                  "\" names none of ffa, single, team, ctf, tourney");
+    // The game's buffer for "maps/<map>.bsp" holds 63 bytes.
+    if (map.size() > 54)
+      return skip(where + ": map \"" + shown(map) +
+                  "\" not added: the game cannot load a map whose name is longer than 54 bytes");
+    for (const char* extension : {".bsp", ".aas"}) {
+      const std::string needed = "maps/" + map + extension;
+      if (!files.find(needed))
+        return skip(
+            where + ": map \"" + shown(map) + "\" not added: the game has no " + shown(needed) +
+            (extension[1] == 'b' ? " (the map cannot load)" : " (bots cannot move in the map)"));
+    }
+    std::string title = cleanTitle(block.value("longname"));
+    if (title.empty()) title = map;
+    found.maps.push_back({map, title, flags});
+  });
   seen.clear();
-  readBlocks(files, "scripts/bots.txt", ".bot", out, skipped,
-             [&](const InfoBlock& block, const std::string& where) {
-               const std::string* name = block.find("name");
-               if (!name) return skip(where + ": a bot without a name; skipped");
-               std::string why = nameProblem(*name);
-               const std::string* model = block.find("model");
-               if (why.empty()) why = modelProblem(model ? *model : std::string());
-               if (!why.empty())
-                 return skip(where + ": bot \"" + shown(*name) + "\" refused: " + why);
-               if (!seen.insert(lowered(*name)).second) return;
-               found.bots.push_back({*name, *model, catalogueModel(*model)});
-             });
+  readBlocks(files, kBots, out, skipped, [&](const InfoBlock& block, const std::string& where) {
+    const std::string name = block.value("name");
+    if (name.empty()) return skip(where + ": a bot without a name; skipped");
+    std::string why = nameProblem(name);
+    if (!why.empty()) return skip(where + ": bot \"" + shown(name) + "\" refused: " + why);
+    // The first block of a name defines the bot in the game, usable or not.
+    if (!seen.insert(lowered(name)).second) return;
+    const std::string model = block.value("model");
+    why = modelProblem(model);
+    if (!why.empty()) return skip(where + ": bot \"" + shown(name) + "\" refused: " + why);
+    if (block.value("aifile").empty())
+      return skip(where + ": bot \"" + shown(name) +
+                  "\" not added: it has no aifile, and the game cannot add a bot without one");
+    found.bots.push_back({name, model, catalogueModel(model)});
+  });
   return found;
 }
 

@@ -12,9 +12,11 @@ namespace Import {
 // ---- Names and texts ------------------------------------------------------------
 
 // Why a map or bot name from the game cannot go into the catalogue, or empty
-// when it can: it is empty or longer than 63 bytes, is not valid UTF-8, holds
-// a control character, a blank, '=', ';', '"', '\' or '/', or starts with '['.
-// Such a name would break the INI file or the rotation script.
+// when it can: it is empty or longer than 63 bytes, holds a byte outside
+// printable ASCII (a control character, or a byte from 128 up, at which the
+// game's console splits a word: "addbot Zo\xC3\xAB" looks for the bot "Zo"),
+// a blank, '=', ';', '"', '\' or '/', or starts with '['. Such a name would
+// break the INI file or the rotation script.
 std::string nameProblem(std::string_view name);
 // The same for a bot's model as the game names it ("sarge", "sarge/classic"):
 // one '/' may stand between model and skin, both of which must be there;
@@ -34,10 +36,12 @@ std::string cleanTitle(std::string_view title);
 // when it holds a blank, a comma or a double quote.
 std::string titleItem(std::string_view title);
 
-// The rules a map offers, from the words of its arena's "type" (separated by
-// blanks and commas, letters compared without regard to case): "ffa" or
-// "team" offer it for Free for all and the team rules, "ctf" for Capture the
-// Flag, "tourney" for Tournament.
+// The rules a map offers, from the words of its arena's "type", read as the
+// game's server menu reads them: the game's words on the value's first line
+// (blanks separate, a comma does not, "//" ends the line), letters compared
+// without regard to case. "ffa", "single" (which the menu offers under Free
+// for all) or "team" offer it for Free for all and the team rules, "ctf" for
+// Capture the Flag, "tourney" for Tournament.
 struct Flags {
   bool teams = false, ctf = false, tourney = false;
   bool any() const { return teams || ctf || tourney; }
@@ -73,16 +77,29 @@ class Output {
   virtual void progress(const std::string&) {}
 };
 
-// Reads scripts/arenas.txt and scripts/*.arena, then scripts/bots.txt and
-// scripts/*.bot. Each file is the one the engine uses; of a map or bot named
-// in several blocks (letters without regard to case) the first counts, as in
-// the game, with arenas.txt and bots.txt first and the other files from the
-// winning data source down. Every map or bot refused, and every file that
-// cannot be read, gives a line and counts in `skipped`.
+// Reads the maps and bots the game knows, from the files it reads:
+// scripts/arenas.txt, then the files scripts/*.arena that the game's server
+// menu lists (in a buffer of 4096 bytes), and scripts/bots.txt, then the files
+// scripts/*.bot that the game lists (in a buffer of 1024 bytes); files past
+// the end of the game's list are not read, nor are files of 8192 bytes or more
+// (which the game refuses), each with a line. A listed name takes its length
+// and one byte; the game keeps a name while the names kept, with that one and
+// one byte more, stay below the buffer's size. Each file is the one the engine
+// opens (see GameFiles), each block holds what the game holds (see
+// InfoBlocks), and at most 1024 blocks of each kind count.
+//
+// Of a map or bot named in several blocks (letters without regard to case)
+// the first in that order counts, as in the game. A map needs maps/<map>.bsp
+// (the game cannot load it otherwise), within the 63 bytes the game's buffer
+// holds, and maps/<map>.aas (bots cannot move in it otherwise); a bot needs an
+// aifile (the game cannot add it otherwise).
+// Every map or bot refused, and every file that is not or cannot be read,
+// gives a line and counts in `skipped`.
 Found readGameCatalogue(GameFiles& files, Output& out, int& skipped);
 
-// Whether a path inside the game is one the import reads (its script files,
-// levelshots and player icons).
+// Whether a path inside the game (as gamePath gives it) is one the import
+// reads: its script files, the maps' .bsp and .aas files (only whether they
+// are there), levelshots and player icons.
 bool isWanted(std::string_view path);
 
 }  // namespace Import

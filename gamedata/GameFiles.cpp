@@ -3,9 +3,11 @@
 #include <zip.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -16,9 +18,6 @@ std::string zipError(int code) {
   zip_error_fini(&error);
   return text;
 }
-
-// Loose files are looked for this many folders deep (models/players/<model>/<file>).
-const int kLooseDepth = 4;
 
 }  // namespace
 
@@ -150,6 +149,30 @@ std::string gamePath(std::string_view path) {
 
 // ---- GameFiles ------------------------------------------------------------------
 
+namespace {
+
+// The engine's limit on the names of one listing (MAX_FOUND_FILES less one).
+const std::size_t kMostListed = 4095;
+
+std::string asciiLower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return out;
+}
+
+bool sameFolded(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && asciiLower(a) == asciiLower(b);
+}
+
+bool endsFolded(std::string_view name, std::string_view end) {
+  return name.size() >= end.size() && sameFolded(name.substr(name.size() - end.size()), end);
+}
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+}  // namespace
+
 bool GameFiles::addFolder(const std::string& folder, std::vector<std::string>& problems,
                           const Progress& progress) {
   const QString qfolder = QFile::decodeName(folder.c_str());
@@ -164,20 +187,36 @@ bool GameFiles::addFolder(const std::string& folder, std::vector<std::string>& p
     return false;
   }
 
-  // The archives in the engine's order.
-  std::vector<std::string> names;
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-    const std::string bytes = QFile::encodeName(name).toStdString();
-    if (bytes.size() >= 4 && gamePath(bytes.substr(bytes.size() - 4)) == ".pk3")
-      names.push_back(bytes);
+  // The archives and the pk3dir folders, each in the engine's order; the
+  // engine merges the two lists by that order.
+  std::vector<std::string> archives, pk3dirs;
+  for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot |
+                                                  QDir::Hidden | QDir::System)) {
+    const std::string bytes = QFile::encodeName(entry.fileName()).toStdString();
+    if (entry.isDir()) {
+      if (endsFolded(bytes, ".pk3dir")) pk3dirs.push_back(bytes);
+    } else if (entry.exists() && endsFolded(bytes, ".pk3")) {
+      archives.push_back(bytes);
+    }
   }
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return enginePathOrder(a, b) < 0; });
+  const auto order = [](const std::string& a, const std::string& b) {
+    return enginePathOrder(a, b) < 0;
+  };
+  std::stable_sort(archives.begin(), archives.end(), order);
+  std::stable_sort(pk3dirs.begin(), pk3dirs.end(), order);
 
   const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    const std::string path = prefix + names[k];
-    if (progress) progress(names[k], int(k) + 1, int(names.size()));
+  std::size_t nextArchive = 0, nextDir = 0;
+  while (nextArchive < archives.size() || nextDir < pk3dirs.size()) {
+    if (nextArchive >= archives.size() ||
+        (nextDir < pk3dirs.size() && !order(archives[nextArchive], pk3dirs[nextDir]))) {
+      Place& place = FPlaces.emplace_back();
+      place.folder = prefix + pk3dirs[nextDir++] + '/';
+      continue;
+    }
+    const std::string& name = archives[nextArchive++];
+    const std::string path = prefix + name;
+    if (progress) progress(name, int(nextArchive), int(archives.size()));
     std::string error;
     const std::unique_ptr<GameArchive> archive = GameArchive::open(path, error);
     if (!archive) {
@@ -186,43 +225,91 @@ bool GameFiles::addFolder(const std::string& folder, std::vector<std::string>& p
     }
     const int index = int(FArchives.size());
     FArchives.push_back(path);
-    ++FRank;
+    const std::size_t rank = FPlaces.size();
+    Place& place = FPlaces.emplace_back();
+    place.archive = index;
     const auto& members = archive->members();
     for (std::size_t m = 0; m < members.size(); ++m) {
       if (members[m].folder) continue;
       std::string key = gamePath(members[m].name);
       if (!FWanted(key)) continue;
+      place.members.emplace_back(members[m].name, m);
       // Within one archive, a later entry of the same name is the one used.
       FFiles.insert_or_assign(std::move(key),
-                              Source{index, m, members[m].name, members[m].size, FRank});
+                              Source{index, m, members[m].name, members[m].size, rank});
     }
   }
 
-  ++FRank;
-  addLoose(prefix, std::string(), 0);
+  FPlaces.emplace_back().folder = prefix;
   return true;
 }
 
-void GameFiles::addLoose(const std::string& folder, const std::string& relative, int depth) {
-  const QDir dir(QFile::decodeName((folder + relative).c_str()));
-  const QFileInfoList entries =
-      dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-  for (const QFileInfo& entry : entries) {
-    const std::string name = relative + QFile::encodeName(entry.fileName()).toStdString();
-    if (entry.isDir()) {
-      if (depth + 1 < kLooseDepth) addLoose(folder, name + '/', depth + 1);
-      continue;
-    }
-    std::string key = gamePath(name);
-    if (!FWanted(key)) continue;
-    FFiles.insert_or_assign(std::move(key),
-                            Source{-1, 0, folder + name, std::uint64_t(entry.size()), FRank});
+const GameFiles::Source* GameFiles::find(std::string_view path) const {
+  if (!path.empty() && isSeparator(path.front())) path.remove_prefix(1);
+  if (path.find("..") != std::string_view::npos || path.find("::") != std::string_view::npos)
+    return nullptr;
+  const auto archived = FFiles.find(gamePath(path));
+  const Source* inArchive = archived == FFiles.end() ? nullptr : &archived->second;
+  // Loose files searched before that archive.
+  std::string relative(path);
+  std::replace(relative.begin(), relative.end(), '\\', '/');
+  for (std::size_t rank = FPlaces.size(); rank-- > (inArchive ? inArchive->rank + 1 : 0);) {
+    const Place& place = FPlaces[rank];
+    if (place.archive >= 0) continue;
+    const std::string full = place.folder + relative;
+    if (const auto known = FLoose.find(full); known != FLoose.end()) return &known->second;
+    const QFileInfo info(QFile::decodeName(full.c_str()));
+    if (!info.exists() || info.isDir()) continue;
+    return &FLoose.emplace(full, Source{-1, 0, full, std::uint64_t(info.size()), rank})
+                .first->second;
   }
+  return inArchive;
 }
 
-const GameFiles::Source* GameFiles::find(std::string_view path) const {
-  const auto it = FFiles.find(path);
-  return it == FFiles.end() ? nullptr : &it->second;
+std::vector<std::string> GameFiles::list(std::string_view folder,
+                                         std::string_view extension) const {
+  if (!folder.empty() && isSeparator(folder.back())) folder.remove_suffix(1);
+  const std::size_t folderDepth =
+      std::size_t(std::count_if(folder.begin(), folder.end(), isSeparator));
+  std::vector<std::string> out;
+  std::set<std::string> listed;  // in lower case
+  const auto add = [&](std::string name) {
+    if (out.size() >= kMostListed) return;
+    if (listed.insert(asciiLower(name)).second) out.push_back(std::move(name));
+  };
+  for (std::size_t rank = FPlaces.size(); rank-- > 0;) {
+    const Place& place = FPlaces[rank];
+    if (place.archive >= 0) {
+      for (const auto& [member, index] : place.members) {
+        const std::string name = asciiLower(member);
+        std::size_t depth = 0, lastSeparator = 0;
+        for (std::size_t i = 0; i < name.size(); ++i)
+          if (isSeparator(name[i])) {
+            ++depth;
+            lastSeparator = i;
+          }
+        if (depth > folderDepth + 2 || folder.size() > lastSeparator ||
+            !sameFolded(std::string_view(name).substr(0, folder.size()), folder) ||
+            !endsFolded(name, extension))
+          continue;
+        add(name.substr(folder.empty() ? 0 : folder.size() + 1));
+      }
+      continue;
+    }
+    QDirIterator it(QFile::decodeName((place.folder + std::string(folder)).c_str()),
+                    QDir::Files | QDir::Hidden | QDir::System);
+    std::size_t found = 0;
+    while (it.hasNext()) {
+      it.next();
+      const QFileInfo info = it.fileInfo();
+      if (!info.exists() || info.isDir()) continue;
+      std::string name = QFile::encodeName(info.fileName()).toStdString();
+      if (!endsFolded(name, extension)) continue;
+      if (++found > kMostListed) break;
+      add(std::move(name));
+    }
+  }
+  return out;
 }
 
 bool GameFiles::read(const Source& source, std::string& out, std::string& error) {
@@ -233,6 +320,10 @@ bool GameFiles::read(const Source& source, std::string& out, std::string& error)
       return false;
     }
     QFile file(QFile::decodeName(source.name.c_str()));
+    if (!QFileInfo(file).isFile()) {
+      error = "not a regular file";
+      return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
       error = file.errorString().toStdString();
       return false;

@@ -1,13 +1,18 @@
 #pragma once
 // The files of the game's data folders, found the way the engine finds them.
 //
-// A data folder holds pk3 archives (zip files) and loose files. The engine
-// loads a folder's archives sorted by name (letters without regard to case,
-// '\' and ':' taken as '/', bytes compared as signed characters) and puts the
-// folder's loose files above them; a later archive wins over an earlier one,
-// and a data folder searched later wins over one searched earlier, as a home
-// folder does over the base folder. Paths inside the game are matched without
-// regard to letter case, with '\' taken as '/'.
+// A data folder holds pk3 archives (zip files), "*.pk3dir" folders that the
+// engine takes as archives, and loose files. The engine searches, from the
+// data folder added last to the first: the folder's loose files, then its
+// archives and pk3dir folders from the last to the first in their name order
+// (letters without regard to case, '\' and ':' taken as '/', bytes compared as
+// signed characters). The first place that holds a file wins. Inside an
+// archive a path is matched without regard to ASCII letter case, with '\'
+// taken as '/', and of two members of one name the later counts; a loose
+// file, in a data folder or a pk3dir folder, is opened by its path as the
+// operating system matches it (on Linux, letter case counts: a loose
+// "Scripts/x.bot" is not "scripts/x.bot"). Paths holding ".." or "::" are
+// never found.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -61,7 +66,7 @@ std::string gamePath(std::string_view path);
 
 class GameFiles {
  public:
-  // Whether a path (as gamePath gives it) is kept at all.
+  // Whether an archive member (its path as gamePath gives it) is kept at all.
   using Wanted = std::function<bool(std::string_view path)>;
   // Called before each archive is opened, with its file name and its number
   // and the number of archives of that pass.
@@ -84,23 +89,42 @@ class GameFiles {
     std::uint64_t size = 0;
     std::size_t rank = 0;  // higher wins: the order in which sources were added
   };
+  // The file the engine opens for a path as the game names it ("maps/x.bsp").
   const Source* find(std::string_view path) const;
-  // Every kept path, sorted, with the source that wins.
+  // The names the engine lists for a folder and an extension (as the game's
+  // scripts/*.bot): file names relative to the folder, in the engine's order.
+  // It goes through the places in search order; from an archive it takes, in
+  // member order, the members below the folder at most two folders deeper,
+  // named in lower case; from a data folder or pk3dir folder, the files right
+  // in its folder of that name (no subfolders), in the order the operating
+  // system lists them. Names ending in the extension (letter case aside) count;
+  // a name already listed (letter case aside) is not listed again; at most 4095.
+  std::vector<std::string> list(std::string_view folder, std::string_view extension) const;
+  // Every kept archive member path, sorted, with the archive member that wins
+  // among the archives.
   const std::map<std::string, Source, std::less<>>& files() const { return FFiles; }
   const std::vector<std::string>& archives() const { return FArchives; }
 
   // Reads a file; the last archive read from stays open for the next read.
+  // A loose file that is not a regular file (a FIFO, a device) is refused.
   bool read(const Source& source, std::string& out, std::string& error);
   // The file as messages name it: "<archive>: <member>" or the loose path.
   std::string describe(const Source& source) const;
 
  private:
-  void addLoose(const std::string& folder, const std::string& relative, int depth);
+  // One place the engine searches: an archive, or a folder of loose files
+  // (a data folder or a pk3dir folder).
+  struct Place {
+    int archive = -1;
+    std::string folder;  // for loose files: its path, ending in '/'
+    std::vector<std::pair<std::string, std::size_t>> members;  // kept: name, index
+  };
 
   Wanted FWanted;
   std::vector<std::string> FArchives;
+  std::vector<Place> FPlaces;  // in the order added; searched from the last
   std::map<std::string, Source, std::less<>> FFiles;
-  std::size_t FRank = 0;
+  mutable std::map<std::string, Source, std::less<>> FLoose;  // loose files found, by path
   int FOpenIndex = -1;
   std::unique_ptr<GameArchive> FOpen;
 };

@@ -1,13 +1,12 @@
 #include "gamedata/Import.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
-#include <set>
 
 #include "catalogue/IniFile.h"
 #include "gamedata/GameFiles.h"
+#include "platform/CatalogueLock.h"
 #include "platform/SafeFile.h"
 #include "settings/Settings.h"
 
@@ -29,24 +28,19 @@ Outcome run(const Options& options, Output& out) {
   const QString iniPath = pathOf(options.ini);
   const QString home = QFileInfo(iniPath).absolutePath() + QLatin1Char('/');
 
-  // The catalogue as it stands. A file that cannot be written in place is
-  // refused before anything is written, as the settings save does.
-  std::string old;
-  std::optional<QFileDevice::Permissions> permissions;
-  if (QFileInfo::exists(iniPath)) {
-    QFile existing(iniPath);
-    const auto mode = options.dryRun ? QIODevice::ReadOnly : QIODevice::ReadWrite;
-    if (!existing.open(mode | QIODevice::ExistingOnly)) {
-      out.problem(options.ini + ": cannot open the catalogue (" +
-                  existing.errorString().toStdString() + ")");
-      outcome.failed = true;
-      return outcome;
-    }
-    const QByteArray bytes = existing.readAll();
-    old.assign(bytes.constData(), std::size_t(bytes.size()));
-    permissions = existing.permissions();
+  // The catalogue as it stands, for its [Options] and the dry run. A file
+  // that cannot be written in place, and a folder, pipe or device, is
+  // refused before anything is read or written.
+  CurrentFile start;
+  if (const QString why = readCurrentFile(iniPath, start, !options.dryRun); !why.isEmpty()) {
+    out.problem(options.ini + ": cannot open the catalogue (" + why.toStdString() + ")");
+    outcome.failed = true;
+    return outcome;
   }
-  const IniFile ini = IniFile::fromBytes(old);
+  const IniFile ini = IniFile::fromBytes(start.bytes.toStdString());
+  // Everything written belongs to whoever owns the catalogue (or the folder
+  // it goes in), also when the administrator runs the import.
+  const std::optional<FileOwner> owner = start.exists ? start.owner : ownerOfPlace(iniPath);
 
   std::vector<std::string> folders = options.folders;
   if (folders.empty()) {
@@ -78,43 +72,55 @@ Outcome run(const Options& options, Output& out) {
     out.problem("No maps or bots found in " + list);
   }
 
-  // New names only, compared byte for byte as the program compares them.
-  std::vector<Entry> maps, bots;
-  {
-    const std::vector<std::string> mapKeys = ini.keys("Maps"), botKeys = ini.keys("Bots");
-    const std::set<std::string> knownMaps(mapKeys.begin(), mapKeys.end());
-    const std::set<std::string> knownBots(botKeys.begin(), botKeys.end());
-    for (const Map& map : found.maps)
-      if (!knownMaps.count(map.name)) maps.push_back(mapEntry(map));
-    for (const Bot& bot : found.bots)
-      if (!knownBots.count(bot.name)) bots.push_back(botEntry(bot));
-  }
-
   // The pictures: each map's levelshot, and each bot model's three portraits.
   const PicturesDone pictures =
-      writePictures(files, found, home, options.dryRun, options.replacePictures, out);
+      writePictures(files, found, home, options.dryRun, options.replacePictures, owner, out);
   outcome.pictures = pictures.written;
   outcome.skipped += pictures.skipped;
   outcome.failed = outcome.failed || pictures.failed;
 
-  // The catalogue last, so that it names maps and bots whose pictures are there.
-  outcome.maps = int(maps.size());
-  outcome.bots = int(bots.size());
+  auto report = [&](const Additions& add) {
+    for (const std::string& note : add.notes) out.problem(options.ini + ": " + note);
+    outcome.skipped += int(add.notes.size());
+    outcome.maps = int(add.maps.size());
+    outcome.bots = int(add.bots.size());
+  };
   if (options.dryRun) {
-    for (const Entry& e : maps)
+    const Additions add = newEntries(ini, found);
+    report(add);
+    for (const Entry& e : add.maps)
       out.print("would add [Maps] " + shown(e.key) + "=" + shown(e.value));
-    for (const Entry& e : bots)
+    for (const Entry& e : add.bots)
       out.print("would add [Bots] " + shown(e.key) + "=" + shown(e.value));
     return outcome;
   }
-  if (maps.empty() && bots.empty()) return outcome;
-  const std::string bytesOut = addEntries(old, maps, bots);
+  if (!outcome.usable) return outcome;
+
+  // The catalogue last, so that it names maps and bots whose pictures are
+  // there. Others write it too (the window saves its settings into it, a
+  // second import, a hand edit): under the lock, the file as it is now takes
+  // the new names, and the whole file is replaced in one step. The lock is
+  // held for this alone, not while the archives are read.
   std::string why;
-  if (!QDir().mkpath(home))
+  Additions add;
+  if (!makeFolders(home, owner)) {
     why = "cannot make its folder";
-  else
-    why = replaceFile(iniPath, QByteArray(bytesOut.data(), qsizetype(bytesOut.size())), permissions)
-              .toStdString();
+  } else {
+    CatalogueLock lock(iniPath);
+    why = lock.take().toStdString();
+    CurrentFile now;
+    if (why.empty()) why = readCurrentFile(iniPath, now).toStdString();
+    if (why.empty()) {
+      add = newEntries(IniFile::fromBytes(now.bytes.toStdString()), found);
+      if (!add.maps.empty() || !add.bots.empty()) {
+        const std::string bytes = addEntries(now.bytes.toStdString(), add.maps, add.bots);
+        why = replaceFile(iniPath, QByteArray(bytes.data(), qsizetype(bytes.size())),
+                          now.permissions, now.exists ? now.owner : owner)
+                  .toStdString();
+      }
+    }
+  }
+  report(add);
   if (!why.empty()) {
     out.problem(options.ini + ": cannot write the catalogue (" + why + ")");
     outcome.failed = true;

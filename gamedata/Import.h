@@ -30,6 +30,9 @@ struct Outcome {
   int exitCode() const { return failed || !usable ? 1 : 0; }
 };
 
+// Reads the game's data, writes the pictures, then, holding the catalogue's
+// lock only for this, adds the new names to the catalogue as it is at that
+// moment. What it writes or makes belongs to the catalogue's owner.
 Outcome run(const Options& options, Output& out);
 // "Added 58 maps and 31 bots, wrote 143 pictures; skipped 4 (see above)".
 std::string summary(const Outcome& outcome, bool dryRun);

@@ -1,36 +1,64 @@
 #pragma once
 // The game's info files (scripts/arenas.txt, scripts/*.arena, scripts/bots.txt,
 // scripts/*.bot): blocks in braces of "key value" pairs, read the way the
-// game reads them.
+// game's code reads them, so that each block holds what the game holds.
 //
-// Tokens are separated by bytes 1 to 32 (blanks, control characters, line
-// ends); a NUL byte ends the text. "//" starts a comment that runs to the end
-// of its line, "/*" one that runs to the next "*/". A token that starts with
-// a double quote runs to the next double quote (or the end of the text) and
-// may hold blanks and line ends; any other token runs to the next byte 0 to
-// 32. Bytes above 127 are ordinary characters.
+// Words (GameWords): bytes up to 32 and bytes from 128 up are gaps, as they are
+// to the game, whose characters are signed: "Zo\xC3\xABx" unquoted is the word
+// "Zo" and then the word "x". A NUL byte outside quotes ends the text. "//"
+// starts a comment that runs to the end of its line, "/*" one that runs to the
+// next "*/" (and does not end the line it starts on). A word that starts with
+// a double quote runs to the next double quote, a NUL byte or the end of the
+// text, and may hold blanks, line ends and any byte; any other word runs to the
+// next gap. A word keeps its first 1023 bytes.
 //
-// Each block starts with a "{" token. Any other token where a block should
-// start ends the reading, as it does in the game. Inside a block a key is
-// followed by its value on the same line; a key alone on its line gets an
-// empty value. "}" ends the block; a block that the text ends inside still
-// counts. Keys match without regard to letter case, and a key given twice in
-// a block keeps its last value; a block keeps its first 256 keys.
+// Blocks: each starts with a "{" word; any other word where a block should
+// start ends the reading, as an empty quoted word does. Inside a block a key
+// is followed by its value on the same line; a value that is missing or empty
+// reads "<NULL>", as in the game. "}" ends the block; a block that the text
+// ends inside still counts. Each block is kept as the game keeps it, an info
+// string ("\key\value" pairs, newest first) of at most 1023 bytes:
+// - a key or value holding '\', ';' or '"' is refused, and the key keeps its
+//   earlier value;
+// - otherwise the earlier pair of exactly that key (letter case counting) is
+//   removed, and the new pair goes in front, unless the string would reach
+//   1024 bytes: then the new pair is dropped (and the earlier one stays gone);
+// - a value is looked up without regard to the key's letter case, the first
+//   pair found counting.
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+// The game's words of a text, one at a time.
+class GameWords {
+ public:
+  explicit GameWords(std::string_view text) : FText(text) {}
+  // The next word. It is empty at the end of the text, for an empty quoted
+  // word, and, when lineBreaks is false, before a line end (which is then left
+  // unread).
+  std::string next(bool lineBreaks);
+
+ private:
+  std::string_view FText;
+  std::size_t FPos = 0;
+  bool FEnd = false;
+};
+
 struct InfoBlock {
-  std::vector<std::pair<std::string, std::string>> pairs;  // file order, keys once
-  // The value of the key, or nullptr.
-  const std::string* find(std::string_view key) const;
+  std::string info;  // the game's info string
+  // The value of the key as the game finds it; empty when there is none.
+  std::string value(std::string_view key) const;
 };
 
 struct InfoFile {
   std::vector<InfoBlock> blocks;
-  // Why reading stopped early or what was cut off; empty for a sound file.
-  std::string problem;
+  // What the game would complain about, in file order: the text in our own
+  // words, and the key it concerns (bytes from the file; empty for none).
+  struct Note {
+    std::string text, key;
+  };
+  std::vector<Note> notes;
 };
 
-InfoFile parseInfoBlocks(std::string_view text);
+// Reads at most `most` blocks, as the game stops at its limit of bots or arenas.
+InfoFile parseInfoBlocks(std::string_view text, std::size_t most = 1024);

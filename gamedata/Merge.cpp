@@ -1,6 +1,7 @@
 #include "gamedata/Merge.h"
 
 #include <stdexcept>
+#include <unordered_map>
 
 #include "catalogue/IniFile.h"
 
@@ -41,5 +42,45 @@ Entry mapEntry(const Map& map) {
 }
 
 Entry botEntry(const Bot& bot) { return {bot.name, "1," + bot.model}; }
+
+namespace {
+
+// Letters compared as the INI reader compares keys.
+std::string folded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return out;
+}
+
+// The section's keys by their folded spelling, each the first to have it.
+std::unordered_map<std::string, std::string> keysOf(const IniFile& ini, std::string_view section) {
+  std::unordered_map<std::string, std::string> keys;
+  for (const std::string& key : ini.keys(section)) keys.try_emplace(folded(key), key);
+  return keys;
+}
+
+}  // namespace
+
+Additions newEntries(const IniFile& ini, const Found& found) {
+  Additions out;
+  const auto mapKeys = keysOf(ini, "Maps"), botKeys = keysOf(ini, "Bots");
+  // Whether the name is new; a name the file has in other letter case is
+  // noted.
+  auto isNew = [&out](const auto& keys, const char* what, const std::string& name) {
+    const auto it = keys.find(folded(name));
+    if (it == keys.end()) return true;
+    if (it->second != name)
+      out.notes.push_back(std::string(what) + " \"" + shown(name) +
+                          "\" not added: the catalogue has \"" + shown(it->second) +
+                          "\", which differs only in letter case");
+    return false;
+  };
+  for (const Map& map : found.maps)
+    if (isNew(mapKeys, "map", map.name)) out.maps.push_back(mapEntry(map));
+  for (const Bot& bot : found.bots)
+    if (isNew(botKeys, "bot", bot.name)) out.bots.push_back(botEntry(bot));
+  return out;
+}
 
 }  // namespace Import

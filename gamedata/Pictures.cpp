@@ -42,8 +42,8 @@ QString pathOf(const std::string& bytes) { return QFile::decodeName(bytes.c_str(
 // Writes the whole file in one step (see replaceFile). Returns the reason on
 // failure.
 std::string writeWhole(const QString& path, const QByteArray& bytes,
-                       std::optional<QFileDevice::Permissions> permissions = std::nullopt) {
-  return replaceFile(path, bytes, permissions).toStdString();
+                       const std::optional<FileOwner>& owner) {
+  return replaceFile(path, bytes, std::nullopt, owner).toStdString();
 }
 
 }  // namespace
@@ -76,7 +76,8 @@ Picture convertPicture(const std::string& bytes, bool tga) {
 }
 
 PicturesDone writePictures(GameFiles& files, const Found& found, const QString& home, bool dryRun,
-                           bool replacePictures, Output& out) {
+                           bool replacePictures, const std::optional<FileOwner>& owner,
+                           Output& out) {
   PicturesDone outcome;
   // The pictures: each map's levelshot, and each bot model's three portraits.
   std::vector<PictureJob> jobs;
@@ -154,13 +155,13 @@ PicturesDone writePictures(GameFiles& files, const Found& found, const QString& 
     }
     const QString path = home + pathOf(p.job->target);
     const QString folder = QFileInfo(path).absolutePath();
-    if (!madeFolders.count(folder) && QDir().mkpath(folder)) madeFolders.insert(folder);
+    if (!madeFolders.count(folder) && makeFolders(folder, owner)) madeFolders.insert(folder);
     if (!madeFolders.count(folder)) {
       out.problem(QFile::encodeName(path).toStdString() + ": cannot make its folder");
       outcome.failed = true;
       continue;
     }
-    const std::string why = writeWhole(path, picture.jpeg);
+    const std::string why = writeWhole(path, picture.jpeg, owner);
     if (!why.empty()) {
       out.problem(QFile::encodeName(path).toStdString() + ": cannot write (" + why + ")");
       outcome.failed = true;

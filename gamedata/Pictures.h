@@ -3,9 +3,11 @@
 // become the JPEG previews and portraits beside the catalogue.
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <string>
 
 #include "gamedata/GameCatalogue.h"
+#include "platform/SafeFile.h"
 
 class GameFiles;
 
@@ -27,13 +29,15 @@ Picture convertPicture(const std::string& bytes, bool tga);
 // three portraits into players/<model>_<skin>.jpg, players/<model>_red.jpg and
 // players/<model>_blue.jpg under `home` (the catalogue's folder, ending in a
 // separator). A picture already there is kept unless replacePictures; a dry
-// run writes nothing and prints what it would write.
+// run writes nothing and prints what it would write. Folders made and pictures
+// written get the owner (the catalogue's).
 struct PicturesDone {
   int written = 0;  // or would be, in a dry run
   int skipped = 0;
   bool failed = false;  // a picture or its folder could not be written
 };
 PicturesDone writePictures(GameFiles& files, const Found& found, const QString& home, bool dryRun,
-                           bool replacePictures, Output& out);
+                           bool replacePictures, const std::optional<FileOwner>& owner,
+                           Output& out);
 
 }  // namespace Import

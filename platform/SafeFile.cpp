@@ -1,19 +1,132 @@
 #include "platform/SafeFile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifndef Q_OS_WIN
+std::optional<FileOwner> ownerOfStat(int result, const struct stat& st) {
+  if (result != 0) return std::nullopt;
+  return FileOwner{std::uint32_t(st.st_uid), std::uint32_t(st.st_gid)};
+}
+#endif
+
+// Gives the made folder to the owner. A user other than the administrator
+// may not give files away: the folder then stays this program's, as it
+// always was.
+void giveFolder(const QString& path, const FileOwner& owner) {
+#ifdef Q_OS_WIN
+  Q_UNUSED(path);
+  Q_UNUSED(owner);
+#else
+  if (ownerOf(path) == owner) return;
+  [[maybe_unused]] const int result =
+      ::chown(QFile::encodeName(path).constData(), uid_t(owner.user), gid_t(owner.group));
+#endif
+}
+
+void giveFile(QFileDevice& file, const FileOwner& owner) {
+#ifdef Q_OS_WIN
+  Q_UNUSED(file);
+  Q_UNUSED(owner);
+#else
+  struct stat st {};
+  if (ownerOfStat(::fstat(file.handle(), &st), st) == owner) return;
+  [[maybe_unused]] const int result =
+      ::fchown(file.handle(), uid_t(owner.user), gid_t(owner.group));
+#endif
+}
+
+}  // namespace
+
+std::optional<FileOwner> ownerOf(const QString& path) {
+#ifdef Q_OS_WIN
+  Q_UNUSED(path);
+  return std::nullopt;
+#else
+  struct stat st {};
+  return ownerOfStat(::stat(QFile::encodeName(path).constData(), &st), st);
+#endif
+}
+
+std::optional<FileOwner> ownerOfPlace(const QString& path) {
+  QString at = QFileInfo(path).absoluteFilePath();
+  for (;;) {
+    if (std::optional<FileOwner> owner = ownerOf(at)) return owner;
+    const QString up = QFileInfo(at).absolutePath();
+    if (up == at) return std::nullopt;
+    at = up;
+  }
+}
+
+QString readCurrentFile(const QString& path, CurrentFile& file, bool forWriting) {
+  file = CurrentFile();
+  const QFileInfo info(path);
+  if (!info.exists()) return QString();
+  if (info.isDir()) return QStringLiteral("it is a folder");
+  if (!info.isFile()) return QStringLiteral("it is not a regular file");
+  QFile existing(path);
+  const auto mode = forWriting ? QIODevice::ReadWrite : QIODevice::ReadOnly;
+  if (!existing.open(mode | QIODevice::ExistingOnly)) return existing.errorString();
+  // Put in the file's place since it was looked at.
+  if (existing.isSequential()) return QStringLiteral("it is not a regular file");
+  file.bytes = existing.readAll();
+  if (existing.error() != QFileDevice::NoError) return existing.errorString();
+  file.exists = true;
+  file.permissions = existing.permissions();
+#ifndef Q_OS_WIN
+  struct stat st {};
+  file.owner = ownerOfStat(::fstat(existing.handle(), &st), st);
+#endif
+  return QString();
+}
+
+bool makeFolders(const QString& folder, const std::optional<FileOwner>& owner) {
+  // The folders that are missing, outermost first.
+  QStringList missing;
+  for (QString at = QFileInfo(folder).absoluteFilePath(); !QFileInfo::exists(at);) {
+    missing.prepend(at);
+    const QString up = QFileInfo(at).absolutePath();
+    if (up == at) break;
+    at = up;
+  }
+  if (!QDir().mkpath(folder)) return false;
+  if (owner)
+    for (const QString& made : missing) giveFolder(made, *owner);
+  return true;
+}
 
 QString replaceFile(const QString& path, const QByteArray& bytes,
-                    std::optional<QFileDevice::Permissions> permissions) {
+                    std::optional<QFileDevice::Permissions> permissions,
+                    const std::optional<FileOwner>& owner) {
   QSaveFile file(path);
   // Unbuffered: buffered, a write that fails while the last bytes are flushed
   // at commit (a full disk) goes unnoticed, and a cut-off file replaces the
   // old one.
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
+  // The owner first: giving a file away clears its set-id bits.
+  if (owner) giveFile(file, *owner);
   if (permissions) file.setPermissions(*permissions);
-  if (file.write(bytes) != bytes.size()) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    return reason;
+  // A write that stops part-way (the disk fills up) returns what it wrote
+  // and keeps the system's reason to itself; writing the rest then fails at
+  // once and tells it.
+  for (qsizetype done = 0; done < bytes.size();) {
+    const qint64 wrote = file.write(bytes.constData() + done, bytes.size() - done);
+    if (wrote <= 0) {
+      const QString reason = file.errorString();
+      file.cancelWriting();
+      return reason;
+    }
+    done += qsizetype(wrote);
   }
   if (!file.commit()) return file.errorString();
   return QString();

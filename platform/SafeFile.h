@@ -6,9 +6,45 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
-// Replaces (or creates) the file. Returns an empty text on success, else the
-// reason; the old file then stays as it was.
+// Who owns a file: its user and group. Only POSIX systems give files away;
+// elsewhere there is never an owner to keep.
+struct FileOwner {
+  std::uint32_t user = 0, group = 0;
+  bool operator==(const FileOwner&) const = default;
+};
+// The owner of the file or folder, or nothing when it does not exist.
+std::optional<FileOwner> ownerOf(const QString& path);
+// The owner of the path, or when it does not exist, of the nearest folder
+// above it that does: who owns what is made there.
+std::optional<FileOwner> ownerOfPlace(const QString& path);
+
+// The file that is about to be replaced, as it stands now.
+struct CurrentFile {
+  bool exists = false;
+  QByteArray bytes;
+  std::optional<QFileDevice::Permissions> permissions;
+  std::optional<FileOwner> owner;
+};
+// Reads the file that is about to be replaced; a missing file reads as empty.
+// A folder, a pipe or a device is refused without being read (a pipe would
+// wait for a writer for ever). With forWriting, a file that cannot be opened
+// for writing is refused too: the new file replaces it by renaming, which
+// would otherwise get past a read-only file. Returns an empty text on
+// success, else the reason.
+QString readCurrentFile(const QString& path, CurrentFile& file, bool forWriting = true);
+
+// Makes the folder and every missing folder above it; each folder made gets
+// the owner, as far as the system lets this program give it away. Returns
+// whether the folder is there.
+bool makeFolders(const QString& folder, const std::optional<FileOwner>& owner = std::nullopt);
+
+// Replaces (or creates) the file, with the permissions and the owner given
+// (the owner as far as the system lets this program give files away).
+// Returns an empty text on success, else the system's reason; the old file
+// then stays as it was.
 QString replaceFile(const QString& path, const QByteArray& bytes,
-                    std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+                    std::optional<QFileDevice::Permissions> permissions = std::nullopt,
+                    const std::optional<FileOwner>& owner = std::nullopt);

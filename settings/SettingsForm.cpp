@@ -1,14 +1,12 @@
 // Settings load and save: the window's side of the stored options. The rules
 // of reading and writing live in settings/Settings; here the values go into
 // the controls and come back out of them.
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTabWidget>
 #include <algorithm>
-#include <optional>
 
+#include "platform/CatalogueLock.h"
 #include "platform/Platform.h"
 #include "platform/SafeFile.h"
 #include "catalogue/IniFile.h"
@@ -122,21 +120,19 @@ void TForm1::RestoreStartMap() {
 void TForm1::FormClose() {
   const QString path = settingsPath();
 
+  // One writer at a time: the import may be adding to the catalogue right
+  // now. Under the lock the file is read as it is at this moment, so the
+  // settings go into whatever the import has written.
+  CatalogueLock lock(path);
+  if (const QString busy = lock.take(); !busy.isEmpty()) throw saveError(path, busy);
+
   // The file as it stands. It is refused when it cannot be written in place,
   // before anything is written: the new file replaces it by renaming, which
   // would otherwise get past a read-only file.
-  std::string old;
-  std::optional<QFileDevice::Permissions> permissions;
-  if (QFileInfo::exists(path)) {
-    QFile existing(path);
-    if (!existing.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-      throw saveError(path, existing.errorString());
-    const QByteArray bytes = existing.readAll();
-    if (existing.error() != QFileDevice::NoError) throw saveError(path, existing.errorString());
-    old.assign(bytes.constData(), std::size_t(bytes.size()));
-    permissions = existing.permissions();
-  }
-  IniFile file = IniFile::fromBytes(old);
+  CurrentFile current;
+  if (const QString why = readCurrentFile(path, current); !why.isEmpty())
+    throw saveError(path, why);
+  IniFile file = IniFile::fromBytes(current.bytes.toStdString());
   const Settings::Values stored = Settings::read(file);
 
   Settings::Values v;
@@ -192,8 +188,9 @@ void TForm1::FormClose() {
   Settings::write(file, v);
   const std::string bytes = file.bytes();
 
-  // The whole new file takes the old one's place in one step.
-  const QString reason =
-      replaceFile(path, QByteArray(bytes.data(), qsizetype(bytes.size())), permissions);
+  // The whole new file takes the old one's place in one step, with the old
+  // one's permissions and owner.
+  const QString reason = replaceFile(path, QByteArray(bytes.data(), qsizetype(bytes.size())),
+                                     current.permissions, current.owner);
   if (!reason.isEmpty()) throw saveError(path, reason);
 }

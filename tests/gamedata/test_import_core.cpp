@@ -43,6 +43,23 @@ void writeZip(const QString& path,
   ASSERT_EQ(zip_close(z), 0);
 }
 
+// The members a map needs to be playable: maps/<name>.bsp and maps/<name>.aas.
+std::vector<std::pair<std::string, std::string>> mapFiles(std::vector<std::string> names) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const std::string& name : names) {
+    out.emplace_back("maps/" + name + ".bsp", "IBSP");
+    out.emplace_back("maps/" + name + ".aas", "EAAS");
+  }
+  return out;
+}
+
+// An archive of the members and the map files of the names.
+void writeZip(const QString& path, std::vector<std::pair<std::string, std::string>> members,
+              const std::vector<std::string>& maps) {
+  for (auto& member : mapFiles(maps)) members.push_back(std::move(member));
+  writeZip(path, members);
+}
+
 void writeFile(const QString& path, const std::string& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile f(path);
@@ -144,58 +161,75 @@ class ImportRun : public ::testing::Test {
 // ---- The game's info files ---------------------------------------------------------
 
 TEST(InfoBlocks, ReadsBlocksAsTheGameDoes) {
+  // Each block as the game's info string: "\key\value" pairs, the newest first.
   struct Case {
     const char* name;
     std::string text;
-    std::vector<Pairs> blocks;
-    bool problem;
+    std::vector<std::string> blocks;
+    std::size_t notes;
   };
+  const std::string ys(1000, 'y'), xs(1010, 'x');
   const std::vector<Case> cases = {
       {"quoted and bare values, comments",
        "// heading\n{\nmap \"oa_dm1\" // trailing\nlongname \"Place of Two Deaths\"\n"
        "/* a\ncomment */ type single,ffa\n}\n{ map q3dm1 }",
-       {{{"map", "oa_dm1"}, {"longname", "Place of Two Deaths"}, {"type", "single,ffa"}},
-        {{"map", "q3dm1"}}},
-       false},
-      {"a key alone on its line gets an empty value",
-       "{\nlongname\nmap x\n}",
-       {{{"longname", ""}, {"map", "x"}}},
-       false},
-      {"a repeated key keeps its last value, letters without case",
-       "{ map a\nMAP b }",
-       {{{"map", "b"}}},
-       false},
+       {"\\type\\single,ffa\\longname\\Place of Two Deaths\\map\\oa_dm1", "\\map\\q3dm1"},
+       0},
+      {"a key alone on its line, or with an empty value, reads <NULL>",
+       "{\nlongname\nmap x\ntype \"\" }",
+       {"\\type\\<NULL>\\map\\x\\longname\\<NULL>"},
+       0},
+      {"a repeated key replaces the pair of exactly its name",
+       "{ map a\nmap b\nMAP c }",
+       {"\\MAP\\c\\map\\b"},
+       0},
       {"a quoted value may hold line ends and comment marks",
        "{ longname \"two\nlines // kept\" }",
-       {{{"longname", "two\nlines // kept"}}},
-       false},
-      {"an empty quoted value",
-       "{ longname \"\" map m }",
-       {{{"longname", ""}, {"map", "m"}}},
-       false},
-      {"a missing brace stops the reading", "{ map a }\nmap b\n{ map c }", {{{"map", "a"}}}, true},
+       {"\\longname\\two\nlines // kept"},
+       0},
+      {"a comment across lines does not end the key's line",
+       "{ longname /* a\nb */ Title\nmap m }",
+       {"\\map\\m\\longname\\Title"},
+       0},
+      {"bytes from 128 up are gaps outside quotes",
+       "{ name Zo\xC3\xABx\nmodel \"Zo\xC3\xAB\" }",
+       {"\\model\\Zo\xC3\xAB\\x\\<NULL>\\name\\Zo"},
+       0},
+      {"a value the game refuses leaves the earlier one",
+       "{ model major\nmodel \"sarge;x\"\nname a\"b\nfunname \"a\\b\" }",
+       {"\\model\\major"},
+       3},
+      {"a pair that would fill the info string is dropped",
+       "{ funname " + ys + "\nname Late\nmodel major }",
+       {"\\name\\Late\\funname\\" + ys},
+       1},
+      {"... after the earlier pair of that exact key went",
+       "{ name n\nmodel major\nmodel " + xs + " }\n{ name n\nmodel major\nMODEL " + xs + " }",
+       {"\\name\\n", "\\model\\major\\name\\n"},
+       2},
+      {"a missing brace stops the reading", "{ map a }\nmap b\n{ map c }", {"\\map\\a"}, 1},
       {"a block the text ends inside still counts",
        "{ map a\nname",
-       {{{"map", "a"}, {"name", ""}}},
-       true},
-      {"a NUL byte ends the text",
-       std::string("{ map a }\0{ map b }", 19),
-       {{{"map", "a"}}},
-       false},
-      {"a comment that never ends", "{ map a } /* open", {{{"map", "a"}}}, false},
-      {"nothing at all", "  \n// only a comment\n", {}, false},
+       {"\\name\\<NULL>\\map\\a"},
+       1},
+      {"a NUL byte ends the text", std::string("{ map a }\0{ map b }", 19), {"\\map\\a"}, 0},
+      {"a comment that never ends", "{ map a } /* open", {"\\map\\a"}, 0},
+      {"nothing at all", "  \n// only a comment\n", {}, 0},
   };
   for (const Case& c : cases) {
     const InfoFile file = parseInfoBlocks(c.text);
-    ASSERT_EQ(file.blocks.size(), c.blocks.size()) << c.name;
-    for (std::size_t i = 0; i < c.blocks.size(); ++i)
-      EXPECT_EQ(file.blocks[i].pairs, c.blocks[i]) << c.name;
-    EXPECT_EQ(!file.problem.empty(), c.problem) << c.name;
+    std::vector<std::string> infos;
+    for (const InfoBlock& block : file.blocks) infos.push_back(block.info);
+    EXPECT_EQ(infos, c.blocks) << c.name;
+    EXPECT_EQ(file.notes.size(), c.notes) << c.name;
   }
-  const InfoFile file = parseInfoBlocks("{ Map x }");
-  ASSERT_NE(file.blocks[0].find("MAP"), nullptr);
-  EXPECT_EQ(*file.blocks[0].find("map"), "x");
-  EXPECT_EQ(file.blocks[0].find("type"), nullptr);
+  // Keys are looked up without regard to case; the newest pair counts.
+  const InfoFile file = parseInfoBlocks("{ map a\nMAP b\nLongName x }");
+  EXPECT_EQ(file.blocks[0].value("map"), "b");
+  EXPECT_EQ(file.blocks[0].value("longname"), "x");
+  EXPECT_EQ(file.blocks[0].value("type"), "");
+  // The game keeps at most so many blocks.
+  EXPECT_EQ(parseInfoBlocks("{ a b } { c d } { e f }", 2).blocks.size(), 2u);
 }
 
 // ---- Rules for names, models, titles and types -----------------------------------------
@@ -208,11 +242,19 @@ TEST(ImportRules, TypeWordsGiveTheFlags) {
   const Case cases[] = {
       {"single ffa tourney", true, false, true},
       {"team", true, false, false},
-      {"ctf, dom, oneflag", false, true, false},
+      {"single lms elimination", true, false, false},
+      {"CTF Tourney", false, true, true},
       {"ctfelimination overload", false, false, false},
-      {"single lms elimination", false, false, false},
-      {"FFA,CTF,Tourney", true, true, true},
       {"teamffa tourneys", false, false, false},
+      // Only blanks separate words, as in the game's server menu.
+      {"ctf, dom, oneflag", false, false, false},
+      {"FFA,CTF,Tourney", false, false, false},
+      {"ffa\u00A0ctf", true, true, false},
+      // The first line counts, and a comment ends it.
+      {"ctf // ffa", false, true, false},
+      {"ctf\nffa", false, true, false},
+      {"ffa /* x */ ctf", true, true, false},
+      {"<NULL>", false, false, false},
       {"", false, false, false},
   };
   for (const Case& c : cases) {
@@ -236,7 +278,8 @@ TEST(ImportRules, NamesThatWouldBreakTheFileOrTheScriptAreRefused) {
       {"oa_dm1", ""},
       {"S_Marine", ""},
       {"Cyber-Garg", ""},
-      {"Ma\xC3\xAEtre", ""},
+      {"Ma\xC3\xAEtre", "outside ASCII"},
+      {"<NULL>", ""},
       {"a]", ""},
       {"x[", ""},
       {"", "empty"},
@@ -245,14 +288,14 @@ TEST(ImportRules, NamesThatWouldBreakTheFileOrTheScriptAreRefused) {
       {"two words", "blank"},
       {"tab\there", "control character"},
       {"del\x7F", "control character"},
-      {"c1\xC2\x85", "control character"},
+      {"c1\xC2\x85", "outside ASCII"},
       {"a=b", "'='"},
       {"kick;quit", "';'"},
       {"say\"", "'\"'"},
       {"back\\slash", "'\\'"},
       {"maps/x", "'/'"},
       {"[Options]", "starts with '['"},
-      {"Lat\xE9", "not valid UTF-8"},
+      {"Lat\xE9", "outside ASCII"},
   };
   for (const auto& [name, why] : cases) expectProblem(Import::nameProblem(name), why, name);
 }
@@ -267,6 +310,7 @@ TEST(ImportRules, BotModelsBecomeModelAndSkin) {
       {"s_marine", "'_'"}, {"sarge/red_team", "'_'"},
       {"a,b", "','"},      {"a+quit", "'+'"},
       {"a;quit", "';'"},   {"two words", "blank"},
+      {"zo\xC3\xAB", "outside ASCII"},
   };
   for (const auto& [model, why] : cases) expectProblem(Import::modelProblem(model), why, model);
 }
@@ -357,7 +401,7 @@ TEST(ImportMerge, NewEntriesGoAfterEachSectionsLastEntryAndNothingElseChanges) {
 
 const char* const kArenas =
     "{ map \"alpha\" longname \"Alpha Yard\" type \"single ffa tourney\" }\n"
-    "{ map bravo longname Bravo,\"Old\" type \"ctf oneflag\" }\n"
+    "{ map bravo longname \"Bravo, Old\" type \"ctf oneflag\" }\n"
     "{ map charlie type \"team\" }\n"
     "{ map lmsonly longname \"Last\" type \"lms elimination\" }\n"
     "{ map \"bad name\" type ffa }\n"
@@ -365,11 +409,11 @@ const char* const kArenas =
     "{ map ALPHA longname \"Second alpha\" type tourney }\n";
 
 const char* const kBots =
-    "{ name Sarge model sarge }\n"
-    "{ name Grism model \"sarge/classic\" }\n"
-    "{ name \"Evil;Bot\" model sarge }\n"
-    "{ name NoModel }\n"
-    "{ name Plus model \"sarge/a+b\" }\n";
+    "{ name Sarge model sarge aifile bots/sarge_c.c }\n"
+    "{ name Grism model \"sarge/classic\" aifile bots/grism_c.c }\n"
+    "{ name \"Evil Bot\" model sarge aifile bots/sarge_c.c }\n"
+    "{ name NoModel aifile bots/sarge_c.c }\n"
+    "{ name Plus model \"sarge/a+b\" aifile bots/sarge_c.c }\n";
 
 TEST_F(ImportRun, FillsAnEmptyCatalogueWithMapsBotsAndPictures) {
   writeZip(data("pak0.pk3"),
@@ -380,12 +424,13 @@ TEST_F(ImportRun, FillsAnEmptyCatalogueWithMapsBotsAndPictures) {
             {"models/players/sarge/icon_default.tga", tga(16, 16, qRgba(0, 200, 0, 255))},
             {"models/players/sarge/icon_red.tga", tga(16, 16, qRgba(0, 0, 0, 0))},
             {"models/players/sarge/icon_blue.tga", tgaRle(16, 16, qRgba(0, 0, 200, 255))},
-            {"models/players/sarge/icon_classic.jpg", jpeg(16, 16, Qt::yellow)}});
+            {"models/players/sarge/icon_classic.jpg", jpeg(16, 16, Qt::yellow)}},
+           {"alpha", "bravo", "charlie"});
   const Import::Outcome o = run({data()});
   EXPECT_EQ(readFile(home("KORVENTA.INI")),
             "[Maps]\n"
             "alpha=\"Alpha Yard\",1,0,1\n"
-            "bravo=\"Bravo,\"\"Old\"\"\",0,1,0\n"
+            "bravo=\"Bravo, Old\",0,1,0\n"
             "charlie=charlie,1,0,0\n"
             "\n"
             "[Bots]\n"
@@ -396,12 +441,14 @@ TEST_F(ImportRun, FillsAnEmptyCatalogueWithMapsBotsAndPictures) {
   // alpha, bravo, sarge_default, sarge_red, sarge_blue, sarge_classic.
   EXPECT_EQ(o.pictures, 6);
   EXPECT_EQ(o.exitCode(), 0);
-  // Refused: two map names, one type, three bots; missing: charlie's levelshot.
+  // Refused: two maps, one type, three bots; missing: charlie's levelshot.
   EXPECT_EQ(o.skipped, 7) << FOut.all();
   EXPECT_TRUE(FOut.said("map \"bad name\" refused: the name holds a blank"));
-  EXPECT_TRUE(FOut.said("map \"kick;quit\" refused: the name holds ';'"));
+  // The game refuses a value holding ';': that arena has no map.
+  EXPECT_TRUE(FOut.said("key \"map\": the game refuses a key or value holding ';'"));
+  EXPECT_TRUE(FOut.said("an arena without a map name"));
   EXPECT_TRUE(FOut.said("map \"lmsonly\" not added"));
-  EXPECT_TRUE(FOut.said("bot \"Evil;Bot\" refused"));
+  EXPECT_TRUE(FOut.said("bot \"Evil Bot\" refused"));
   EXPECT_TRUE(FOut.said("bot \"NoModel\" refused: the bot has no model"));
   EXPECT_TRUE(FOut.said("maps/charlie.jpg: skipped, the game has no levelshot"));
   EXPECT_TRUE(FOut.said("pak0.pk3: scripts/arenas.txt"));
@@ -469,8 +516,10 @@ TEST_F(ImportRun, TheEnginesOrderDecidesWhichFileCounts) {
   writeZip(data("base/pakz.pk3"), {{"scripts/arenas.txt", arenas("pakz")},
                                    {"scripts/extra.arena", "{ map e longname base type ffa }"}});
   writeZip(data("base/pak_a.pk3"), {{"Scripts\\Arenas.TXT", arenas("pak_a")}});
-  writeZip(data("base/pak0.pk3"), {{"scripts/arenas.txt", arenas("pak0")},
-                                   {"levelshots/m.tga", tga(8, 8, qRgb(0, 255, 0), false)}});
+  writeZip(data("base/pak0.pk3"),
+           {{"scripts/arenas.txt", arenas("pak0")},
+            {"levelshots/m.tga", tga(8, 8, qRgb(0, 255, 0), false)}},
+           {"m", "e"});
   writeFile(data("base/levelshots/m.jpg"), jpeg(8, 8, Qt::red));
   const Import::Outcome first = run({data("base")});
   EXPECT_EQ(first.maps, 2) << FOut.all();
@@ -506,7 +555,8 @@ TEST_F(ImportRun, DamagedArchivesAndPicturesAreSkippedAndTheRunGoesOn) {
             {"levelshots/c.tga", tgaRle(64, 64, 0, true)},
             // A few bytes that claim a picture of 36 million pixels.
             {"levelshots/e.tga", tgaRle(6000, 6000, 0, true)},
-            {"levelshots/d.tga", std::string("\0\0\x02 short", 9)}});
+            {"levelshots/d.tga", std::string("\0\0\x02 short", 9)}},
+           {"a", "b", "c", "d", "e"});
   big.clear();
   // A member whose stored bytes were altered fails its checksum.
   writeZip(data("pak1.pk3"), {{"scripts/bots.txt", std::string(4000, ' ') + "{ name X model x }"}});
@@ -537,7 +587,8 @@ TEST_F(ImportRun, HandMadeEntriesStayAndASecondRunChangesNoByte) {
   writeZip(data("pak0.pk3"), {{"scripts/arenas.txt", kArenas},
                               {"scripts/bots.txt", kBots},
                               {"levelshots/alpha.tga", tga(8, 8, qRgb(1, 2, 3), false)},
-                              {"levelshots/bravo.tga", tga(8, 8, qRgb(1, 2, 3), false)}});
+                              {"levelshots/bravo.tga", tga(8, 8, qRgb(1, 2, 3), false)}},
+           {"alpha", "bravo", "charlie"});
   const std::string hand =
       "; mine\r\n[Maps]\r\nbravo=\"My Bravo\",0,1,0\r\nALPHA=Upper,1,0,0\r\n\r\n[Options]\r\n"
       "lastRules=3\r\n[Bots]\r\nsarge=1,sarge_default\r\n";
@@ -547,19 +598,22 @@ TEST_F(ImportRun, HandMadeEntriesStayAndASecondRunChangesNoByte) {
 
   // A dry run writes nothing.
   const Import::Outcome dry = run({data()}, true);
-  EXPECT_EQ(dry.maps, 2);
+  EXPECT_EQ(dry.maps, 1);
   EXPECT_EQ(readFile(home("KORVENTA.INI")), hand);
   EXPECT_FALSE(QFileInfo::exists(home("maps/alpha.jpg")));
   EXPECT_EQ(FOut.printed.front(), "would write maps/alpha.jpg");
 
   const Import::Outcome first = run({data()});
-  // Names compare byte for byte: alpha is new beside ALPHA, Sarge beside sarge.
-  EXPECT_EQ(first.maps, 2);
-  EXPECT_EQ(first.bots, 2);
+  // The program reads keys without regard to letter case: alpha beside ALPHA
+  // and Sarge beside sarge would be listed twice, so they are not added.
+  EXPECT_EQ(first.maps, 1);
+  EXPECT_EQ(first.bots, 1);
+  EXPECT_TRUE(FOut.said("map \"alpha\" not added: the catalogue has \"ALPHA\"")) << FOut.all();
+  EXPECT_TRUE(FOut.said("bot \"Sarge\" not added: the catalogue has \"sarge\"")) << FOut.all();
   EXPECT_EQ(readFile(home("KORVENTA.INI")),
             "; mine\r\n[Maps]\r\nbravo=\"My Bravo\",0,1,0\r\nALPHA=Upper,1,0,0\r\n"
-            "alpha=\"Alpha Yard\",1,0,1\r\ncharlie=charlie,1,0,0\r\n\r\n[Options]\r\n"
-            "lastRules=3\r\n[Bots]\r\nsarge=1,sarge_default\r\nSarge=1,sarge_default\r\n"
+            "charlie=charlie,1,0,0\r\n\r\n[Options]\r\n"
+            "lastRules=3\r\n[Bots]\r\nsarge=1,sarge_default\r\n"
             "Grism=1,sarge_classic\r\n");
   const QFile::Permissions mask = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                   QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
@@ -590,8 +644,9 @@ TEST_F(ImportRun, NothingUsableAndWriteFailuresEndWithStatusOne) {
   EXPECT_TRUE(FOut.said("No maps or bots found"));
 
   // Without folders, [Options] baseq3dir of the catalogue names the folder.
-  writeZip(data("pak0.pk3"), {{"scripts/arenas.txt", "{ map a type ffa }"},
-                              {"levelshots/a.jpg", jpeg(8, 8, Qt::red)}});
+  writeZip(data("pak0.pk3"),
+           {{"scripts/arenas.txt", "{ map a type ffa }"}, {"levelshots/a.jpg", jpeg(8, 8, Qt::red)}},
+           {"a"});
   writeFile(home("KORVENTA.INI"),
             "[Options]\nbaseq3dir=" + QFile::encodeName(data()).toStdString() + "\n");
   const Import::Outcome fromIni = run({});
@@ -599,7 +654,7 @@ TEST_F(ImportRun, NothingUsableAndWriteFailuresEndWithStatusOne) {
   EXPECT_EQ(fromIni.exitCode(), 0);
 
   // A picture that cannot be written: the run goes on and ends with status 1.
-  writeZip(data("pak1.pk3"), {{"scripts/bots.txt", "{ name B model b }"},
+  writeZip(data("pak1.pk3"), {{"scripts/bots.txt", "{ name B model b aifile bots/b_c.c }"},
                               {"models/players/b/icon_red.jpg", jpeg(8, 8, Qt::red)}});
   writeFile(home("players"), "a file where the folder should be");
   const Import::Outcome noFolder = run({data()});
@@ -646,7 +701,7 @@ TEST_F(ImportRun, CommandLineUsageStatusAndOutput) {
   }
 
   writeZip(data("pak0.pk3"),
-           {{"scripts/arenas.txt", "{ map a type ffa } { map \"b c\" type ffa }"}});
+           {{"scripts/arenas.txt", "{ map a type ffa } { map \"b c\" type ffa }"}}, {"a"});
   const QString ini = home("KORVENTA.INI");
   const Ran r = tool({"--ini", ini, data()});
   EXPECT_EQ(r.status, 0);

@@ -82,6 +82,9 @@ void TestImportOpenArena::fillsAnEmptyCatalogue() {
   QVERIFY2(c.Maps.size() >= 50, qPrintable(QString::number(c.Maps.size())));
   QVERIFY2(c.Bots.size() >= 20, qPrintable(QString::number(c.Bots.size())));
   QVERIFY(c.Messages.empty());
+  // Every map and bot of OpenArena's own files is one the game can use.
+  for (const char* refusal : {"refused", "not added", "not read"})
+    QVERIFY2(!FFirst.err.contains(refusal), FFirst.err.constData());
   QVERIFY(FFirst.out.startsWith("Added " + QByteArray::number(qsizetype(c.Maps.size())) +
                                 " maps and " + QByteArray::number(qsizetype(c.Bots.size())) +
                                 " bots, wrote "));

@@ -632,7 +632,8 @@ void TestSettingsWindow::refusedSaveLeavesFileAndWindow() {
 
 // A write that fails part-way (here a file-size limit, as a full disk would)
 // is noticed even when the file is small enough to be written in one go at
-// the end: the old file stays byte for byte and the window asks.
+// the end: the old file stays byte for byte and the window asks, giving the
+// system's reason.
 void TestSettingsWindow::failedWriteLeavesTheOldFile() {
   const QByteArray before = kCatalogue + "[Options]\nservername=old\n";
   FBox->writeIni(before);
@@ -652,6 +653,9 @@ void TestSettingsWindow::failedWriteLeavesTheOldFile() {
   QVERIFY(!closed);
   QCOMPARE(int(Dialogs::shown().size()), 1);
   QCOMPARE(Dialogs::shown()[0].icon, Dialogs::Icon::Warning);
+  // The system's reason, not "Unknown error".
+  QVERIFY2(Dialogs::shown()[0].text.contains(QStringLiteral(": File too large\n\n")),
+           qPrintable(Dialogs::shown()[0].text));
   QCOMPARE(FBox->read(QStringLiteral("KORVENTA.INI")), before);
   QVERIFY(w->close());
   QCOMPARE(IniFile::load(FBox->file(QStringLiteral("KORVENTA.INI"))).value("Options", "servername"),

@@ -2,14 +2,16 @@
 // data: the archive opening and member reading (libzip), the info-file parser
 // and the TGA reader. The input is tried as a pk3 archive, as an info file and
 // as a TGA picture; every member the archive yields is parsed and read as a
-// picture too. Besides crashes, hangs and
-// sanitizer reports it checks that a block never repeats a key and never
-// grows past its cap, and that a read member has its stated size.
+// picture too. Besides crashes, hangs and sanitizer reports it checks that a
+// block's info string stays within the game's 1023 bytes and gives back each
+// key it holds, that the rules read from a type and the names the import
+// takes stay within their bounds, and that a read member has its stated size.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "gamedata/GameCatalogue.h"
 #include "gamedata/GameFiles.h"
 #include "gamedata/InfoBlocks.h"
 #include "gamedata/TgaPicture.h"
@@ -21,23 +23,29 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
 void parse(const std::string& text) {
   const InfoFile file = parseInfoBlocks(text);
   for (const InfoBlock& block : file.blocks) {
-    check(block.pairs.size() <= 256);
-    for (std::size_t i = 0; i < block.pairs.size(); ++i) {
-      check(block.find(block.pairs[i].first) == &block.pairs[i].second);
-      for (std::size_t j = i + 1; j < block.pairs.size(); ++j) {
-        const std::string& a = block.pairs[i].first;
-        const std::string& b = block.pairs[j].first;
-        bool same = a.size() == b.size();
-        for (std::size_t k = 0; same && k < a.size(); ++k) same = lower(a[k]) == lower(b[k]);
-        check(!same);
-      }
+    check(block.info.size() < 1024);
+    // Every whole pair's key finds a value no longer than the string.
+    std::size_t at = 0;
+    while (at < block.info.size()) {
+      if (block.info[at] == '\\') ++at;
+      const std::size_t end = block.info.find('\\', at);
+      if (end == std::string::npos) break;
+      check(block.value(block.info.substr(at, end - at)).size() < block.info.size());
+      at = block.info.find('\\', end + 1);
+      if (at == std::string::npos) break;
     }
+    const std::string map = block.value("map");
+    if (Import::nameProblem(map).empty())
+      for (const char c : map) check(c > ' ' && c < 127);
   }
+  // The words of a type, as the rules of a map are read from it.
+  Import::flagsOfType(text.substr(0, 4096));
+  GameWords words(text);
+  for (std::string word = words.next(true); !word.empty(); word = words.next(true))
+    check(word.size() < 1024);
 }
 
 // A picture is either refused with a reason or within the program's bounds.
