@@ -26,8 +26,10 @@ const char* const kUsage =
     "\n"
     "  FOLDER              a game data folder, such as /usr/share/games/openarena/baseoa\n"
     "                      or ~/.q3a/baseq3; none: [Options] baseq3dir of the catalogue\n"
-    "  --ini FILE          the catalogue to fill (default: KORVENTA.INI beside this\n"
-    "                      program); pictures go into maps/ and players/ beside it\n"
+    "  --ini FILE          the catalogue to fill; pictures go into maps/ and players/\n"
+    "                      beside it (default: the program's own KORVENTA.INI, beside\n"
+    "                      this program when one is there, else in\n"
+    "                      $XDG_DATA_HOME/q3a-tarvenol, ~/.local/share/q3a-tarvenol)\n"
     "  --dry-run           write nothing; print what would be added\n"
     "  --replace-pictures  overwrite pictures that already exist\n"
     "  --help              show this text\n"
@@ -200,7 +202,7 @@ int main(int argc, char* argv[]) {
   }
   if (!iniGiven)
     options.ini =
-        QFile::encodeName(Platform::exeFolder() + QStringLiteral("KORVENTA.INI")).toStdString();
+        QFile::encodeName(Platform::dataFolder() + QStringLiteral("KORVENTA.INI")).toStdString();
 
   try {
     ConsoleOutput out(Platform::stderrIsTerminal());

@@ -10,7 +10,7 @@
 std::shared_ptr<const IniFile> TForm1::ReadIniFile() const {
   if (FStartupIni) return FStartupIni;
   return std::make_shared<const IniFile>(
-      IniFile::load(Platform::exeFolder() + QStringLiteral("KORVENTA.INI")));
+      IniFile::load(Platform::dataFolder() + QStringLiteral("KORVENTA.INI")));
 }
 
 void TForm1::LoadCatalogue() {
@@ -30,7 +30,7 @@ void TForm1::LoadCatalogue() {
 }
 
 std::string TForm1::ResolveModel(const std::string& text, const std::string& variant) const {
-  const QByteArray folder = QFile::encodeName(Platform::exeFolder());
+  const QByteArray folder = QFile::encodeName(Platform::dataFolder());
   return ResolveModelText(std::string(folder.constData(), std::size_t(folder.size())),
                           char(Platform::separator().unicode()), FBots, text, variant);
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-QString settingsPath() { return Platform::exeFolder() + QStringLiteral("KORVENTA.INI"); }
+QString settingsPath() { return Platform::dataFolder() + QStringLiteral("KORVENTA.INI"); }
 
 Settings::Values readSettings(const TForm1& form) { return Settings::read(*form.ReadIniFile()); }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/IniFile.h"
+#include "gamedata/FirstStart.h"
 #include "gamedata/Installs.h"
 
 namespace {
@@ -44,12 +46,18 @@ class InstallTree : public ::testing::Test {
   void folder(const std::string& path) const { QDir().mkpath(at(path)); }
   // A pk3 archive holding the given member names (each with a few bytes).
   void archive(const std::string& path, const std::vector<std::string>& members) const {
+    std::vector<std::pair<std::string, std::string>> named;
+    for (const std::string& name : members) named.emplace_back(name, "IBSP");
+    archiveOf(path, named);
+  }
+  void archiveOf(const std::string& path,
+                 const std::vector<std::pair<std::string, std::string>>& members) const {
     QDir().mkpath(QFileInfo(at(path)).absolutePath());
     int error = 0;
     zip_t* z = zip_open(QFile::encodeName(at(path)).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(z, nullptr);
-    for (const std::string& name : members) {
-      zip_source_t* src = zip_source_buffer(z, "IBSP", 4, 0);
+    for (const auto& [name, bytes] : members) {
+      zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
       ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_RAW), 0);
     }
     ASSERT_EQ(zip_close(z), 0);
@@ -176,6 +184,51 @@ TEST_F(InstallTree, AFolderBelongsToTheInstallWhoseDataOrScriptFolderItIs) {
   EXPECT_EQ(Installs::installOfFolder(installs, places.home + "/.openarena"), nullptr);
   EXPECT_TRUE(Installs::holdsArchives(places.root + "/usr/share/games/openarena/baseoa"));
   EXPECT_FALSE(Installs::holdsArchives(places.home));
+}
+
+TEST_F(InstallTree, AFirstStartIsOneWithoutMapsAndBots) {
+  const QString ini = at("~/KORVENTA.INI");
+  EXPECT_TRUE(FirstStart::isFirstStart(ini));
+  file("~/KORVENTA.INI", "[Options]\nplayername=Me\n[Maps]\n[Bots]\n; none yet\n");
+  EXPECT_TRUE(FirstStart::isFirstStart(ini));
+  file("~/KORVENTA.INI", "[Bots]\nSarge=1,sarge_default\n");
+  EXPECT_FALSE(FirstStart::isFirstStart(ini));
+  file("~/KORVENTA.INI", "[Maps]\nq3dm1=Arena,1,0,1\n");
+  EXPECT_FALSE(FirstStart::isFirstStart(ini));
+}
+
+TEST_F(InstallTree, AFirstStartFillsTheCatalogueAndPointsTheSettingsAtTheGame) {
+  program("/usr/games/openarena");
+  archiveOf(
+      "/usr/share/games/openarena/baseoa/pak0.pk3",
+      {{"maps/oa_dm1.bsp", "IBSP"},
+       {"maps/oa_dm1.aas", "EAAS"},
+       {"scripts/arenas.txt", "{ map \"oa_dm1\" longname \"Bloodlust\" type \"ffa tourney\" }"},
+       {"scripts/bots.txt", "{ name Sarge model sarge aifile bots/sarge_c.c }"}});
+  const std::vector<Install> installs = found();
+  ASSERT_EQ(installs.size(), 1u);
+  // The home data folder is not there yet: only the data that is there is read.
+  const std::string ini = places.home + "/.local/share/q3a-tarvenol/KORVENTA.INI";
+  const Import::Options options = FirstStart::importOptions(installs[0], ini);
+  EXPECT_EQ(options.folders,
+            std::vector<std::string>{places.root + "/usr/share/games/openarena/baseoa"});
+
+  struct Quiet : Import::Output {
+    void print(const std::string&) override {}
+    void problem(const std::string&) override {}  // the fixture has no pictures
+  } out;
+  const Import::Outcome outcome = Import::run(options, out);
+  EXPECT_EQ(outcome.exitCode(), 0);
+  EXPECT_TRUE(FirstStart::makeScriptFolder(installs[0]));
+  EXPECT_TRUE(QFileInfo(at("~/.openarena/baseoa")).isDir());
+
+  const IniFile file = IniFile::load(QString::fromStdString(ini));
+  EXPECT_EQ(file.value("Maps", "oa_dm1"), "Bloodlust,1,0,1");
+  EXPECT_EQ(file.value("Bots", "Sarge"), "1,sarge_default");
+  EXPECT_EQ(file.value("Options", "baseq3dir"), places.home + "/.openarena/baseoa");
+  EXPECT_EQ(file.value("Options", "gameprogram"), places.root + "/usr/games/openarena");
+  EXPECT_EQ(file.value("Options", "ram"), "128");
+  EXPECT_FALSE(FirstStart::isFirstStart(QString::fromStdString(ini)));
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ int saveInChild(const char* folder, const char* limit) {
   char name[] = "save-child";
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
-  Platform::setExeFolderOverride(QString::fromLocal8Bit(folder));
+  Platform::setDataFolderOverride(QString::fromLocal8Bit(folder));
   useTestDialogs();
   TForm1 w;
   if (limit) {
