@@ -19,8 +19,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -41,9 +41,10 @@ const QStringList kMap2Red = {"Jenna", "Tanisha"}, kMap2Blue = {"Rai", "Grism"};
 // The match end the client prints, in a team game.
 const QRegularExpression kMatchEnd(QStringLiteral("hit the fraglimit|Timelimit hit"));
 // A kill message: the victim's name, "^7", then one of the game's phrases.
-const QRegularExpression kKill(QStringLiteral(
-    "^(.*?)\\^7 (was (?!kicked)|ate |almost dodged|tried to invade|cratered|sank like|saw the light|melted|"
-    "suicides|killed |blew |tripped |should have|does a back flip)"),
+const QRegularExpression kKill(
+    QStringLiteral("^(.*?)\\^7 (was (?!kicked)|ate |almost dodged|tried to invade|cratered|"
+                   "sank like|saw the light|melted|suicides|killed |blew |tripped |should have|"
+                   "does a back flip)"),
     QRegularExpression::MultilineOption);
 // A name left empty: "^7" with nothing of a name before it.
 const QRegularExpression kEmptyName(QStringLiteral("(^|\\s)\\^7('s|\\s|$)"));
@@ -88,8 +89,7 @@ class VirtualDisplay {
     env.insert(QStringLiteral("DISPLAY"), name());
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("xdotool"), arguments);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit &&
-           p.exitCode() == 0;
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
   }
 
  private:
@@ -157,9 +157,9 @@ class ClientHome {
 
 // Waits until `found` finds something in the console after `from`, doing
 // `step` between looks; returns where it was found, or -1 on time-out.
-int waitUntil(const ClientHome& home, int from, int seconds,
-              const std::function<int(const QString&)>& found,
-              const std::function<void()>& step = [] { QThread::msleep(500); }) {
+int waitUntil(
+    const ClientHome& home, int from, int seconds, const std::function<int(const QString&)>& found,
+    const std::function<void()>& step = [] { QThread::msleep(500); }) {
   QElapsedTimer timer;
   timer.start();
   while (timer.elapsed() < seconds * 1000) {
@@ -196,13 +196,13 @@ void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
   // The window as a user leaves it: Team Deathmatch, limits of 1, the
   // default memory, the base folder in the client's home.
   const QStringList bots = kMap1Red + kMap1Blue + kMap2Red + kMap2Blue;
-  QByteArray ini =
-      "[Maps]\r\noa_dm1=\"OA DM 1\",1,0,1\r\naggressor=Aggressor,1,0,1\r\n[Bots]\r\n";
+  QByteArray ini = "[Maps]\r\noa_dm1=\"OA DM 1\",1,0,1\r\naggressor=Aggressor,1,0,1\r\n[Bots]\r\n";
   for (const QString& bot : bots)
     ini += bot.toLatin1() + "=1," + bot.toLower().toLatin1() + "_default\r\n";
-  ini += "[Options]\r\nlastRules=2\r\nfraglimit=1\r\ntimelimit=1\r\nscriptname=tarvtest\r\n"
-         "gameprogram=oa-client\r\nbaseq3dir=" +
-         QFile::encodeName(home.baseoa()) + "\r\n";
+  ini +=
+      "[Options]\r\nlastRules=2\r\nfraglimit=1\r\ntimelimit=1\r\nscriptname=tarvtest\r\n"
+      "gameprogram=oa-client\r\nbaseq3dir=" +
+      QFile::encodeName(home.baseoa()) + "\r\n";
   sandbox.writeIni(ini);
   for (const char* map : {"oa_dm1", "aggressor"})
     sandbox.writeJpeg(QStringLiteral("maps/%1.jpg").arg(QLatin1String(map)));

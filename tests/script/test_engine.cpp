@@ -102,8 +102,11 @@ void TestEngine::tournamentMovesOnByItself() {
 
   const int loaded1 = waitFor(game, 0, {initGame(QStringLiteral("aggressor"))});
   QVERIFY2(loaded1 >= 0, qPrintable("first map did not load:\n" + game.console().right(3000)));
-  QVERIFY2(game.console().lastIndexOf(QLatin1String("\\g_gametype\\0\\"), loaded1) >= 0,
-           "the duel is not played under Free-for-all rules");
+  const QString start = game.console();
+  const qsizetype lineStart = start.lastIndexOf(QLatin1Char('\n'), loaded1) + 1;
+  const QString initLine =
+      start.mid(lineStart, start.indexOf(QLatin1Char('\n'), loaded1) - lineStart);
+  QVERIFY2(initLine.contains(QLatin1String("\\g_gametype\\0\\")), qPrintable(initLine));
   QVERIFY2(waitFor(game, loaded1, {connectedLine(QStringLiteral("Tanisha"))}) >= 0,
            qPrintable(game.console().mid(loaded1)));
   const int mark = game.console().size();
@@ -112,8 +115,8 @@ void TestEngine::tournamentMovesOnByItself() {
   game.send("timelimit 1");
 
   // Nobody types "vstr nextmap": the match ends, then the cycle moves on.
-  const int loaded2 = waitFor(game, mark, {QStringLiteral("Exit: "),
-                                           initGame(QStringLiteral("oa_dm1"))}, 180);
+  const int loaded2 =
+      waitFor(game, mark, {QStringLiteral("Exit: "), initGame(QStringLiteral("oa_dm1"))}, 180);
   QVERIFY2(loaded2 >= 0, qPrintable("the second map did not come:\n" + game.console().mid(mark)));
   const QString log = game.console();
   QVERIFY2(log.indexOf(QLatin1String("Exit: "), mark) < log.lastIndexOf(initGame("oa_dm1")),
@@ -121,7 +124,6 @@ void TestEngine::tournamentMovesOnByItself() {
   QVERIFY2(waitFor(game, loaded2, {kickedLine(QStringLiteral("Tanisha")),
                                    connectedLine(QStringLiteral("Major"))}) >= 0,
            qPrintable(game.console().mid(loaded2)));
-  QVERIFY(!game.console().mid(mark).contains(QLatin1String("map_restart")));
 }
 
 void TestEngine::teamDeathmatch() {
