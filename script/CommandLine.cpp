@@ -17,6 +17,16 @@ int flagNumber(bool manual, int number, const std::vector<std::pair<int, bool>>&
   return sum;
 }
 
+int gameType(int rules, int maps) {
+  switch (rules) {
+    case 1: return maps > 1 ? 0 : 1;
+    case 2:
+    case 4: return 3;
+    case 3: return 4;
+    default: return rules;
+  }
+}
+
 std::string buildCommandLine(const CommandLineInput& in) {
   std::string out;
   auto set = [&out](const char* variable, const std::string& value) {
@@ -31,17 +41,8 @@ std::string buildCommandLine(const CommandLineInput& in) {
   auto number = [](int n) { return std::to_string(n); };
   auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
 
-  switch (in.Rules) {
-    case 2: set("g_gametype", "3"); break;
-    case 3: set("g_gametype", "4"); break;
-    case 4:
-      set("fs_game", in.FsGame);
-      set("g_gametype", "3");
-      break;
-    default:
-      if (in.Rules < 2) set("g_gametype", number(in.Rules));
-      break;
-  }
+  if (in.Rules == 4) set("fs_game", in.FsGame);
+  if (in.Rules <= 4) set("g_gametype", number(gameType(in.Rules, in.Maps)));
   setQuoted("name", in.PlayerName);
   setQuoted("sv_hostname", in.ServerName);
   set("cl_motd", "1");
@@ -61,6 +62,6 @@ std::string buildCommandLine(const CommandLineInput& in) {
   set("timelimit", number(in.TimeLimit));
   set("fraglimit", number(in.FragLimit));
   set("capturelimit", number(in.CaptureLimit));
-  set("bot_nochat", flag(in.BotChat));
+  set("bot_nochat", flag(!in.BotChat));
   return out;
 }

@@ -9,6 +9,7 @@
 
 struct CommandLineInput {
   int Rules = 0;  // 0..4; -1 when no rules item is selected
+  int Maps = 1;   // maps in the cycle
   std::string FsGame, PlayerName, ServerName, Motd;
   int HunkMegs = 0;
   // Bots chosen per map slot, all ten slots.
@@ -23,7 +24,8 @@ struct CommandLineInput {
   int WpNumber = 0;
   std::vector<std::pair<int, bool>> WpBoxes;
   std::string Model;  // the game's model value of the player's model
-  bool Pure = false, FriendlyFire = false, DoWarmup = false, BotChat = false;
+  bool Pure = false, FriendlyFire = false, DoWarmup = false;
+  bool BotChat = false;  // bots are allowed to talk: sent as bot_nochat 0
   int QuadFactor = 0, Warmup = 0, TimeLimit = 0, FragLimit = 0, CaptureLimit = 0;
 };
 
@@ -32,5 +34,10 @@ struct CommandLineInput {
 int clientSlots(const CommandLineInput& input);
 // A flag set: the typed number, or the sum of the ticked boxes' bits.
 int flagNumber(bool manual, int number, const std::vector<std::pair<int, bool>>& boxes);
+
+// The game type: Tournament with more than one map is played as duels under
+// Free-for-all rules, since a Tournament match that ends restarts its own map
+// and never runs the cycle's next step.
+int gameType(int rules, int maps);
 
 std::string buildCommandLine(const CommandLineInput& input);

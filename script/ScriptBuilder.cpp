@@ -105,13 +105,13 @@ std::vector<std::string> buildScript(const ScriptInput& in) {
     w.line();
     for (int k = 1; k <= n; ++k) {
       const std::string p = num(prev(k)), m = num(k);
-      w.line("set m" + m + " \"vstr kick_" + p + "pri; vstr kick_" + p + "sec; map " + slot(k).Map +
-             "; vstr add_" + m + "pri; vstr add_" + m + "sec; set nextmap \"vstr m" +
+      w.line("set m" + m + " \"map " + slot(k).Map + "; vstr kick_" + p + "pri; vstr kick_" + p +
+             "sec; vstr add_" + m + "pri; vstr add_" + m + "sec; set nextmap \"vstr m" +
              num(next(k)) + "\"; \"");
     }
   } else if (in.Rules == 1) {
     for (int k = 1; k <= n; ++k)
-      w.line("set m" + num(k) + " \"kick " + slot(prev(k)).TourneyBot + "; map " + slot(k).Map +
+      w.line("set m" + num(k) + " \"map " + slot(k).Map + "; kick " + slot(prev(k)).TourneyBot +
              "; addbot " + slot(k).TourneyBot + "; set nextmap \"vstr m" + num(next(k)) +
              "\"; \"");
   } else if (in.Rules >= 2 && in.Rules <= 4) {
@@ -129,8 +129,8 @@ std::vector<std::string> buildScript(const ScriptInput& in) {
     w.line();
     for (int k = 1; k <= n; ++k) {
       const std::string p = num(prev(k)), m = num(k);
-      w.line("set m" + m + " \"vstr kick_" + p + "r; vstr kick_" + p + "b; map " + slot(k).Map +
-             "; vstr add_" + m + "r; vstr add_" + m + "b; set nextmap \"vstr m" + num(next(k)) +
+      w.line("set m" + m + " \"map " + slot(k).Map + "; vstr kick_" + p + "r; vstr kick_" + p +
+             "b; vstr add_" + m + "r; vstr add_" + m + "b; set nextmap \"vstr m" + num(next(k)) +
              "\"; \"");
     }
   }

@@ -4,6 +4,13 @@
 //
 // Names, titles and map names are bytes exactly as in the catalogue; the
 // script is a list of byte lines (no line ends) that are written unchanged.
+//
+// Each map's step changes the map first and only then kicks the previous
+// map's bots. Kicks that run before "map" in the same command buffer leave
+// queued prints and empty player entries for the player's client, which
+// replays them once the new map has loaded and so wipes the names of the bots
+// that took those slots. "map" keeps connected bots, so kicking them right
+// after it is safe.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -79,6 +79,7 @@ void TForm1::BuildScript() {
 std::string TForm1::BuildCommandLine() {
   CommandLineInput in;
   in.Rules = RadioGroup1->itemIndex();
+  in.Maps = TrackBar1->value();
   in.FsGame = typedBytes(EditFsGame->text());
   in.PlayerName = typedBytes(Edit8->text());
   in.ServerName = typedBytes(Edit1->text());
@@ -138,6 +139,16 @@ void TForm1::Button3Click() {
                                     "for fs_game first!"));
     PageControl1->setCurrentWidget(TabSheet3);
     EditFsGame->setFocus();
+    return;
+  }
+  // The script goes into the base folder, which must be there.
+  if (!QFileInfo(Edit9->text()).isDir()) {
+    Dialogs::message(this, Dialogs::Icon::Information, kCaption,
+                     QStringLiteral("The folder ") + Edit9->text() +
+                         QStringLiteral(" does not exist. Choose your game's base folder on the "
+                                        "Options page."));
+    PageControl1->setCurrentWidget(TabSheet1);
+    Edit9->setFocus();
     return;
   }
   // A used slot without a map would stop the game's cycle at "map ;".
@@ -230,8 +241,11 @@ class OneShowing {
 
 void TForm1::Button1Click() {
   OneShowing<TForm2> dialog(Form2, this);
+  // A base folder that is not there (a first start with the usual folder
+  // missing) opens the picker at its nearest parent that is, so the folder
+  // can always be chosen.
   const QString start = Edit9->text().isEmpty() ? QDir::currentPath() : Edit9->text();
-  if (!dialog->OpenFolder(start))
+  if (!dialog->OpenNearest(start))
     throw TError(QStringLiteral("Cannot open the folder \"") + start + QStringLiteral("\"."));
   Dialogs::exec(dialog.get());
 }

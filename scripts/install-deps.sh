@@ -11,7 +11,10 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev fonts-wine
           libzip-dev libstb-dev libgtest-dev libbenchmark-dev libxcb1-dev libxcb-damage0-dev)
 case "${1:-run}" in
-  test) packages+=(clang libclang-rt-14-dev openarena-server) ;;
+  # The client test runs the OpenArena client under Xvfb with Mesa's software
+  # renderer and gives it keys through xdotool.
+  test) packages+=(clang libclang-rt-14-dev openarena-server openarena xvfb xdotool
+                   libgl1-mesa-dri) ;;
   screenshots) packages+=(xvfb xauth xdotool imagemagick) ;;
 esac
 

@@ -43,7 +43,8 @@ struct Values {
   int warmup = 35;
   int quadfactor = 3;
   int playersperteam = 4;
-  int ram = 56;
+  // ioquake3's own default: with 56 OpenArena and bots stop at once ("Hunk_Alloc failed").
+  int ram = 128;
   int nSameteam = 0;
   int nOpponents = 0;
   bool samebot = true;

@@ -267,7 +267,7 @@ void TForm1::BuildControls() {
   UpDown5 = makeSpinner(GroupBox2, "UpDown5", "Edit7", 3, 0, 100, 196, 122, 52);
   Label21 = makeLabel(GroupBox2, "Label21", QStringLiteral("Amount of RAM available to Quake:"),
                       10, 150, QStringLiteral("Q3A console command: com_hunkmegs"));
-  UpDown7 = makeSpinner(GroupBox2, "UpDown7", "Edit11", 56, 56, 256, 196, 146, 52);
+  UpDown7 = makeSpinner(GroupBox2, "UpDown7", "Edit11", 128, 56, 256, 196, 146, 52);
   Label22 = makeLabel(GroupBox2, "Label22", QStringLiteral("MB"), 254, 150);
   RadioSkill = makeRadioGroup(GroupBox2, "RadioSkill", QStringLiteral("Bot Skill"),
                               {QStringLiteral("I can win"), QStringLiteral("Bring it on"),

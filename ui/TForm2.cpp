@@ -128,6 +128,17 @@ bool TForm2::OpenFolder(const QString& path) {
   return true;
 }
 
+bool TForm2::OpenNearest(const QString& path) {
+  QString folder = cleaned(path);
+  while (!OpenFolder(folder)) {
+    // The parent by name: the folder itself may not exist.
+    const QString parent = cleaned(QFileInfo(folder).path());
+    if (parent == folder) return OpenFolder(QDir::homePath());
+    folder = parent;
+  }
+  return true;
+}
+
 QString TForm2::OpenedFolder() const {
   // cleanPath leaves no trailing separator except on a root ("/", "C:/").
   return QDir::toNativeSeparators(FOpened);

@@ -17,6 +17,9 @@ class TForm2 : public QDialog {
   // Opens a folder in the directory list; false when it does not exist or
   // cannot be read (the list then stays as it was).
   bool OpenFolder(const QString& path);
+  // Opens the nearest folder that can be opened: the folder itself, else its
+  // nearest parent that can, else the home folder. False when none can.
+  bool OpenNearest(const QString& path);
   // The open folder: full path, native separators, no trailing separator
   // except for a root folder.
   QString OpenedFolder() const;

@@ -102,7 +102,8 @@ class TestCreateRun : public QObject {
   void pickerCancelAndRoot();
   void pickerKeysAndClose_data();
   void pickerKeysAndClose();
-  void pickerRefusesAMissingFolder();
+  void pickerOpensNearAMissingFolder_data();
+  void pickerOpensNearAMissingFolder();
   void aboutBox();
 
  private:
@@ -200,9 +201,9 @@ void TestCreateRun::scriptFromTheControls() {
   w.PageControl2->setCurrentIndex(1);
   w.BuildScript();
   QCOMPARE(w.Memo1.mid(7),
-           QStringList({QStringLiteral("set m1 \"kick Bolt; map alpha; addbot Ace; set nextmap "
+           QStringList({QStringLiteral("set m1 \"map alpha; kick Bolt; addbot Ace; set nextmap "
                                        "\"vstr m2\"; \""),
-                        QStringLiteral("set m2 \"kick Ace; map bravo; addbot Bolt; set nextmap "
+                        QStringLiteral("set m2 \"map bravo; kick Ace; addbot Bolt; set nextmap "
                                        "\"vstr m1\"; \""),
                         QString(), QStringLiteral("vstr m2")}));
   QCOMPARE(w.SlotMapTitle(1), std::string("Bravo Yard"));
@@ -248,9 +249,17 @@ void TestCreateRun::commandLineFromTheControls() {
       "+set g_motd \"Tarvenol rules!\" +set g_teamAutoJoin 0 +set com_hunkmegs 56 +set "
       "sv_maxclients 10 +set dmflags 384 +set wpflags 1 +set model \"alpha/red\" +set headmodel "
       "\"alpha/red\" +set sv_pure 0 +set g_friendlyFire 1 +set g_quadfactor 3 +set g_doWarmup 0 "
-      "+set g_warmup 35 +set timelimit 15 +set fraglimit 10 +set capturelimit 20 +set bot_nochat 1";
+      "+set g_warmup 35 +set timelimit 15 +set fraglimit 10 +set capturelimit 20 +set bot_nochat 0";
   QCOMPARE(w.BuildCommandLine(), expected);
   QCOMPARE(w.FCommandLine, expected);
+  w.CheckBox6->setChecked(false);
+  QVERIFY(w.BuildCommandLine().ends_with(" +set bot_nochat 1"));
+
+  // Tournament: duels under Free-for-all rules once the cycle has more than one map.
+  w.RadioGroup1->setItemIndex(1);
+  QCOMPARE(w.BuildCommandLine().substr(0, 19), std::string(" +set g_gametype 0 "));
+  w.TrackBar1->setValue(1);
+  QCOMPARE(w.BuildCommandLine().substr(0, 19), std::string(" +set g_gametype 1 "));
 
   w.RadioGroup1->setItemIndex(4);
   w.EditFsGame->setText(QStringLiteral("freeze"));
@@ -282,6 +291,19 @@ void TestCreateRun::refusals_data() {
   QTest::newRow("Team Mod without fs_game")
       << base << QStringLiteral("bu-hu") << 4 << noFsGame << QStringLiteral("TabSheet3")
       << QStringLiteral("EditFsGame");
+  // A base folder that is not there is refused like a missing name, not
+  // reported as a failed write.
+  const QString missing = QStringLiteral("<missing>");
+  QTest::newRow("base folder missing")
+      << missing << QStringLiteral("bu-hu") << 0
+      << QStringLiteral("The folder <missing> does not exist. Choose your game's base folder on "
+                        "the Options page.")
+      << QStringLiteral("TabSheet1") << QStringLiteral("Edit9");
+  QTest::newRow("base folder a file")
+      << QStringLiteral("<file>") << QStringLiteral("bu-hu") << 2
+      << QStringLiteral("The folder <file> does not exist. Choose your game's base folder on "
+                        "the Options page.")
+      << QStringLiteral("TabSheet1") << QStringLiteral("Edit9");
 }
 
 void TestCreateRun::refusals() {
@@ -294,7 +316,13 @@ void TestCreateRun::refusals() {
   TForm1& w = *FWindow;
   w.show();
   w.PageControl1->setCurrentWidget(w.TabSheet2);
-  w.Edit9->setText(base == QLatin1String("<base>") ? gamePath(QStringLiteral("baseq3")) : base);
+  const QString missing = gamePath(QStringLiteral("nothere/baseq3"));
+  const QString file = gamePath(QStringLiteral("fakegame"));
+  message.replace(QStringLiteral("<missing>"), missing).replace(QStringLiteral("<file>"), file);
+  if (base == QLatin1String("<base>")) base = gamePath(QStringLiteral("baseq3"));
+  if (base == QLatin1String("<missing>")) base = missing;
+  if (base == QLatin1String("<file>")) base = file;
+  w.Edit9->setText(base);
   w.Edit10->setText(name);
   w.RadioGroup1->setItemIndex(rules);
   w.EditFsGame->clear();
@@ -308,6 +336,8 @@ void TestCreateRun::refusals() {
   QCOMPARE(boxTexts(), QStringList{message});
   QVERIFY(!w.Memo1.isEmpty());  // the script is built before any check
   QVERIFY(!QFileInfo::exists(script()));
+  QVERIFY(!QFileInfo::exists(gamePath(QStringLiteral("nothere"))));
+  QVERIFY(!QFileInfo::exists(gamePath(QStringLiteral("record.txt"))));  // nothing started
   QVERIFY(w.FCommandLine.empty());
   if (page.isEmpty()) {
     QCOMPARE(Dialogs::shown()[0].icon, Dialogs::Icon::Warning);
@@ -536,14 +566,6 @@ void TestCreateRun::failedWriteKeepsTheOldScript() {
   QCOMPARE(readScript(), QByteArray("old\r\n"));
   QVERIFY(w.FCommandLine.empty());
   QCOMPARE(QDir::currentPath(), FSavedCurrent);
-
-  // A base folder that does not exist: the same error, nothing started.
-  Dialogs::clearShown();
-  w.Edit9->setText(gamePath(QStringLiteral("nothere/baseq3")));
-  w.Button3->click();
-  QCOMPARE(Dialogs::shown().size(), std::size_t(1));
-  QCOMPARE(Dialogs::shown()[0].icon, Dialogs::Icon::Error);
-  QVERIFY(w.FCommandLine.empty());
 }
 
 void TestCreateRun::missingGameProgramIsReported() {
@@ -686,21 +708,38 @@ void TestCreateRun::pickerKeysAndClose() {
   QCOMPARE(w.Edit9->text(), changed ? QDir::cleanPath(gamePath()) : before);
 }
 
-void TestCreateRun::pickerRefusesAMissingFolder() {
+void TestCreateRun::pickerOpensNearAMissingFolder_data() {
+  QTest::addColumn<QString>("base");
+  QTest::addColumn<QString>("opensAt");
+  QTest::addColumn<bool>("ok");
+  QTest::newRow("missing, Cancel") << QStringLiteral("nothere/deeper/baseq3") << QString() << false;
+  QTest::newRow("missing, OK") << QStringLiteral("baseq3/nothere") << QStringLiteral("baseq3")
+                               << true;
+  QTest::newRow("a file") << QStringLiteral("fakegame") << QString() << true;
+}
+
+// A base folder that is not there opens the picker at its nearest parent
+// that is; "Cancel" leaves the field as it was, "OK" takes the open folder.
+void TestCreateRun::pickerOpensNearAMissingFolder() {
+  QFETCH(QString, base);
+  QFETCH(QString, opensAt);
+  QFETCH(bool, ok);
   TForm1& w = *FWindow;
-  const QString missing = gamePath(QStringLiteral("nothere"));
-  w.Edit9->setText(missing);
-  bool shown = false;
-  Dialogs::setDialogHook([&](QDialog*) {
-    shown = true;
-    return int(QDialog::Rejected);
+  const QString typed = gamePath(base);
+  w.Edit9->setText(typed);
+  QString opened;
+  Dialogs::setDialogHook([&](QDialog* dialog) {
+    auto* picker = qobject_cast<TForm2*>(dialog);
+    if (!picker) return int(QDialog::Rejected);
+    opened = picker->OpenedFolder();
+    (ok ? picker->Button1 : picker->Button2)->click();
+    return picker->result();
   });
   w.Button1->click();
-  QVERIFY(!shown);
-  QCOMPARE(Dialogs::shown().size(), std::size_t(1));
-  QCOMPARE(Dialogs::shown()[0].icon, Dialogs::Icon::Error);
-  QVERIFY(Dialogs::shown()[0].text.contains(missing));
-  QCOMPARE(w.Edit9->text(), missing);
+  const QString expected = QDir::cleanPath(gamePath(opensAt));
+  QCOMPARE(opened, expected);
+  QVERIFY(Dialogs::shown().empty());
+  QCOMPARE(w.Edit9->text(), ok ? expected : typed);
   QCOMPARE(Form2, nullptr);
 }
 

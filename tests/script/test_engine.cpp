@@ -28,6 +28,7 @@ class TestEngine : public QObject {
   void cleanup() { FSandbox.reset(); }
   void freeForAll();
   void tournament();
+  void tournamentMovesOnByItself();
   void teamDeathmatch();
 
  private:
@@ -82,6 +83,47 @@ void TestEngine::tournament() {
   w->CheckListBoxRed[1]->setCurrentRow(itemOf(w->CheckListBoxRed[1], "Major"));
   createAndRun(*w, game);
   proveCycle(game, "aggressor", {"Tanisha"}, "oa_dm1", {"Major"});
+}
+
+// A Tournament cycle reaches its second map when the first duel ends by
+// itself: it is played under Free-for-all rules, whose match end runs the
+// script's next step (Tournament rules would restart the first map). A bot
+// added from the console stands in for the player; it stays through the map
+// change as a connected player does.
+void TestEngine::tournamentMovesOnByItself() {
+  GameFolder game(QStringLiteral("+set timescale 10"));
+  auto w = window(game, 1);
+  w->TrackBar1->setValue(2);
+  pickMap(*w, 0, "aggressor");
+  pickMap(*w, 1, "oa_dm1");
+  w->CheckListBoxRed[0]->setCurrentRow(itemOf(w->CheckListBoxRed[0], "Tanisha"));
+  w->CheckListBoxRed[1]->setCurrentRow(itemOf(w->CheckListBoxRed[1], "Major"));
+  createAndRun(*w, game);
+
+  const int loaded1 = waitFor(game, 0, {initGame(QStringLiteral("aggressor"))});
+  QVERIFY2(loaded1 >= 0, qPrintable("first map did not load:\n" + game.console().right(3000)));
+  const QString start = game.console();
+  const qsizetype lineStart = start.lastIndexOf(QLatin1Char('\n'), loaded1) + 1;
+  const QString initLine =
+      start.mid(lineStart, start.indexOf(QLatin1Char('\n'), loaded1) - lineStart);
+  QVERIFY2(initLine.contains(QLatin1String("\\g_gametype\\0\\")), qPrintable(initLine));
+  QVERIFY2(waitFor(game, loaded1, {connectedLine(QStringLiteral("Tanisha"))}) >= 0,
+           qPrintable(game.console().mid(loaded1)));
+  const int mark = game.console().size();
+  game.send("addbot Sarge");
+  game.send("fraglimit 1");
+  game.send("timelimit 1");
+
+  // Nobody types "vstr nextmap": the match ends, then the cycle moves on.
+  const int loaded2 =
+      waitFor(game, mark, {QStringLiteral("Exit: "), initGame(QStringLiteral("oa_dm1"))}, 180);
+  QVERIFY2(loaded2 >= 0, qPrintable("the second map did not come:\n" + game.console().mid(mark)));
+  const QString log = game.console();
+  QVERIFY2(log.indexOf(QLatin1String("Exit: "), mark) < log.lastIndexOf(initGame("oa_dm1")),
+           qPrintable(log.mid(mark)));
+  QVERIFY2(waitFor(game, loaded2, {kickedLine(QStringLiteral("Tanisha")),
+                                   connectedLine(QStringLiteral("Major"))}) >= 0,
+           qPrintable(game.console().mid(loaded2)));
 }
 
 void TestEngine::teamDeathmatch() {

@@ -64,9 +64,9 @@ TEST(BuildScript, FreeForAllWorkedExample) {
                 "Gale;kick Hawk;\"\n"
                 "set kick_2sec \"kick Iris;kick Jade;\"\n"
                 "\n"
-                "set m1 \"vstr kick_2pri; vstr kick_2sec; map alpha; vstr add_1pri; vstr add_1sec; "
+                "set m1 \"map alpha; vstr kick_2pri; vstr kick_2sec; vstr add_1pri; vstr add_1sec; "
                 "set nextmap \"vstr m2\"; \"\n"
-                "set m2 \"vstr kick_1pri; vstr kick_1sec; map bravo; vstr add_2pri; vstr add_2sec; "
+                "set m2 \"map bravo; vstr kick_1pri; vstr kick_1sec; vstr add_2pri; vstr add_2sec; "
                 "set nextmap \"vstr m1\"; \"\n"
                 "\n"
                 "vstr m1\n");
@@ -92,9 +92,9 @@ TEST(BuildScript, TeamWorkedExampleForEveryTeamRules) {
                   "set kick_2r \"kick Dart;\"\n"
                   "set kick_2b \"kick Echo;kick Flint;\"\n"
                   "\n"
-                  "set m1 \"vstr kick_2r; vstr kick_2b; map alpha; vstr add_1r; vstr add_1b; set "
+                  "set m1 \"map alpha; vstr kick_2r; vstr kick_2b; vstr add_1r; vstr add_1b; set "
                   "nextmap \"vstr m2\"; \"\n"
-                  "set m2 \"vstr kick_1r; vstr kick_1b; map bravo; vstr add_2r; vstr add_2b; set "
+                  "set m2 \"map bravo; vstr kick_1r; vstr kick_1b; vstr add_2r; vstr add_2b; set "
                   "nextmap \"vstr m1\"; \"\n"
                   "\n"
                   "vstr m2\n")
@@ -109,8 +109,8 @@ TEST(BuildScript, TournamentWorkedExample) {
   in.Slots[0].Red = {"Hawk"};  // ticks play no part in Tournament
   EXPECT_EQ(joined(buildScript(in)),
             std::string(kHead) +
-                "set m1 \"kick Bolt; map alpha; addbot Ace; set nextmap \"vstr m2\"; \"\n"
-                "set m2 \"kick Ace; map bravo; addbot Bolt; set nextmap \"vstr m1\"; \"\n"
+                "set m1 \"map alpha; kick Bolt; addbot Ace; set nextmap \"vstr m2\"; \"\n"
+                "set m2 \"map bravo; kick Ace; addbot Bolt; set nextmap \"vstr m1\"; \"\n"
                 "\n"
                 "vstr m1\n");
 }
@@ -142,7 +142,7 @@ TEST(BuildScript, FreeForAllSplitsAfterEightPicks) {
     EXPECT_EQ(lines[10], c.picks == 9 ? "set kick_1sec \"kick B9;\"" : "set kick_1sec \"\"");
     // One map: it kicks its own bots and comes back to itself.
     EXPECT_EQ(lines[12],
-              "set m1 \"vstr kick_1pri; vstr kick_1sec; map alpha; vstr add_1pri; vstr add_1sec; "
+              "set m1 \"map alpha; vstr kick_1pri; vstr kick_1sec; vstr add_1pri; vstr add_1sec; "
               "set nextmap \"vstr m1\"; \"");
   }
 }
@@ -177,7 +177,7 @@ TEST(BuildScript, CommentUpperCasesMapNamesByteForByte) {
   in.Slots[0].TourneyBot = "Ace";
   const std::vector<std::string> lines = buildScript(in);
   EXPECT_EQ(lines[4], "// MA\xc8KA - Alpha");
-  EXPECT_EQ(lines[6], "set m1 \"kick Ace; map ma\xe8ka; addbot Ace; set nextmap \"vstr m1\"; \"");
+  EXPECT_EQ(lines[6], "set m1 \"map ma\xe8ka; kick Ace; addbot Ace; set nextmap \"vstr m1\"; \"");
 }
 
 // ---- Launch arguments --------------------------------------------------------
@@ -215,7 +215,7 @@ const std::string kWorkedLine =
     "g_motd \"Tarvenol rules!\" +set g_teamAutoJoin 0 +set com_hunkmegs 56 +set sv_maxclients 10 "
     "+set dmflags 384 +set wpflags 1 +set model \"alpha/red\" +set headmodel \"alpha/red\" +set "
     "sv_pure 0 +set g_friendlyFire 1 +set g_quadfactor 3 +set g_doWarmup 0 +set g_warmup 35 +set "
-    "timelimit 15 +set fraglimit 10 +set capturelimit 20 +set bot_nochat 1";
+    "timelimit 15 +set fraglimit 10 +set capturelimit 20 +set bot_nochat 0";
 
 }  // namespace
 
@@ -228,7 +228,23 @@ TEST(BuildCommandLine, FragmentsThatVary) {
     std::string expected;  // a part of the line
   } cases[] = {
       {"free for all", [](CommandLineInput& in) { in.Rules = 0; }, " +set g_gametype 0 +set name"},
-      {"tournament", [](CommandLineInput& in) { in.Rules = 1; }, " +set g_gametype 1 +set name"},
+      // A Tournament cycle of several maps is played as duels under Free-for-all rules.
+      {"tournament, one map", [](CommandLineInput& in) { in.Rules = 1; },
+       " +set g_gametype 1 +set name"},
+      {"tournament, two maps",
+       [](CommandLineInput& in) {
+         in.Rules = 1;
+         in.Maps = 2;
+       },
+       " +set g_gametype 0 +set name"},
+      {"tournament, ten maps",
+       [](CommandLineInput& in) {
+         in.Rules = 1;
+         in.Maps = 10;
+       },
+       " +set g_gametype 0 +set name"},
+      {"team deathmatch, two maps", [](CommandLineInput& in) { in.Maps = 2; },
+       " +set g_gametype 3 +set name"},
       {"no rules", [](CommandLineInput& in) { in.Rules = -1; }, " +set g_gametype -1 +set name"},
       {"ctf", [](CommandLineInput& in) { in.Rules = 3; }, " +set g_gametype 4 +set name"},
       {"team mod",
@@ -298,11 +314,12 @@ TEST(BuildCommandLine, FragmentsThatVary) {
          in.Pure = true;
          in.FriendlyFire = false;
          in.DoWarmup = true;
-         in.BotChat = false;
        },
        " +set sv_pure 1 +set g_friendlyFire 0 +set g_quadfactor 3 +set g_doWarmup 1 "},
       {"negative numbers", [](CommandLineInput& in) { in.TimeLimit = -5; }, " +set timelimit -5 "},
-      {"bot chat off", [](CommandLineInput& in) { in.BotChat = false; }, " +set bot_nochat 0"},
+      // "Bots are allowed to talk": ticked lets them talk.
+      {"bots talk", [](CommandLineInput& in) { in.BotChat = true; }, " +set bot_nochat 0"},
+      {"bots silent", [](CommandLineInput& in) { in.BotChat = false; }, " +set bot_nochat 1"},
   };
   for (const Case& c : cases) {
     CommandLineInput in = workedExample();

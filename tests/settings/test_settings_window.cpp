@@ -196,7 +196,7 @@ void TestSettingsWindow::firstStartShowsTheDefaults() {
       {"UpDown4.enabled", "false"},   // ...so its spinner is off
       {"UpDown5", "3"},
       {"UpDown6", "4"},
-      {"UpDown7", "56"},
+      {"UpDown7", "128"},             // what OpenArena with bots needs
       {"Edit1", "My(copyright MS) Server"},
       {"Edit2", "Tarvenol rules!"},
       {"Edit8", "Marvok"},
@@ -260,7 +260,7 @@ void TestSettingsWindow::everyControlSurvivesARestart() {
     // Spinners after the boxes: the manual flag numbers are enabled now.
     const std::pair<TSpinner*, int> spinners[] = {
         {w->UpDown1, 33}, {w->UpDown2, 44},  {w->UpDown3, 55},   {w->UpDown4, 66},
-        {w->UpDown5, 7},  {w->UpDown6, 6},   {w->UpDown7, 128},  {w->UpDown10, 777},
+        {w->UpDown5, 7},  {w->UpDown6, 6},   {w->UpDown7, 200},  {w->UpDown10, 777},
         {w->UpDown11, 4321}};
     for (const auto& [spinner, value] : spinners) spinner->setValue(value);
     // The human counts follow the arrows, not typed numbers.
@@ -317,6 +317,8 @@ void TestSettingsWindow::readingCases_data() {
   row("timelimit low 16 bits", "timelimit=65541", "", "UpDown2", "5");
   row("quadfactor -1 in 16 bits", "quadfactor=65535", "", "UpDown5", "0");
   row("ram=512", "ram=512", "", "UpDown7", "256");
+  row("ram=56 kept", "ram=56", "", "UpDown7", "56");
+  row("ram unreadable", "ram=lots", "", "UpDown7", "128");
   row("dmflags=0", "", "dmflags=0", "UpDown11", "1");
   row("wpflags=70000", "", "wpflags=70000", "UpDown10", "4464");
   row("crccheck=2", "crccheck=2", "", "CheckBox2", "true");

@@ -25,7 +25,7 @@ bool installed() {
          QFile::exists(QString::fromLatin1(kData) + QStringLiteral("/baseoa/pak0.pk3"));
 }
 
-GameFolder::GameFolder() {
+GameFolder::GameFolder(const QString& before) {
   QDir().mkpath(baseq3());
   const QString wrapper =
       QStringLiteral(
@@ -33,9 +33,9 @@ GameFolder::GameFolder() {
           "echo $$ > '%1/engine.pid'\n"
           "exec %2 +set com_basegame baseoa +set fs_basepath %3 "
           "+set fs_homepath '%1' +set fs_game baseq3 +set dedicated 1 "
-          "+set com_legacyprotocol 71 +set com_protocol 71 \"$@\" "
+          "+set com_legacyprotocol 71 +set com_protocol 71 %4 \"$@\" "
           "< '%1/console.in' > '%1/console.log' 2>&1\n")
-          .arg(path(), QString::fromLatin1(kEngine), QString::fromLatin1(kData));
+          .arg(path(), QString::fromLatin1(kEngine), QString::fromLatin1(kData), before);
   QFile file(path() + QStringLiteral("/oa-wrapper"));
   if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the wrapper");
   file.write(wrapper.toUtf8());
@@ -85,10 +85,15 @@ QByteArray GameFolder::options(int rules) const {
 }
 
 int waitFor(const GameFolder& game, int from, const QStringList& wanted, int seconds) {
+  return waitFor([&game] { return game.console(); }, from, wanted, seconds);
+}
+
+int waitFor(const std::function<QString()>& console, int from, const QStringList& wanted,
+            int seconds) {
   QElapsedTimer timer;
   timer.start();
   while (timer.elapsed() < seconds * 1000) {
-    const QString log = game.console();
+    const QString log = console();
     int end = from;
     bool all = true;
     for (const QString& text : wanted) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <set>
 
 #include "ui/TForm1.h"
@@ -20,10 +21,12 @@ bool installed();
 
 // A game folder whose program is a small wrapper that starts the dedicated
 // server with the arguments it receives, reading its console from a FIFO and
-// writing it to a log. The server never outlives the object.
+// writing it to a log. The server never outlives the object. `before` is put
+// in front of the program's own arguments (such as "+set timescale 10", which
+// the server refuses once it runs).
 class GameFolder {
  public:
-  GameFolder();
+  explicit GameFolder(const QString& before = QString());
   ~GameFolder();
   QString path() const { return FDir.path(); }
   QString baseq3() const { return FDir.path() + QStringLiteral("/baseq3"); }
@@ -40,6 +43,8 @@ class GameFolder {
 
 // Waits until the console shows every text of `wanted` after position `from`;
 // returns the position after the last of them, or -1 on time-out.
+int waitFor(const std::function<QString()>& console, int from, const QStringList& wanted,
+            int seconds = 60);
 int waitFor(const GameFolder& game, int from, const QStringList& wanted, int seconds = 60);
 // The bots that entered the game in the console between two positions.
 std::set<QString> connectedBetween(const QString& log, int from, int to);

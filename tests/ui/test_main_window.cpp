@@ -86,7 +86,7 @@ std::vector<ControlRow> controlTable() {
       {"UpDown5", "TSpinner", {}, 3, 0, 100, {}, true},
       {"Label21", "QLabel", S("Amount of RAM available to Quake:"), X, 0, 0,
        S("Q3A console command: com_hunkmegs"), true},
-      {"UpDown7", "TSpinner", {}, 56, 56, 256, {}, true},
+      {"UpDown7", "TSpinner", {}, 128, 56, 256, {}, true},
       {"Label22", "QLabel", S("MB"), X, 0, 0, {}, true},
       {"RadioSkill", "TRadioGroup", S("Bot Skill"), 3, 0, 0, {}, true},
       {"GroupBox7", "QGroupBox", S("Human players"), X, 0, 0, {}, true},

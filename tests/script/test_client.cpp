@@ -1,0 +1,296 @@
+// The written cycle in the real OpenArena client (Debian's openarena) under a
+// private Xvfb server, as a player meets it: a two-map Team Deathmatch cycle
+// plays its first map to a natural end, the player ends the intermission with
+// a key, and after the map change the player's own client knows every bot of
+// the second map by name and prints no kill message with an empty name.
+//
+// The client's console goes to its standard output. Inside the player's own
+// game it shows neither bots joining nor leaving, so a key bound in the test's
+// autoexec.cfg prints the server's `status` and the client's `configstrings`,
+// whose player entries hold the names the player's scoreboard and kill
+// messages use.
+#include <signal.h>
+#include <sys/prctl.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include "tests/support/EngineSupport.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Dialogs.h"
+
+using namespace TestSupport;
+using namespace EngineSupport;
+
+namespace {
+
+const char* const kClient = "/usr/games/openarena";
+const QStringList kMap1Red = {"Sarge", "Kyonshi"}, kMap1Blue = {"Major", "Angelyss"};
+const QStringList kMap2Red = {"Jenna", "Tanisha"}, kMap2Blue = {"Rai", "Grism"};
+
+// The match end the client prints, in a team game.
+const QRegularExpression kMatchEnd(QStringLiteral("hit the fraglimit|Timelimit hit"));
+// A kill message: the victim's name, "^7", then one of the game's phrases.
+const QRegularExpression kKill(
+    QStringLiteral("^(.*?)\\^7 (was (?!kicked)|ate |almost dodged|tried to invade|cratered|"
+                   "sank like|saw the light|melted|suicides|killed |blew |tripped |should have|"
+                   "does a back flip)"),
+    QRegularExpression::MultilineOption);
+// A name left empty: "^7" with nothing of a name before it.
+const QRegularExpression kEmptyName(QStringLiteral("(^|\\s)\\^7('s|\\s|$)"));
+// A player entry of the client's configstrings dump.
+const QRegularExpression kPlayer(QStringLiteral("^\\s*(\\d+): n\\\\([^\\\\]*)\\\\"),
+                                 QRegularExpression::MultilineOption);
+
+// A private X server of the game window's size, so the pointer is always over
+// the window and the keys reach it.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    FServer.setProgram(QStringLiteral("Xvfb"));
+    FServer.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
+                          QStringLiteral("-screen"), QStringLiteral("0"),
+                          QStringLiteral("320x240x24"), QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp")});
+    // The server, and with it the game on it, ends with the test even when
+    // the test is killed.
+    FServer.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    FServer.start();
+    QElapsedTimer timer;
+    timer.start();
+    while (FNumber.isEmpty() && timer.elapsed() < 20000 &&
+           FServer.state() != QProcess::NotRunning) {
+      FServer.waitForReadyRead(500);
+      FOutput += FServer.readAllStandardOutput();
+      if (FOutput.contains('\n')) FNumber = QString::fromLatin1(FOutput.trimmed());
+    }
+  }
+  ~VirtualDisplay() {
+    FServer.terminate();
+    if (!FServer.waitForFinished(3000)) FServer.kill();
+    FServer.waitForFinished(3000);
+  }
+  QString name() const { return FNumber.isEmpty() ? QString() : QLatin1Char(':') + FNumber; }
+
+  // Runs xdotool on this display: keys and clicks as a player gives them.
+  bool xdotool(const QStringList& arguments) const {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), name());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("xdotool"), arguments);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  }
+
+ private:
+  QProcess FServer;
+  QByteArray FOutput;
+  QString FNumber;
+};
+
+// A home folder for the client. Debian's launcher keeps the game's files in
+// $HOME/.openarena, so the test's own HOME gives the client a fresh folder:
+// the base folder is <home>/.openarena/baseoa, six letters like baseq3, and
+// the game folder <home>/.openarena holds the program, a wrapper that starts
+// the client on the display and keeps its console in a log. The small window
+// and the silence are set in autoexec.cfg, not on the command line: the engine
+// takes at most 31 "+" commands, and Debian's launcher and the program's own
+// arguments use 29 of them.
+class ClientHome {
+ public:
+  explicit ClientHome(const QString& display) {
+    QDir().mkpath(baseoa());
+    write(baseoa() + QStringLiteral("/autoexec.cfg"),
+          "seta r_mode -1\nseta r_customwidth 320\nseta r_customheight 240\n"
+          "seta r_fullscreen 0\nseta s_initsound 0\nseta com_maxfps 30\n"
+          "bind F9 \"status; configstrings\"\n");
+    // The client never outlives the test, even when the test is killed.
+    const QString wrapper =
+        QStringLiteral(
+            "#!/bin/sh\n"
+            "HOME='%2' DISPLAY='%3' %4 \"$@\" < /dev/null > '%1/console.log' 2>&1 &\n"
+            "echo $! > '%1/client.pid'\n"
+            "while kill -0 %5 2>/dev/null && kill -0 $! 2>/dev/null; do sleep 1; done\n"
+            "kill -9 $! 2>/dev/null\n")
+            .arg(game(), FDir.path(), display, QString::fromLatin1(kClient))
+            .arg(QCoreApplication::applicationPid());
+    write(game() + QStringLiteral("/oa-client"), wrapper.toUtf8());
+    QFile(game() + QStringLiteral("/oa-client"))
+        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  ~ClientHome() {
+    QFile file(game() + QStringLiteral("/client.pid"));
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const pid_t pid = pid_t(file.readAll().trimmed().toInt());
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    QElapsedTimer timer;
+    timer.start();
+    while (::kill(pid, 0) == 0 && timer.elapsed() < 3000) QThread::msleep(50);
+    ::kill(pid, SIGKILL);
+  }
+  QString game() const { return FDir.path() + QStringLiteral("/.openarena"); }
+  QString baseoa() const { return game() + QStringLiteral("/baseoa"); }
+  QString console() const {
+    QFile file(game() + QStringLiteral("/console.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+  }
+
+ private:
+  static void write(const QString& name, const QByteArray& bytes) {
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(name));
+    file.write(bytes);
+  }
+  QTemporaryDir FDir;
+};
+
+// Waits until `found` finds something in the console after `from`, doing
+// `step` between looks; returns where it was found, or -1 on time-out.
+int waitUntil(
+    const ClientHome& home, int from, int seconds, const std::function<int(const QString&)>& found,
+    const std::function<void()>& step = [] { QThread::msleep(500); }) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < seconds * 1000) {
+    const QString log = home.console();
+    if (const int at = found(log.mid(from)); at >= 0) return from + at;
+    step();
+  }
+  return -1;
+}
+
+}  // namespace
+
+class TestClient : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void teamCycleKeepsTheBotsNamedAfterTheMapChange();
+};
+
+void TestClient::initTestCase() {
+  if (!QFile::exists(QString::fromLatin1(kClient)))
+    QSKIP("the OpenArena client is not installed (Debian package openarena)");
+  for (const char* tool : {"Xvfb", "xdotool"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+}
+
+void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
+  VirtualDisplay display;
+  QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+  ClientHome home(display.name());
+  Sandbox sandbox;
+
+  // The window as a user leaves it: Team Deathmatch, limits of 1, the
+  // default memory, the base folder in the client's home.
+  const QStringList bots = kMap1Red + kMap1Blue + kMap2Red + kMap2Blue;
+  QByteArray ini = "[Maps]\r\noa_dm1=\"OA DM 1\",1,0,1\r\naggressor=Aggressor,1,0,1\r\n[Bots]\r\n";
+  for (const QString& bot : bots)
+    ini += bot.toLatin1() + "=1," + bot.toLower().toLatin1() + "_default\r\n";
+  ini +=
+      "[Options]\r\nlastRules=2\r\nfraglimit=1\r\ntimelimit=1\r\nscriptname=tarvtest\r\n"
+      "gameprogram=oa-client\r\nbaseq3dir=" +
+      QFile::encodeName(home.baseoa()) + "\r\n";
+  sandbox.writeIni(ini);
+  for (const char* map : {"oa_dm1", "aggressor"})
+    sandbox.writeJpeg(QStringLiteral("maps/%1.jpg").arg(QLatin1String(map)));
+  for (const QString& bot : bots)
+    for (const char* variant : {"_default", "_red", "_blue"})
+      sandbox.writeJpeg(QStringLiteral("players/%1%2.jpg").arg(bot.toLower(), variant));
+  auto w = makeWindow();
+  QVERIFY(Dialogs::shown().empty());
+  w->TrackBar1->setValue(2);
+  pickMap(*w, 0, QStringLiteral("oa_dm1"));
+  pickMap(*w, 1, QStringLiteral("aggressor"));
+  tick(*w, 0, true, kMap1Red);
+  tick(*w, 0, false, kMap1Blue);
+  tick(*w, 1, true, kMap2Red);
+  tick(*w, 1, false, kMap2Blue);
+  w->Button3->click();
+  QVERIFY2(QFile::exists(home.baseoa() + QStringLiteral("/tarvtest.cfg")), "no script");
+  for (const Dialogs::Shown& box : Dialogs::shown())
+    QVERIFY2(box.icon == Dialogs::Icon::Information, qPrintable(box.text));
+
+  auto text = [](const QString& wanted) {
+    return [wanted](const QString& log) { return int(log.indexOf(wanted)); };
+  };
+  auto matchEnd = [](const QString& log) {
+    const QRegularExpressionMatch m = kMatchEnd.match(log);
+    return m.hasMatch() ? int(m.capturedStart()) : -1;
+  };
+  auto tail = [&home](int from) { return home.console().mid(from).right(4000).toLocal8Bit(); };
+
+  // The first map is played to its end.
+  // Every wait is bounded; together they stay within the test's time-out.
+  const int map1 = waitUntil(home, 0, 90, text(QStringLiteral("Server: oa_dm1")));
+  QVERIFY2(map1 >= 0, tail(0).constData());
+  const int end1 = waitUntil(home, map1, 150, matchEnd);
+  QVERIFY2(end1 >= 0, tail(map1).constData());
+
+  // The player ends the intermission: the attack key, held briefly.
+  const int map2 = waitUntil(home, end1, 60, text(QStringLiteral("Server: aggressor")), [&] {
+    display.xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("sleep"),
+                     QStringLiteral("0.3"), QStringLiteral("keyup"), QStringLiteral("ctrl")});
+    QThread::msleep(1500);
+  });
+  QVERIFY2(map2 >= 0, tail(end1).constData());
+
+  // Once the player is in the second map, the client's own list of players.
+  int pressed = map2;
+  const int dump = waitUntil(
+      home, map2, 90,
+      [&](const QString&) {
+        const QString log = home.console();
+        return int(log.indexOf(QLatin1String("\\mapname\\aggressor\\"), pressed)) - map2;
+      },
+      [&] {
+        pressed = home.console().size();
+        display.xdotool({QStringLiteral("key"), QStringLiteral("F9")});
+        QThread::msleep(2000);
+      });
+  QVERIFY2(dump >= 0, tail(map2).constData());
+  QThread::msleep(1000);  // the rest of the dump
+  const QString listing = home.console().mid(dump);
+  QStringList named;  // the player entries, from configstring 544 on
+  for (auto it = kPlayer.globalMatch(listing.left(listing.indexOf(QLatin1String("\nmap: "))));
+       it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.captured(1).toInt() >= 544) named << m.captured(2);
+  }
+  QStringList expected = kMap2Red + kMap2Blue + QStringList{w->Edit8->text()};
+  named.sort();
+  expected.sort();
+  QCOMPARE(named, expected);
+
+  // The second map's match ends too (perhaps already before the listing);
+  // every kill message since the change names both players.
+  const int end2 = waitUntil(home, map2, 150, matchEnd);
+  QVERIFY2(end2 >= 0, tail(map2).constData());
+  QThread::msleep(1000);
+  const QString since = home.console().mid(map2);
+  int kills = 0;
+  for (auto it = kKill.globalMatch(since); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const int lineEnd = since.indexOf(QLatin1Char('\n'), m.capturedStart());
+    const QString line = since.mid(m.capturedStart(), lineEnd - m.capturedStart());
+    QVERIFY2(!kEmptyName.match(line).hasMatch(), qPrintable(line));
+    qInfo("%s", qPrintable(line));
+    ++kills;
+  }
+  QVERIFY2(kills > 0, qPrintable(since.right(4000)));
+}
+
+QTEST_MAIN(TestClient)
+#include "test_client.moc"
