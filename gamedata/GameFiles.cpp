@@ -69,6 +69,11 @@ GameArchive::~GameArchive() {
 std::unique_ptr<GameArchive> GameArchive::open(const std::string& path, std::string& error) {
   {
     QFile file(QFile::decodeName(path.c_str()));
+    // Opening a pipe or a device for reading could wait for ever.
+    if (const QFileInfo info(file); info.exists() && !info.isFile()) {
+      error = "not a regular file";
+      return nullptr;
+    }
     if (file.open(QIODevice::ReadOnly)) {
       error = directoryProblem(std::uint64_t(file.size()), [&](std::uint64_t at, std::size_t n) {
         const QByteArray bytes = file.seek(qint64(at)) ? file.read(qint64(n)) : QByteArray();

@@ -249,8 +249,8 @@ Child runTool(const QTemporaryDir& dir, const std::vector<std::string>& args) {
 }
 
 // Four 8192 x 8192 levelshots run-length encoded into a few KiB, a levelshot
-// as large as the bounds allow, and an archive stating a quarter of a million
-// members: the import stays under 128 MiB and ends normally.
+// as large as the bounds allow, and an archive of 400,000 members: the import
+// stays under 128 MiB and ends normally.
 TEST_F(PictureRun, HostileArchivesStayUnderTheMemoryBound) {
   Members bomb = {{"scripts/arenas.txt",
                    "{ map m0 type ffa } { map m1 type ffa } { map m2 type ffa } "
@@ -260,7 +260,7 @@ TEST_F(PictureRun, HostileArchivesStayUnderTheMemoryBound) {
                     tga(8192, 8192, qRgba(200, 0, 0, 255), true, true)});
   writeZip(data("bomb.pk3"), bomb);
   writeZip(data("big.pk3"), {{"levelshots/big.tga", tga(2048, 2048, qRgb(0, 200, 0), false)}});
-  writeEmptyMembers(data("many.pk3"), 250000,
+  writeEmptyMembers(data("many.pk3"), 400000,
                     [](std::size_t i) { return "levelshots/" + std::to_string(i) + ".tga"; });
   ASSERT_LT(QFileInfo(data("bomb.pk3")).size(), 64 * 1024);
 
@@ -275,7 +275,7 @@ TEST_F(PictureRun, HostileArchivesStayUnderTheMemoryBound) {
                              ".tga: picture too large: 8192 x 8192 pixels"),
               std::string::npos)
         << child.err;
-  EXPECT_NE(child.err.find("many.pk3: cannot open the archive (it states 250000 members"),
+  EXPECT_NE(child.err.find("many.pk3: cannot open the archive (it states 400000 members"),
             std::string::npos)
       << child.err;
   const Jpeg::Result big = Jpeg::load(QFile::encodeName(home("maps/big.jpg")).toStdString());
