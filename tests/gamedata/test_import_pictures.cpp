@@ -2,8 +2,8 @@
 // at most 512 x 512 with their aspect kept, found in the formats and the order
 // the engine's renderer uses, and a skin without its own icon taking the
 // model's icon_default as the game's menus do.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
