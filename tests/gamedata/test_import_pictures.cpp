@@ -258,6 +258,9 @@ TEST_F(PictureRun, HostileArchivesStayUnderTheMemoryBound) {
   for (int i = 0; i < 4; ++i)
     bomb.push_back({"levelshots/m" + std::to_string(i) + ".tga",
                     tga(8192, 8192, qRgba(200, 0, 0, 255), true, true)});
+  for (const char* map : {"m0", "m1", "m2", "m3", "big"})
+    for (const char* file : {".bsp", ".aas"})
+      bomb.push_back({std::string("maps/") + map + file, "map"});
   writeZip(data("bomb.pk3"), bomb);
   writeZip(data("big.pk3"), {{"levelshots/big.tga", tga(2048, 2048, qRgb(0, 200, 0), false)}});
   writeEmptyMembers(data("many.pk3"), 400000,
@@ -396,7 +399,9 @@ TEST_F(PictureRun, LevelshotsInEveryFormatInTheEnginesOrder) {
       {"a damaged TGA gives way", {{"tga", "damaged"}, {"png", yellow}}, "redgreen"},
   };
   for (const Case& c : cases) {
-    Members members = {{"scripts/arenas.txt", "{ map m type ffa }"}};
+    Members members = {{"scripts/arenas.txt", "{ map m type ffa }"},
+                       {"maps/m.bsp", "map"},
+                       {"maps/m.aas", "navigation"}};
     for (const auto& [extension, bytes] : c.shots)
       members.push_back({"levelshots/M." + extension, bytes});
     QDir(data()).removeRecursively();
@@ -413,8 +418,9 @@ TEST_F(PictureRun, LevelshotsInEveryFormatInTheEnginesOrder) {
 TEST_F(PictureRun, ASkinWithoutItsOwnIconTakesTheModelsDefault) {
   writeZip(data("pak0.pk3"),
            {{"scripts/bots.txt",
-             "{ name Grism model sarge/classic } { name Wraith model sarge/ghost }"
-             " { name Lonely model lone }"},
+             "{ name Grism model sarge/classic aifile bots/grism_c.c }"
+             " { name Wraith model sarge/ghost aifile bots/wraith_c.c }"
+             " { name Lonely model lone aifile bots/lonely_c.c }"},
             {"models/players/sarge/icon_default.png", png(8, 8, Qt::yellow)},
             {"models/players/sarge/icon_red.tga", tga(8, 8, qRgb(255, 0, 0), false)},
             {"models/players/sarge/icon_blue.png", png(8, 8, Qt::blue)},
