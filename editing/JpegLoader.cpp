@@ -1,6 +1,8 @@
 #include "editing/JpegLoader.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -65,6 +67,9 @@ struct Job {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
   QSize frame;
+  QSize box;  // when valid, the frame is the picture fitted into it
+  Limits limits;
+  QSize size;
   QImage image;
   QString error;
   unsigned char* cmykRow = nullptr;  // from libjpeg's pool; freed with it
@@ -76,13 +81,13 @@ constexpr J_COLOR_SPACE kRgb32 = JCS_EXT_BGRX;
 constexpr J_COLOR_SPACE kRgb32 = JCS_EXT_XRGB;
 #endif
 
-QString tooLarge(JDIMENSION w, JDIMENSION h) {
+QString tooLarge(JDIMENSION w, JDIMENSION h, const Limits& limits) {
   return QStringLiteral("Picture too large: %1 x %2 pixels (at most %3 pixels a side and %4 "
                         "pixels in all)")
       .arg(w)
       .arg(h)
-      .arg(kMaxSide)
-      .arg(kMaxPixels);
+      .arg(limits.maxSide)
+      .arg(limits.maxPixels);
 }
 
 // Adobe's CMYK pictures store inverted ink values; plain ones do not.
@@ -112,10 +117,17 @@ bool run(Job* job) {
 
   jpeg_read_header(cinfo, TRUE);
   const JDIMENSION w = cinfo->image_width, h = cinfo->image_height;
-  if (w > JDIMENSION(kMaxSide) || h > JDIMENSION(kMaxSide) ||
-      (long long)w * (long long)h > kMaxPixels) {
-    job->error = tooLarge(w, h);
+  job->size = QSize(int(std::min<JDIMENSION>(w, INT_MAX)), int(std::min<JDIMENSION>(h, INT_MAX)));
+  const Limits& limits = job->limits;
+  if (w > JDIMENSION(limits.maxSide) || h > JDIMENSION(limits.maxSide) ||
+      (long long)w * (long long)h > limits.maxPixels) {
+    job->error = tooLarge(w, h, limits);
     return false;
+  }
+  if (job->box.isValid()) {
+    // The picture fitted into the box, rounded up so that the scale covers it.
+    const double f = std::min({1.0, double(job->box.width()) / w, double(job->box.height()) / h});
+    job->frame = QSize(std::max(1, int(std::ceil(w * f))), std::max(1, int(std::ceil(h * f))));
   }
 
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
@@ -172,10 +184,12 @@ bool run(Job* job) {
 // Sets up the decompressor with our error manager, lets `source` attach the
 // input, and decodes. The decompressor is destroyed whatever happens.
 template <class Source>
-Result decodeWith(QSize frame, Source&& source) {
+Result decodeWith(QSize frame, QSize box, const Limits& limits, Source&& source) {
   Job job;
   std::memset(&job.cinfo, 0, sizeof job.cinfo);
   job.frame = frame;
+  job.box = box;
+  job.limits = limits;
   job.cinfo.err = jpeg_std_error(&job.err.pub);
   job.err.pub.error_exit = onError;
   job.err.pub.emit_message = onMessage;
@@ -188,12 +202,13 @@ Result decodeWith(QSize frame, Source&& source) {
     job.error = withPeriod(QString::fromLatin1(job.err.message));
   } else {
     jpeg_create_decompress(&job.cinfo);
-    job.cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+    job.cinfo.mem->max_memory_to_use = limits.maxMemory;
     source(&job.cinfo);
     ok = run(&job);
   }
   jpeg_destroy_decompress(&job.cinfo);
   Result result;
+  result.size = job.size;
   if (ok)
     result.image = std::move(job.image);
   else
@@ -247,7 +262,8 @@ constexpr qsizetype kMaxFileInMemory = 16 * 1024 * 1024;
 Result load(const std::string& path, QSize frame) {
   std::FILE* file = openFile(path);
   if (!file) return cannotOpen(path);
-  Result result = decodeWith(frame, [file](j_decompress_ptr cinfo) { jpeg_stdio_src(cinfo, file); });
+  Result result = decodeWith(frame, QSize(), Limits(),
+                             [file](j_decompress_ptr cinfo) { jpeg_stdio_src(cinfo, file); });
   std::fclose(file);
   return result;
 }
@@ -298,11 +314,23 @@ Result PictureCache::load(const std::string& path, QSize frame) {
   return result;
 }
 
+namespace {
+
+void memorySource(j_decompress_ptr cinfo, const QByteArray& bytes) {
+  jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
+               static_cast<unsigned long>(bytes.size()));
+}
+
+}  // namespace
+
 Result decode(const QByteArray& bytes, QSize frame) {
-  return decodeWith(frame, [&bytes](j_decompress_ptr cinfo) {
-    jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                 static_cast<unsigned long>(bytes.size()));
-  });
+  return decodeWith(frame, QSize(), Limits(),
+                    [&bytes](j_decompress_ptr cinfo) { memorySource(cinfo, bytes); });
+}
+
+Result decodeToFit(const QByteArray& bytes, QSize box, const Limits& limits) {
+  return decodeWith(QSize(), box.expandedTo(QSize(1, 1)), limits,
+                    [&bytes](j_decompress_ptr cinfo) { memorySource(cinfo, bytes); });
 }
 
 }  // namespace Jpeg

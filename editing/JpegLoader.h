@@ -24,7 +24,15 @@ inline constexpr long kMaxDecoderMemory = 512L * 1024 * 1024;
 struct Result {
   QImage image;   // the decoded picture; null on failure
   QString error;  // why it failed, worded as the error box shows it
+  QSize size;     // the picture's own size, as its header states it (once read)
   bool ok() const { return error.isEmpty(); }
+};
+
+// Bounds of one decode; the defaults are the window's.
+struct Limits {
+  int maxSide = kMaxSide;
+  long long maxPixels = kMaxPixels;
+  long maxMemory = kMaxDecoderMemory;
 };
 
 // Decodes the JPEG file at `path` (the file name's bytes, as the file system
@@ -38,6 +46,12 @@ Result load(const std::string& path, QSize frame = QSize());
 
 // The same for a picture held in memory.
 Result decode(const QByteArray& bytes, QSize frame = QSize());
+
+// Decodes a picture held in memory for showing at most `box` in size with its
+// aspect kept: at the smallest DCT scale that still covers the picture fitted
+// into `box` (a picture that already fits is decoded at full size), within
+// `limits`. The caller scales the rest of the way.
+Result decodeToFit(const QByteArray& bytes, QSize box, const Limits& limits);
 
 // The numerator (over 8) of the scale `load` uses for a picture of `picture`
 // pixels shown in `frame`: 8 when the frame is empty or only full size covers it.

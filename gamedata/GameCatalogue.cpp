@@ -245,7 +245,10 @@ bool isWanted(std::string_view path) {
     return (depth(0) <= 2 && (endsWith(".arena") || endsWith(".bot"))) ||
            path == "scripts/arenas.txt" || path == "scripts/bots.txt";
   if (path.rfind("maps/", 0) == 0) return depth(5) == 0 && (endsWith(".bsp") || endsWith(".aas"));
-  const bool picture = endsWith(".tga") || endsWith(".jpg");
+  // Pictures in the formats the engine's renderer loads, under a path no
+  // longer than one the import asks for (from names of at most 63 bytes).
+  const bool picture = path.size() < 128 && (endsWith(".tga") || endsWith(".jpg") ||
+                                             endsWith(".jpeg") || endsWith(".png"));
   if (path.rfind("levelshots/", 0) == 0) return picture && depth(11) == 0;
   if (path.rfind("models/players/", 0) == 0) {
     const std::size_t slash = path.find('/', 15);

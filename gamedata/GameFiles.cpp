@@ -19,6 +19,44 @@ std::string zipError(int code) {
   return text;
 }
 
+std::uint64_t little(const std::string& bytes, std::size_t at, int size) {
+  std::uint64_t value = 0;
+  for (int i = size; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// Why an archive's directory is too large to read, from the sizes its end
+// records state, or empty. `read(offset, length)` gives the archive's bytes
+// there (fewer at its end). Every end record in the last 64 KiB counts, as
+// libzip may take any of them.
+template <class Read>
+std::string directoryProblem(std::uint64_t size, Read read) {
+  const std::size_t kEndLength = 22, kLocatorLength = 20, kEnd64Length = 56;
+  const std::uint64_t tailLength = std::min<std::uint64_t>(size, 0xFFFF + kEndLength);
+  const std::string tail = read(size - tailLength, std::size_t(tailLength));
+  for (std::size_t at = tail.size() >= kEndLength ? tail.size() - kEndLength + 1 : 0; at-- > 0;) {
+    if (tail.compare(at, 4, "PK\5\6") != 0) continue;
+    std::uint64_t members = little(tail, at + 10, 2), directory = little(tail, at + 12, 4);
+    // A zip64 archive states its sizes in a record that the locator before
+    // the end record points to.
+    if (at >= kLocatorLength && tail.compare(at - kLocatorLength, 4, "PK\6\7") == 0) {
+      const std::uint64_t offset = little(tail, at - kLocatorLength + 8, 8);
+      const std::string end64 = offset < size ? read(offset, kEnd64Length) : std::string();
+      if (end64.size() == kEnd64Length && end64.compare(0, 4, "PK\6\6") == 0) {
+        members = std::max(members, little(end64, 32, 8));
+        directory = std::max(directory, little(end64, 40, 8));
+      }
+    }
+    if (members > GameArchive::kMaxMembers)
+      return "it states " + std::to_string(members) + " members, more than the " +
+             std::to_string(GameArchive::kMaxMembers) + " the engine reads";
+    if (directory > GameArchive::kMaxDirectoryBytes)
+      return "its directory of " + std::to_string(directory) + " bytes is larger than " +
+             std::to_string(GameArchive::kMaxDirectoryBytes >> 20) + " MiB";
+  }
+  return std::string();
+}
+
 }  // namespace
 
 // ---- GameArchive ------------------------------------------------------------
@@ -28,6 +66,21 @@ GameArchive::~GameArchive() {
 }
 
 std::unique_ptr<GameArchive> GameArchive::open(const std::string& path, std::string& error) {
+  {
+    QFile file(QFile::decodeName(path.c_str()));
+    // Opening a pipe or a device for reading could wait for ever.
+    if (const QFileInfo info(file); info.exists() && !info.isFile()) {
+      error = "not a regular file";
+      return nullptr;
+    }
+    if (file.open(QIODevice::ReadOnly)) {
+      error = directoryProblem(std::uint64_t(file.size()), [&](std::uint64_t at, std::size_t n) {
+        const QByteArray bytes = file.seek(qint64(at)) ? file.read(qint64(n)) : QByteArray();
+        return bytes.toStdString();
+      });
+      if (!error.empty()) return nullptr;
+    }
+  }
   std::unique_ptr<GameArchive> archive(new GameArchive);
   int code = 0;
   archive->FZip = zip_open(path.c_str(), ZIP_RDONLY, &code);
@@ -40,6 +93,10 @@ std::unique_ptr<GameArchive> GameArchive::open(const std::string& path, std::str
 }
 
 std::unique_ptr<GameArchive> GameArchive::fromBytes(std::string bytes, std::string& error) {
+  error = directoryProblem(bytes.size(), [&](std::uint64_t at, std::size_t n) {
+    return bytes.substr(std::size_t(at), n);
+  });
+  if (!error.empty()) return nullptr;
   std::unique_ptr<GameArchive> archive(new GameArchive);
   archive->FBytes = std::move(bytes);
   zip_error_t zerror;
@@ -147,6 +204,23 @@ std::string gamePath(std::string_view path) {
   return out;
 }
 
+GameFiles::GameFiles(Wanted wanted) {
+  FWanted = [budget = FBudget, wanted = std::move(wanted)](std::string_view path) {
+    if (!wanted(path)) return false;
+    if (budget->kept < kMaxKept) {
+      ++budget->kept;
+      return true;
+    }
+    if (budget->kept++ == kMaxKept && budget->problems) {
+      const std::string most = std::to_string(kMaxKept);
+      budget->problems->push_back(std::string(path) + " and the files after it: left out, the " +
+                                  "game's data holds more than " + most +
+                                  " files of the kinds the import reads");
+    }
+    return false;
+  };
+}
+
 // ---- GameFiles ------------------------------------------------------------------
 
 namespace {
@@ -175,6 +249,7 @@ bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool GameFiles::addFolder(const std::string& folder, std::vector<std::string>& problems,
                           const Progress& progress) {
+  FBudget->problems = &problems;
   const QString qfolder = QFile::decodeName(folder.c_str());
   const QFileInfo info(qfolder);
   if (!info.isDir()) {

@@ -28,6 +28,13 @@ class GameArchive {
  public:
   // Archive members larger than this are never read.
   static constexpr std::uint64_t kMaxMemberBytes = 64ull * 1024 * 1024;
+  // An archive whose directory states more members than the engine reads from
+  // one archive (its zip reader counts them in 16 bits), or whose directory is
+  // larger than kMaxDirectoryBytes, is refused before the directory is read:
+  // libzip would hold all of it in memory. The game's own archives have a few
+  // thousand members and directories of a few hundred KiB.
+  static constexpr std::uint64_t kMaxMembers = 65535;
+  static constexpr std::uint64_t kMaxDirectoryBytes = 4ull * 1024 * 1024;
 
   struct Member {
     std::string name;  // the bytes of its name in the archive
@@ -72,7 +79,12 @@ class GameFiles {
   // and the number of archives of that pass.
   using Progress = std::function<void(const std::string& archive, int number, int count)>;
 
-  explicit GameFiles(Wanted wanted) : FWanted(std::move(wanted)) {}
+  // At most kMaxKept archive members are kept in all; the rest are left out,
+  // with one line. A game's data has some thousands of the files the import
+  // reads, and every one kept costs memory until the run ends.
+  static constexpr std::size_t kMaxKept = 65536;
+
+  explicit GameFiles(Wanted wanted);
 
   // Adds a data folder above those added before. Archives that cannot be
   // opened are passed over with a line each in `problems`; a folder that
@@ -127,4 +139,11 @@ class GameFiles {
   mutable std::map<std::string, Source, std::less<>> FLoose;  // loose files found, by path
   int FOpenIndex = -1;
   std::unique_ptr<GameArchive> FOpen;
+  // The members kept so far, against kMaxKept, and where the line goes (the
+  // problems of the addFolder running: members are kept only there).
+  struct Budget {
+    std::size_t kept = 0;
+    std::vector<std::string>* problems = nullptr;
+  };
+  std::shared_ptr<Budget> FBudget = std::make_shared<Budget>();
 };

@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QtEndian>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <set>
 
@@ -20,20 +24,28 @@ namespace {
 struct PictureJob {
   std::string target;  // relative to the catalogue's folder: "maps/x.jpg"
   std::string what;    // "levelshot for map x", for messages
-  std::string path;    // in the game, without extension
+  // In the game, without extension, in the order they are tried: a portrait's
+  // own icon, then the model's icon_default.
+  std::vector<std::string> paths;
 };
 
-// Where a picture comes from: the TGA wins over the JPEG wherever each is,
-// as the engine's picture loader tries them in that order.
+constexpr std::pair<PictureFormat, const char*> kFormats[] = {{PictureFormat::Tga, ".tga"},
+                                                              {PictureFormat::Jpg, ".jpg"},
+                                                              {PictureFormat::Jpeg, ".jpeg"},
+                                                              {PictureFormat::Png, ".png"}};
+
+// Where a picture comes from, in the engine's order: each path in every
+// format the renderer loads, TGA first, wherever each file is.
 struct Candidate {
   const GameFiles::Source* source;
-  bool tga;
+  PictureFormat format;
 };
 
-std::vector<Candidate> candidates(const GameFiles& files, const std::string& stem) {
+std::vector<Candidate> candidates(const GameFiles& files, const std::vector<std::string>& paths) {
   std::vector<Candidate> out;
-  if (const GameFiles::Source* s = files.find(stem + ".tga")) out.push_back({s, true});
-  if (const GameFiles::Source* s = files.find(stem + ".jpg")) out.push_back({s, false});
+  for (const std::string& path : paths)
+    for (const auto& [format, extension] : kFormats)
+      if (const GameFiles::Source* s = files.find(path + extension)) out.push_back({s, format});
   return out;
 }
 
@@ -46,29 +58,150 @@ std::string writeWhole(const QString& path, const QByteArray& bytes,
   return replaceFile(path, bytes, std::nullopt, owner).toStdString();
 }
 
+std::string fileTooLarge(std::uint64_t bytes) {
+  return "picture file too large: " + std::to_string(bytes) + " bytes (at most " +
+         std::to_string(kMaxPictureFileBytes >> 20) + " MiB)";
+}
+
+std::string tooLarge(QSize size) {
+  return "picture too large: " + std::to_string(size.width()) + " x " +
+         std::to_string(size.height()) + " pixels (at most " + std::to_string(kMaxPictureSide) +
+         " a side)";
+}
+
+// A TGA as stb_image decodes it (RGBA) laid over black, in place.
+QImage tgaOverBlack(const std::string& bytes, std::string& error) {
+  QImage image = readTga(bytes, kMaxPictureSide, error);
+  if (image.isNull()) return image;
+  for (int y = 0; y < image.height(); ++y) {
+    uchar* p = image.scanLine(y);
+    for (int x = 0; x < image.width(); ++x, p += 4) {
+      const unsigned a = p[3];
+      if (a == 255) continue;
+      for (int c = 0; c < 3; ++c) p[c] = uchar((p[c] * a + 127) / 255);
+      p[3] = 255;
+    }
+  }
+  image.reinterpretAsFormat(QImage::Format_RGBX8888);
+  return image;
+}
+
+// Why a PNG's chunks do not hold together, or empty: the signature, then
+// chunks that each fit in the file, the header first and the end last. Qt's
+// reader would refuse such a file too, but libpng then prints its complaint
+// on standard error, a line that names no file.
+std::string pngDamage(const QByteArray& data) {
+  static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+  if (!data.startsWith(QByteArray::fromRawData(kSignature, 8))) return "not a PNG file";
+  qsizetype at = 8;
+  for (bool first = true;; first = false) {
+    if (data.size() - at < 12) return "the data ends too soon";
+    const quint32 length = qFromBigEndian<quint32>(data.constData() + at);
+    const QByteArray type = data.mid(at + 4, 4);
+    if (first && type != "IHDR") return "it does not start with its header";
+    if (length > quint32(data.size() - at - 12)) return "the data ends too soon";
+    at += 12 + qsizetype(length);
+    if (type == "IEND") return std::string();
+  }
+}
+
+// A PNG through Qt's own reader, its size checked before its pixels are
+// decoded; premultiplied where it has alpha (in place where Qt can), so that
+// scaling needs no further copy.
+QImage readPng(const QByteArray& data, std::string& error) {
+  const auto refuse = [&](const std::string& why) {
+    error = "damaged or unsupported PNG (" + why + ")";
+    return QImage();
+  };
+  if (const std::string why = pngDamage(data); !why.empty()) return refuse(why);
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "png");
+  reader.setAutoDetectImageFormat(false);
+  reader.setDecideFormatFromContent(false);
+  const QSize size = reader.canRead() ? reader.size() : QSize();
+  if (!size.isValid()) return refuse(reader.errorString().toStdString());
+  if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
+    error = tooLarge(size);
+    return QImage();
+  }
+  QImage image;
+  if (!reader.read(&image) || image.size() != size)
+    return refuse(reader.errorString().toStdString());
+  const bool wide = image.depth() > 32;
+  if (image.hasAlphaChannel())
+    image.convertTo(wide ? QImage::Format_RGBA64_Premultiplied
+                         : QImage::Format_ARGB32_Premultiplied);
+  else
+    image.convertTo(wide ? QImage::Format_RGBX64 : QImage::Format_RGB32);
+  return image;
+}
+
 }  // namespace
 
-Picture convertPicture(const std::string& bytes, bool tga) {
+Picture convertPicture(const std::string& bytes, PictureFormat format) {
   Picture picture;
-  const QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
-  if (!tga) {
-    // Decoding at the smallest scale still reads every byte of picture data,
-    // so damage and the loader's bounds show, at little cost.
-    const Jpeg::Result result = Jpeg::decode(data, QSize(1, 1));
-    if (!result.ok())
-      picture.error = result.error.toStdString();
-    else
-      picture.jpeg = QByteArray(bytes.data(), qsizetype(bytes.size()));
+  if (bytes.size() > kMaxPictureFileBytes) {
+    picture.error = fileTooLarge(bytes.size());
     return picture;
   }
-  const QImage image = readTga(bytes, picture.error);
+  const QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+  const QSize box(kMaxWrittenSide, kMaxWrittenSide);
+  QImage image;
+  QSize size;  // the picture's own size
+  switch (format) {
+    case PictureFormat::Jpg:
+    case PictureFormat::Jpeg: {
+      Jpeg::Limits limits;
+      limits.maxSide = kMaxPictureSide;
+      limits.maxPixels = qint64(kMaxPictureSide) * kMaxPictureSide;
+      // Progressive pictures keep all their coefficients: two bytes a sample
+      // at most, with four channels.
+      limits.maxMemory = 8L * kMaxPictureSide * kMaxPictureSide + (8L << 20);
+      Jpeg::Result result = Jpeg::decodeToFit(data, box, limits);
+      if (!result.ok()) {
+        picture.error = result.error.toStdString();
+        return picture;
+      }
+      if (result.size.width() <= box.width() && result.size.height() <= box.height()) {
+        picture.jpeg = QByteArray(bytes.data(), qsizetype(bytes.size()));
+        return picture;
+      }
+      size = result.size;
+      image = std::move(result.image);
+      break;
+    }
+    case PictureFormat::Tga:
+      image = tgaOverBlack(bytes, picture.error);
+      size = image.size();
+      break;
+    case PictureFormat::Png:
+      image = readPng(data, picture.error);
+      size = image.size();
+      break;
+  }
   if (image.isNull()) return picture;
-  // Premultiplied pixels are the picture laid over black.
-  const QImage flat = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied)
-                          .convertToFormat(QImage::Format_RGB32);
+
+  if (size.width() > box.width() || size.height() > box.height()) {
+    const double f =
+        std::min(double(box.width()) / size.width(), double(box.height()) / size.height());
+    const QSize fitted(std::max(1, int(std::lround(size.width() * f))),
+                       std::max(1, int(std::lround(size.height() * f))));
+    image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  if (image.hasAlphaChannel()) {
+    // Premultiplied pixels drawn over black.
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::black);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    image = flat;
+  }
   QBuffer out(&picture.jpeg);
   out.open(QIODevice::WriteOnly);
-  if (!flat.save(&out, "JPG", 90)) {
+  if (!image.save(&out, "JPG", 90)) {
     picture.jpeg.clear();
     picture.error = "cannot encode the picture as JPEG";
   }
@@ -85,8 +218,9 @@ PicturesDone writePictures(GameFiles& files, const Found& found, const QString& 
   for (const Map& map : found.maps) {
     const std::string target = "maps/" + map.name + ".jpg";
     if (targets.insert(target).second)
-      jobs.push_back({target, "levelshot for map \"" + shown(map.name) + "\"",
-                      "levelshots/" + gamePath(map.name)});
+      jobs.push_back({target,
+                      "levelshot for map \"" + shown(map.name) + "\"",
+                      {"levelshots/" + gamePath(map.name)}});
   }
   for (const Bot& bot : found.bots) {
     const std::size_t slash = bot.gameModel.find('/');
@@ -98,11 +232,13 @@ PicturesDone writePictures(GameFiles& files, const Found& found, const QString& 
         {model + "_" + skin, skin}, {model + "_red", "red"}, {model + "_blue", "blue"}};
     for (const auto& [name, variant] : portraits) {
       const std::string target = "players/" + name + ".jpg";
-      if (targets.insert(target).second)
-        jobs.push_back({target,
-                        "icon " + shown(variant) + " of model " + shown(model) + " for bot \"" +
-                            shown(bot.name) + "\"",
-                        icons + gamePath(variant)});
+      if (!targets.insert(target).second) continue;
+      std::vector<std::string> paths = {icons + gamePath(variant)};
+      if (gamePath(variant) != "default") paths.push_back(icons + "default");
+      jobs.push_back({target,
+                      "icon " + shown(variant) + " of model " + shown(model) + " for bot \"" +
+                          shown(bot.name) + "\"",
+                      std::move(paths)});
     }
   }
 
@@ -114,10 +250,12 @@ PicturesDone writePictures(GameFiles& files, const Found& found, const QString& 
   std::vector<Planned> planned;
   for (const PictureJob& job : jobs) {
     if (!replacePictures && QFileInfo::exists(home + pathOf(job.target))) continue;
-    std::vector<Candidate> from = candidates(files, job.path);
+    std::vector<Candidate> from = candidates(files, job.paths);
     if (from.empty()) {
-      out.problem(shown(job.target) + ": skipped, the game has no " + job.what + " (" +
-                  shown(job.path) + ".tga or .jpg)");
+      std::string tried = shown(job.paths.front());
+      for (std::size_t i = 1; i < job.paths.size(); ++i) tried += " nor " + shown(job.paths[i]);
+      out.problem(shown(job.target) + ": skipped, the game has no " + job.what + " (" + tried +
+                  " as .tga, .jpg, .jpeg or .png)");
       ++outcome.skipped;
       continue;
     }
@@ -137,12 +275,18 @@ PicturesDone writePictures(GameFiles& files, const Found& found, const QString& 
                  std::to_string(planned.size()) + ")");
     Picture picture;
     for (const Candidate& c : p.from) {
+      // A file too large is refused from the size the archive states, unread.
+      if (c.source->size > kMaxPictureFileBytes) {
+        out.problem(files.describe(*c.source) + ": " + fileTooLarge(c.source->size) + "; skipped");
+        ++outcome.skipped;
+        continue;
+      }
       if (!files.read(*c.source, bytes, error)) {
         out.problem(files.describe(*c.source) + ": cannot read (" + error + "); skipped");
         ++outcome.skipped;
         continue;
       }
-      picture = convertPicture(bytes, c.tga);
+      picture = convertPicture(bytes, c.format);
       if (picture.error.empty()) break;
       out.problem(files.describe(*c.source) + ": " + picture.error + "; skipped");
       ++outcome.skipped;

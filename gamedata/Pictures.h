@@ -3,6 +3,7 @@
 // become the JPEG previews and portraits beside the catalogue.
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,15 +16,30 @@ namespace Import {
 
 // ---- Pictures -------------------------------------------------------------------------
 
+// The bounds of the game's pictures. A picture file larger than
+// kMaxPictureFileBytes is refused unread, and one whose header states more
+// than kMaxPictureSide pixels a side is refused before its pixels are decoded:
+// together they keep one picture's work within a few tens of MiB. The
+// catalogue's pictures are written at most kMaxWrittenSide pixels a side.
+inline constexpr std::uint64_t kMaxPictureFileBytes = 20 * 1024 * 1024;
+inline constexpr int kMaxPictureSide = 2048;
+inline constexpr int kMaxWrittenSide = 512;
+
+// The picture formats the engine's renderer loads, in the order it tries them
+// for a picture named without its extension (and after the named one fails).
+enum class PictureFormat { Tga, Jpg, Jpeg, Png };
+
 struct Picture {
   QByteArray jpeg;
   std::string error;  // why the picture cannot be used; empty when jpeg holds it
 };
-// A TGA picture (uncompressed or run-length encoded) becomes a JPEG of quality 90
-// at its own size (transparent parts black, as the game draws them over its
-// dark screens). A JPEG that the program's own loader reads is kept byte for
-// byte. Pictures past the loader's bounds and damaged ones are refused.
-Picture convertPicture(const std::string& bytes, bool tga);
+// A game picture becomes a JPEG of at most kMaxWrittenSide pixels a side: a
+// larger one is scaled down smoothly with its aspect kept. TGA (uncompressed
+// or run-length encoded) and PNG pictures are written as JPEG of quality 90,
+// their transparent parts black, as the game draws them over its dark
+// screens. A JPEG that fits and that the program's own loader reads is kept
+// byte for byte. Pictures past the bounds above and damaged ones are refused.
+Picture convertPicture(const std::string& bytes, PictureFormat format);
 
 // Writes the levelshot of each map into maps/<map>.jpg and each bot model's
 // three portraits into players/<model>_<skin>.jpg, players/<model>_red.jpg and
@@ -31,6 +47,11 @@ Picture convertPicture(const std::string& bytes, bool tga);
 // separator). A picture already there is kept unless replacePictures; a dry
 // run writes nothing and prints what it would write. Folders made and pictures
 // written get the owner (the catalogue's).
+//
+// As the game's renderer and menus find them: a levelshot is the first of
+// levelshots/<map>.tga, .jpg, .jpeg and .png that can be read; a portrait is
+// the first readable of models/players/<model>/icon_<skin> in the same order,
+// and a skin without one takes the model's icon_default.
 struct PicturesDone {
   int written = 0;  // or would be, in a dry run
   int skipped = 0;

@@ -1,7 +1,5 @@
 #include "gamedata/TgaPicture.h"
 
-#include "editing/JpegLoader.h"
-
 // stb_image decodes the pictures; only its TGA reader is built in, reading
 // from memory only.
 #define STBI_ONLY_TGA
@@ -66,7 +64,7 @@ int atEnd(void* user) {
 
 }  // namespace
 
-QImage readTga(const std::string& bytes, std::string& error) {
+QImage readTga(const std::string& bytes, int maxSide, std::string& error) {
   if (bytes.size() > std::size_t(std::numeric_limits<int>::max())) {
     error = "damaged or unsupported TGA (too large a file)";
     return QImage();
@@ -78,10 +76,9 @@ QImage readTga(const std::string& bytes, std::string& error) {
     error = std::string("damaged or unsupported TGA (") + stbi_failure_reason() + ")";
     return QImage();
   }
-  if (width > Jpeg::kMaxSide || height > Jpeg::kMaxSide ||
-      qint64(width) * height > Jpeg::kMaxPixels) {
-    error =
-        "picture too large: " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+  if (width > maxSide || height > maxSide) {
+    error = "picture too large: " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels (at most " + std::to_string(maxSide) + " a side)";
     return QImage();
   }
   // Picture data takes at least two bytes for every 128 pixels (a run of one

@@ -498,7 +498,7 @@ TEST(ImportPictures, TgaPicturesComeOutTheRightWayUp) {
           for (int x = 0; x < 8; ++x) file.append(pixel, 3);
         }
       }
-      const Import::Picture picture = Import::convertPicture(file, true);
+      const Import::Picture picture = Import::convertPicture(file, Import::PictureFormat::Tga);
       ASSERT_TRUE(picture.error.empty()) << picture.error;
       const Jpeg::Result r = Jpeg::decode(picture.jpeg, QSize(8, 8));
       ASSERT_TRUE(r.ok());
@@ -553,8 +553,8 @@ TEST_F(ImportRun, DamagedArchivesAndPicturesAreSkippedAndTheRunGoesOn) {
             {"levelshots/a.tga", big},
             {"levelshots/b.jpg", damagedJpeg},
             {"levelshots/c.tga", tgaRle(64, 64, 0, true)},
-            // A few bytes that claim a picture of 36 million pixels.
-            {"levelshots/e.tga", tgaRle(6000, 6000, 0, true)},
+            // A few bytes that claim a picture of 4 million pixels.
+            {"levelshots/e.tga", tgaRle(2000, 2000, 0, true)},
             {"levelshots/d.tga", std::string("\0\0\x02 short", 9)}},
            {"a", "b", "c", "d", "e"});
   big.clear();
@@ -571,7 +571,7 @@ TEST_F(ImportRun, DamagedArchivesAndPicturesAreSkippedAndTheRunGoesOn) {
   EXPECT_EQ(o.pictures, 0);
   EXPECT_EQ(o.exitCode(), 0);
   EXPECT_TRUE(FOut.said("broken.pk3: cannot open the archive")) << FOut.all();
-  EXPECT_TRUE(FOut.said("levelshots/a.tga: cannot read (larger than 64 MiB")) << FOut.all();
+  EXPECT_TRUE(FOut.said("levelshots/a.tga: picture file too large: 67108865 bytes")) << FOut.all();
   EXPECT_TRUE(FOut.said("levelshots/b.jpg: ")) << FOut.all();
   EXPECT_TRUE(FOut.said("levelshots/c.tga: damaged TGA (the picture data ends too soon)"))
       << FOut.all();

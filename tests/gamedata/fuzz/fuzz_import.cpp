@@ -14,8 +14,8 @@
 #include "gamedata/GameCatalogue.h"
 #include "gamedata/GameFiles.h"
 #include "gamedata/InfoBlocks.h"
+#include "gamedata/Pictures.h"
 #include "gamedata/TgaPicture.h"
-#include "editing/JpegLoader.h"
 
 namespace {
 
@@ -48,16 +48,15 @@ void parse(const std::string& text) {
     check(word.size() < 1024);
 }
 
-// A picture is either refused with a reason or within the program's bounds.
+// A picture is either refused with a reason or within the import's bounds.
 void picture(const std::string& bytes) {
   std::string error;
-  const QImage image = readTga(bytes, error);
+  const QImage image = readTga(bytes, Import::kMaxPictureSide, error);
   if (image.isNull()) {
     check(!error.empty());
     return;
   }
-  check(image.width() <= Jpeg::kMaxSide && image.height() <= Jpeg::kMaxSide);
-  check(qint64(image.width()) * image.height() <= Jpeg::kMaxPixels);
+  check(image.width() <= Import::kMaxPictureSide && image.height() <= Import::kMaxPictureSide);
 }
 
 }  // namespace
