@@ -10,6 +10,8 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Q3A Tarvenol"));
   QApplication::setApplicationDisplayName(QStringLiteral("Q3A Tarvenol"));
+  // The installed desktop entry, so that the desktop shows the window with its icon.
+  QApplication::setDesktopFileName(QStringLiteral("io.github.tarvenol.Q3ATarvenol"));
   try {
     TForm1 window;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
