@@ -167,7 +167,7 @@ void TestCreateRun::init() {
   w.PageControl2->setCurrentIndex(0);
   w.Edit9->setText(gamePath(QStringLiteral("baseq3")));
   w.Edit10->setText(QStringLiteral("bu-hu"));
-  w.FGameProgram = QStringLiteral("fakegame");
+  w.EditGameProgram->setText(QStringLiteral("fakegame"));
   Dialogs::clearShown();
   Dialogs::setDialogHook(nullptr);
 }
@@ -570,7 +570,7 @@ void TestCreateRun::failedWriteKeepsTheOldScript() {
 
 void TestCreateRun::missingGameProgramIsReported() {
   TForm1& w = *FWindow;
-  w.FGameProgram = QStringLiteral("nogame");
+  w.EditGameProgram->setText(QStringLiteral("nogame"));
   w.Button3->click();
   QCOMPARE(Dialogs::shown().size(), std::size_t(2));
   const Dialogs::Shown warning = Dialogs::shown()[1];
@@ -582,7 +582,7 @@ void TestCreateRun::missingGameProgramIsReported() {
   // A file that is there but cannot be run.
   Dialogs::clearShown();
   QFile(gamePath(QStringLiteral("fakegame"))).setPermissions(QFile::ReadOwner);
-  w.FGameProgram = gamePath(QStringLiteral("fakegame"));
+  w.EditGameProgram->setText(gamePath(QStringLiteral("fakegame")));
   Dialogs::queueAnswer(Dialogs::No);
   w.Button3->click();
   QCOMPARE(Dialogs::shown().size(), std::size_t(2));
