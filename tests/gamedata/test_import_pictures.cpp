@@ -52,8 +52,9 @@ void writeZip(const QString& path, const Members& members) {
   ASSERT_EQ(zip_close(z), 0);
 }
 
+// The value in `bytes` little-endian bytes (those past its eight are 0).
 void put(std::string& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += char(value >> (8 * i) & 0xFF);
+  for (int i = 0; i < bytes; ++i) out += char(i < 8 ? value >> (8 * i) & 0xFF : 0);
 }
 
 // A zip64 archive of `count` empty stored members named by `name`, written
