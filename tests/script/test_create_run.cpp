@@ -98,6 +98,7 @@ class TestCreateRun : public QObject {
   void gameReceivesTheCatalogueBytes();
   void failedWriteKeepsTheOldScript();
   void missingGameProgramIsReported();
+  void gameProgramWithArgumentsOfItsOwn();
   void pickerOpensAndReturnsTheOpenFolder();
   void pickerCancelAndRoot();
   void pickerKeysAndClose_data();
@@ -588,6 +589,27 @@ void TestCreateRun::missingGameProgramIsReported() {
   QCOMPARE(Dialogs::shown().size(), std::size_t(2));
   QCOMPARE(Dialogs::shown()[1].icon, Dialogs::Icon::Warning);
   QVERIFY(Dialogs::shown()[1].text.contains(gamePath(QStringLiteral("fakegame"))));
+}
+
+// A game program followed by arguments (a Flatpak's "run <id>") gets them
+// before the launch arguments; a file whose name holds blanks is one program.
+void TestCreateRun::gameProgramWithArgumentsOfItsOwn() {
+  TForm1& w = *FWindow;
+  w.EditGameProgram->setText(QStringLiteral("fakegame --first \"two words\""));
+  w.Button3->click();
+  QStringList run = recordedRun();
+  QVERIFY(!run.isEmpty());
+  QCOMPARE(run.mid(1, 4), QStringList({"--first", "two words", "+set", "g_gametype"}));
+  QCOMPARE(run.mid(run.size() - 2), QStringList({"+exec", "bu-hu.cfg"}));
+
+  QFile::remove(gamePath(QStringLiteral("record.txt")));
+  QVERIFY(QFile::copy(gamePath(QStringLiteral("fakegame")), gamePath(QStringLiteral("fake game"))));
+  w.EditGameProgram->setText(gamePath(QStringLiteral("fake game")));
+  Dialogs::queueAnswer(Dialogs::No);  // run the script written before
+  w.Button3->click();
+  run = recordedRun();
+  QVERIFY(!run.isEmpty());
+  QCOMPARE(run.mid(1, 2), QStringList({"+set", "g_gametype"}));
 }
 
 void TestCreateRun::pickerOpensAndReturnsTheOpenFolder() {
