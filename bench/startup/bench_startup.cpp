@@ -42,6 +42,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,6 +96,9 @@ class Xvfb {
     FPid = fork();
     if (FPid < 0) fail("cannot fork");
     if (FPid == 0) {
+      // The server ends with the benchmark, also when a failed run ends it
+      // early.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
       close(fds[0]);
       const int null = open("/dev/null", O_RDWR);
       dup2(null, 1);
