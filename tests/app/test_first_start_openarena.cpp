@@ -29,6 +29,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/IniFile.h"
 #include "platform/Platform.h"
+#include "tests/support/VirtualDisplay.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
 
@@ -56,40 +57,6 @@ QByteArray boxes() {
   for (const Dialogs::Shown& box : Dialogs::shown()) texts << box.text;
   return texts.join(QStringLiteral("\n---\n")).toLocal8Bit();
 }
-
-// A private X server without a window manager, ended with the test even when
-// the test is killed.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    FServer.setProgram(QStringLiteral("Xvfb"));
-    FServer.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
-                          QStringLiteral("-screen"), QStringLiteral("0"),
-                          QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp")});
-    FServer.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    FServer.start();
-    QElapsedTimer timer;
-    timer.start();
-    QByteArray output;
-    while (FNumber.isEmpty() && timer.elapsed() < 20000 &&
-           FServer.state() != QProcess::NotRunning) {
-      FServer.waitForReadyRead(500);
-      output += FServer.readAllStandardOutput();
-      if (output.contains('\n')) FNumber = QString::fromLatin1(output.trimmed());
-    }
-  }
-  ~VirtualDisplay() {
-    FServer.terminate();
-    if (!FServer.waitForFinished(3000)) FServer.kill();
-    FServer.waitForFinished(3000);
-  }
-  QString name() const { return FNumber.isEmpty() ? QString() : QLatin1Char(':') + FNumber; }
-
- private:
-  QProcess FServer;
-  QString FNumber;
-};
 
 // What this test sees of the screen, as an X client of its own.
 class Screen {
