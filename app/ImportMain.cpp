@@ -9,10 +9,12 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ConsolePlatform.h"
 #include "platform/Platform.h"
 #include "gamedata/Import.h"
+#include "gamedata/Installs.h"
 
 namespace {
 
@@ -26,10 +28,14 @@ const char* const kUsage =
     "\n"
     "  FOLDER              a game data folder, such as /usr/share/games/openarena/baseoa\n"
     "                      or ~/.q3a/baseq3; none: [Options] baseq3dir of the catalogue\n"
-    "  --ini FILE          the catalogue to fill (default: KORVENTA.INI beside this\n"
-    "                      program); pictures go into maps/ and players/ beside it\n"
+    "  --ini FILE          the catalogue to fill; pictures go into maps/ and players/\n"
+    "                      beside it (default: the program's own KORVENTA.INI, beside\n"
+    "                      this program when one is there, else in\n"
+    "                      $XDG_DATA_HOME/q3a-tarvenol, ~/.local/share/q3a-tarvenol)\n"
     "  --dry-run           write nothing; print what would be added\n"
     "  --replace-pictures  overwrite pictures that already exist\n"
+    "  --list-games        list the installed games the program knows and exit\n"
+    "                      (status 1 when there is none)\n"
     "  --help              show this text\n"
     "\n"
     "Exit status: 0 done, 1 nothing usable found or a write failed, 2 bad usage.\n";
@@ -163,6 +169,21 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& tex
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
+// Every known install that is there: its name, program, data and the folder
+// where the game reads the script. Status 1 when there is none.
+int listGames() {
+  const std::vector<Installs::Install> installs = Installs::findInstalls(Installs::systemPlaces());
+  for (const Installs::Install& i : installs) {
+    std::string data;
+    for (const std::string& folder : i.dataFolders) data += " " + folder;
+    std::fprintf(stdout, "%s\n  program: %s\n  data:%s\n  script folder: %s\n",
+                 terminalSafe(i.name).c_str(), terminalSafe(i.program).c_str(),
+                 terminalSafe(data).c_str(), terminalSafe(i.scriptFolder).c_str());
+  }
+  if (installs.empty()) std::fprintf(stderr, "No game found.\n");
+  return installs.empty() ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -180,6 +201,8 @@ int main(int argc, char* argv[]) {
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
+    } else if (arg == "--list-games") {
+      return listGames();
     } else if (arg == "--dry-run") {
       options.dryRun = true;
     } else if (arg == "--replace-pictures") {
@@ -200,7 +223,7 @@ int main(int argc, char* argv[]) {
   }
   if (!iniGiven)
     options.ini =
-        QFile::encodeName(Platform::exeFolder() + QStringLiteral("KORVENTA.INI")).toStdString();
+        QFile::encodeName(Platform::dataFolder() + QStringLiteral("KORVENTA.INI")).toStdString();
 
   try {
     ConsoleOutput out(Platform::stderrIsTerminal());

@@ -1,16 +1,64 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <array>
 
-#include "platform/Platform.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/IniFile.h"
 #include "catalogue/Text.h"
+#include "editing/Lineup.h"
+#include "editing/Rules.h"
+#include "gamedata/Installs.h"
+#include "platform/Platform.h"
 #include "ui/Dialogs.h"
+#include "ui/GameImport.h"
+#include "ui/Guard.h"
 #include "ui/TForm1.h"
+
+namespace {
+
+QByteArray bytesOf(const std::string& text) {
+  return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+// The names of a line-up's picks, oldest first.
+std::vector<std::string> pickNames(const TCheckListBox* list, const int (&picks)[17]) {
+  std::vector<std::string> names;
+  for (int k = 0; k < Lineup::kRowSize && picks[k] >= 0; ++k)
+    names.push_back(list->itemBytes(picks[k]));
+  return names;
+}
+
+// Ticks the named bots again in their new places, oldest pick first, and
+// makes the line-up table hold them in that order.
+void repick(TCheckListBox* list, const std::vector<std::string>& names, int (&picks)[17], int& last,
+            int& count) {
+  Lineup::clear(Lineup::Row{picks, last, count});
+  int n = 0;
+  for (const std::string& name : names) {
+    for (int i = 0; i < list->count(); ++i) {
+      if (list->itemBytes(i) != name) continue;
+      list->setTicked(i, true);
+      picks[n++] = i;
+      break;
+    }
+  }
+  last = n - 1;
+  count = n;
+}
+
+void selectRow(TCheckListBox* list, const std::string& name) {
+  for (int i = 0; i < list->count(); ++i)
+    if (list->itemBytes(i) == name) return list->setCurrentRow(i);
+}
+
+}  // namespace
 
 std::shared_ptr<const IniFile> TForm1::ReadIniFile() const {
   if (FStartupIni) return FStartupIni;
   return std::make_shared<const IniFile>(
-      IniFile::load(Platform::exeFolder() + QStringLiteral("KORVENTA.INI")));
+      IniFile::load(Platform::dataFolder() + QStringLiteral("KORVENTA.INI")));
 }
 
 void TForm1::LoadCatalogue() {
@@ -30,7 +78,98 @@ void TForm1::LoadCatalogue() {
 }
 
 std::string TForm1::ResolveModel(const std::string& text, const std::string& variant) const {
-  const QByteArray folder = QFile::encodeName(Platform::exeFolder());
+  const QByteArray folder = QFile::encodeName(Platform::dataFolder());
   return ResolveModelText(std::string(folder.constData(), std::size_t(folder.size())),
                           char(Platform::separator().unicode()), FBots, text, variant);
+}
+
+void TForm1::RefreshCatalogue() {
+  // What is chosen now, by name: positions change when the catalogue does.
+  const int rules = RadioGroup1->itemIndex();
+  std::array<std::string, 10> maps;
+  for (int s = 0; s < 10; ++s) maps[std::size_t(s)] = ComboMaps[std::size_t(s)]->selectedBytes();
+  const std::string model = ComboBox1->selectedBytes();
+  struct Slot {
+    std::vector<std::string> red, blue;
+    std::string redRow, blueRow;
+  };
+  std::array<Slot, 10> kept;
+  for (int s = 0; s < 10; ++s) {
+    Slot& slot = kept[std::size_t(s)];
+    TCheckListBox* red = CheckListBoxRed[std::size_t(s)];
+    TCheckListBox* blue = CheckListBoxBlue[std::size_t(s)];
+    slot.red = pickNames(red, FRedPicks[s]);
+    slot.blue = pickNames(blue, FBluePicks[s]);
+    slot.redRow = red->itemBytes(red->currentRow());
+    slot.blueRow = blue->itemBytes(blue->currentRow());
+  }
+
+  LoadCatalogue();
+
+  // The map lists of the rules, each slot on its map where the map is still there.
+  FillMapLists(unsigned(rules));
+  for (int s = 0; s < 10; ++s) {
+    TComboBox* list = ComboMaps[std::size_t(s)];
+    const int index = list->findData(bytesOf(maps[std::size_t(s)]));
+    if (index >= 0 && index != list->currentIndex()) {
+      list->setCurrentIndex(index);
+      ComboMapsChange(s);
+    }
+  }
+
+  // The player's models, on the model chosen.
+  const bool team = Rules::isTeam(rules);
+  ComboBox1->clear();
+  ComboBox1->addItemsBytes(TItemTexts(Rules::modelNames(team, FBots)));
+  const int modelIndex = ComboBox1->findData(bytesOf(model));
+  ComboBox1->setCurrentIndex(modelIndex >= 0 ? modelIndex
+                             : team          ? FTeamModelIndex
+                                             : FSingleModelIndex);
+  ComboBox1Change();
+
+  // The bot lists, with the same bots ticked in the same order.
+  for (auto* family : {&CheckListBoxRed, &CheckListBoxBlue})
+    for (TCheckListBox* list : *family) list->clear();
+  FillBotLists();
+  for (int s = 0; s < 10; ++s) {
+    const Slot& slot = kept[std::size_t(s)];
+    TCheckListBox* red = CheckListBoxRed[std::size_t(s)];
+    TCheckListBox* blue = CheckListBoxBlue[std::size_t(s)];
+    repick(red, slot.red, FRedPicks[s], FRedLast[s], FRedCount[s]);
+    repick(blue, slot.blue, FBluePicks[s], FBlueLast[s], FBlueCount[s]);
+    selectRow(red, slot.redRow);
+    selectRow(blue, slot.blueRow);
+    CheckListBoxRedClick(s);
+    CheckListBoxBlueClick(s);
+  }
+}
+
+void TForm1::OfferImport(const QString& folder) {
+  const std::vector<Installs::Install> installs = Installs::findInstalls(Installs::systemPlaces());
+  const std::string folderBytes = QFile::encodeName(folder).toStdString();
+  const Installs::Install* install = Installs::installOfFolder(installs, folderBytes);
+  if (!install && !Installs::holdsArchives(folderBytes)) return;
+  const QString game = install ? displayText(install->name) : QDir::toNativeSeparators(folder);
+  const int answer =
+      Dialogs::message(this, Dialogs::Icon::Information, QStringLiteral("Q3A Tarvenol"),
+                       QStringLiteral("Add the maps and bots of %1 to the catalogue?").arg(game),
+                       Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+  if (answer != Dialogs::Yes) return;
+
+  Import::Options options;
+  options.ini =
+      QFile::encodeName(Platform::dataFolder() + QStringLiteral("KORVENTA.INI")).toStdString();
+  if (install) {
+    for (const std::string& data : install->dataFolders)
+      if (QFileInfo(QFile::decodeName(data.c_str())).isDir()) options.folders.push_back(data);
+  } else {
+    options.folders.push_back(folderBytes);
+  }
+  std::vector<std::string> problems;
+  const Import::Outcome outcome = RunImportWithProgress(this, options, &problems);
+  if (install) EditGameProgram->setText(displayText(install->program));
+  if (outcome.failed)
+    throw TError(QStringLiteral("The maps and bots of %1 could not be added to the catalogue: %2")
+                     .arg(game, problems.empty() ? QString() : displayText(problems.back())));
+  if (outcome.maps > 0 || outcome.bots > 0) RefreshCatalogue();
 }

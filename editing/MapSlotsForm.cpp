@@ -72,7 +72,7 @@ void TForm1::ComboMapsChange(int s) {
 }
 
 std::string TForm1::MapPicturePath(const std::string& name) const {
-  const QByteArray folder = QFile::encodeName(Platform::exeFolder());
+  const QByteArray folder = QFile::encodeName(Platform::dataFolder());
   std::string path(folder.constData(), std::size_t(folder.size()));
   path += "maps";
   path += char(Platform::separator().unicode());

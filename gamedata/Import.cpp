@@ -94,7 +94,7 @@ Outcome run(const Options& options, Output& out) {
       out.print("would add [Bots] " + shown(e.key) + "=" + shown(e.value));
     return outcome;
   }
-  if (!outcome.usable) return outcome;
+  if (!outcome.usable && options.settings.empty()) return outcome;
 
   // The catalogue last, so that it names maps and bots whose pictures are
   // there. Others write it too (the window saves its settings into it, a
@@ -112,8 +112,13 @@ Outcome run(const Options& options, Output& out) {
     if (why.empty()) why = readCurrentFile(iniPath, now).toStdString();
     if (why.empty()) {
       add = newEntries(IniFile::fromBytes(now.bytes.toStdString()), found);
-      if (!add.maps.empty() || !add.bots.empty()) {
-        const std::string bytes = addEntries(now.bytes.toStdString(), add.maps, add.bots);
+      if (!add.maps.empty() || !add.bots.empty() || !options.settings.empty()) {
+        std::string bytes = addEntries(now.bytes.toStdString(), add.maps, add.bots);
+        if (!options.settings.empty()) {
+          IniFile file = IniFile::fromBytes(std::move(bytes));
+          for (const Entry& e : options.settings) file.setValue("Options", e.key, e.value);
+          bytes = file.bytes();
+        }
         why = replaceFile(iniPath, QByteArray(bytes.data(), qsizetype(bytes.size())),
                           now.permissions, now.exists ? now.owner : owner)
                   .toStdString();

@@ -19,6 +19,10 @@ struct Options {
   std::vector<std::string> folders;  // data folders, later ones winning; none: [Options] baseq3dir
   bool dryRun = false;
   bool replacePictures = false;
+  // [Options] values written together with the new names, in the same step
+  // (the first start points the settings at the game it read). They are
+  // written also when there is no new name.
+  std::vector<Entry> settings;
 };
 
 struct Outcome {

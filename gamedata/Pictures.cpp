@@ -51,11 +51,11 @@ std::vector<Candidate> candidates(const GameFiles& files, const std::vector<std:
 
 QString pathOf(const std::string& bytes) { return QFile::decodeName(bytes.c_str()); }
 
-// Writes the whole file in one step (see replaceFile). Returns the reason on
-// failure.
+// Writes the whole file in one step; the pictures are made durable together
+// once all are written. Returns the reason on failure.
 std::string writeWhole(const QString& path, const QByteArray& bytes,
                        const std::optional<FileOwner>& owner) {
-  return replaceFile(path, bytes, std::nullopt, owner).toStdString();
+  return replaceFileUnsynced(path, bytes, owner).toStdString();
 }
 
 std::string fileTooLarge(std::uint64_t bytes) {
@@ -315,6 +315,11 @@ PicturesDone writePictures(GameFiles& files, const Found& found, const QString& 
   }
   out.progress(std::string());
 
+  // The pictures reach the disk together, before the catalogue names them.
+  if (!dryRun && outcome.written > 0 && !syncFileSystem(home)) {
+    out.problem(QFile::encodeName(home).toStdString() + ": cannot write the pictures to the disk");
+    outcome.failed = true;
+  }
   return outcome;
 }
 

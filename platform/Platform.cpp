@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QProcess>
 #include <QSysInfo>
 
@@ -28,12 +30,32 @@ QString withSeparator(QString folder) {
 }
 }  // namespace
 
-QString exeFolder() {
-  if (!overrideFolder().isEmpty()) return withSeparator(overrideFolder());
-  return withSeparator(QCoreApplication::applicationDirPath());
+QString exeFolder() { return withSeparator(QCoreApplication::applicationDirPath()); }
+
+QString dataFolderFor(const QString& exeFolder, const QString& userFolder) {
+#ifdef Q_OS_WIN
+  Q_UNUSED(userFolder);
+  return exeFolder;
+#else
+  if (QFileInfo::exists(exeFolder + QStringLiteral("KORVENTA.INI"))) return exeFolder;
+  return userFolder;
+#endif
 }
 
-void setExeFolderOverride(const QString& folder) { overrideFolder() = folder; }
+QString dataFolder() {
+  if (!overrideFolder().isEmpty()) return withSeparator(overrideFolder());
+  static const QString folder = [] {
+    QString user = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (user.isEmpty()) user = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString chosen =
+        dataFolderFor(exeFolder(), withSeparator(user + QStringLiteral("/q3a-tarvenol")));
+    QDir().mkpath(chosen);
+    return chosen;
+  }();
+  return folder;
+}
+
+void setDataFolderOverride(const QString& folder) { overrideFolder() = folder; }
 
 QChar separator() { return QDir::separator(); }
 

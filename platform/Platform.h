@@ -10,8 +10,19 @@ namespace Platform {
 
 // The folder of the running executable, with its trailing separator.
 QString exeFolder();
+
+// The folder of the program's own files (KORVENTA.INI, maps/, players/), with
+// its trailing separator. A copy whose KORVENTA.INI stands beside the
+// executable is portable and keeps everything there, as on Windows always;
+// otherwise the files live in the user's data folder,
+// $XDG_DATA_HOME/q3a-tarvenol/ (~/.local/share/q3a-tarvenol/), which is made
+// when it is missing. Decided once per run.
+QString dataFolder();
+// The rule itself: the executable's folder when it holds KORVENTA.INI, else
+// the user's folder (both with their trailing separator).
+QString dataFolderFor(const QString& exeFolder, const QString& userFolder);
 // Tests point the program at a folder of their own.
-void setExeFolderOverride(const QString& folder);
+void setDataFolderOverride(const QString& folder);
 
 // The native separator used wherever paths are joined ('/' on Linux).
 QChar separator();

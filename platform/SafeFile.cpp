@@ -7,8 +7,13 @@
 #include <QStringList>
 
 #ifndef Q_OS_WIN
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #endif
 
 namespace {
@@ -131,3 +136,54 @@ QString replaceFile(const QString& path, const QByteArray& bytes,
   if (!file.commit()) return file.errorString();
   return QString();
 }
+
+#ifdef Q_OS_WIN
+QString replaceFileUnsynced(const QString& path, const QByteArray& bytes,
+                            const std::optional<FileOwner>& owner) {
+  return replaceFile(path, bytes, std::nullopt, owner);
+}
+
+bool syncFileSystem(const QString&) { return true; }
+#else
+QString replaceFileUnsynced(const QString& path, const QByteArray& bytes,
+                            const std::optional<FileOwner>& owner) {
+  // The bytes go into a new file beside the old one, which then takes its
+  // place by renaming: the file is always the old one or the new one.
+  static std::atomic<unsigned> counter{0};
+  const QByteArray target = QFile::encodeName(path);
+  const QByteArray temp = target + ".tmp-" + QByteArray::number(qint64(::getpid())) + "-" +
+                          QByteArray::number(counter++);
+  auto fail = [&](int error) {
+    ::unlink(temp.constData());
+    return QString::fromLocal8Bit(std::strerror(error));
+  };
+  const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+  if (owner) {
+    struct stat st {};
+    if (ownerOfStat(::fstat(fd, &st), st) != owner)
+      [[maybe_unused]] const int given = ::fchown(fd, uid_t(owner->user), gid_t(owner->group));
+  }
+  for (qsizetype done = 0; done < bytes.size();) {
+    const ssize_t wrote = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      const int error = wrote < 0 ? errno : ENOSPC;
+      ::close(fd);
+      return fail(error);
+    }
+    done += qsizetype(wrote);
+  }
+  if (::close(fd) != 0) return fail(errno);
+  if (::rename(temp.constData(), target.constData()) != 0) return fail(errno);
+  return QString();
+}
+
+bool syncFileSystem(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::syncfs(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+#endif

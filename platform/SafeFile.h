@@ -48,3 +48,15 @@ bool makeFolders(const QString& folder, const std::optional<FileOwner>& owner = 
 QString replaceFile(const QString& path, const QByteArray& bytes,
                     std::optional<QFileDevice::Permissions> permissions = std::nullopt,
                     const std::optional<FileOwner>& owner = std::nullopt);
+
+// Replaces (or creates) the file in one step as replaceFile does, but leaves
+// it to the system when the bytes reach the disk: many such files are made
+// durable at once by syncFileSystem, where replaceFile waits for each. A new
+// file gets the usual permissions; the owner is given as replaceFile gives it.
+// Returns an empty text on success, else the system's reason; the old file
+// then stays as it was.
+QString replaceFileUnsynced(const QString& path, const QByteArray& bytes,
+                            const std::optional<FileOwner>& owner = std::nullopt);
+// Writes every file written so far on the file system that holds `path` to
+// the disk. Returns whether it could.
+bool syncFileSystem(const QString& path);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSlider>
@@ -195,8 +196,11 @@ void TForm1::Button3Click() {
 
   // The game: looked for in the game folder (now the current folder) unless
   // it is given with its full path; started directly, without a shell.
-  const QString program = FGameProgram.isEmpty() ? Platform::defaultGameProgram() : FGameProgram;
-  const QString programPath = gameProgramPath(program, QDir::currentPath());
+  // A program may be followed by arguments of its own (a Flatpak's "run <id>").
+  const QString program = EditGameProgram->text().isEmpty() ? Platform::defaultGameProgram()
+                                                            : EditGameProgram->text();
+  const GameCommand command = gameCommand(program, QDir::currentPath());
+  const QString& programPath = command.program;
   if (!QFileInfo(programPath).isFile()) {
     Dialogs::message(this, Dialogs::Icon::Warning, kCaption,
                      QStringLiteral("The game program \"") + programPath +
@@ -205,8 +209,10 @@ void TForm1::Button3Click() {
     return;
   }
   // The arguments go out as the bytes they are made of.
+  std::vector<std::string> arguments = command.arguments;
+  for (std::string& argument : splitArguments(FCommandLine)) arguments.push_back(std::move(argument));
   const QString reason = Platform::startDetached(QFile::encodeName(programPath).toStdString(),
-                                                 splitArguments(FCommandLine),
+                                                 arguments,
                                                  QFile::encodeName(QDir::currentPath()).toStdString());
   if (!reason.isEmpty())
     Dialogs::message(this, Dialogs::Icon::Warning, kCaption,
@@ -247,7 +253,28 @@ void TForm1::Button1Click() {
   const QString start = Edit9->text().isEmpty() ? QDir::currentPath() : Edit9->text();
   if (!dialog->OpenNearest(start))
     throw TError(QStringLiteral("Cannot open the folder \"") + start + QStringLiteral("\"."));
+  const QString before = Edit9->text();
   Dialogs::exec(dialog.get());
+  // A game's folder brings the game's maps and bots, when the player wants them.
+  if (Edit9->text() != before) OfferImport(Edit9->text());
+}
+
+void TForm1::ButtonGameProgramClick() {
+  // The picker opens where the program is, or at the nearest folder that is there.
+  const QString gameFolder = gameFolderOf(Edit9->text(), Platform::separator());
+  const QString program = EditGameProgram->text();
+  QString start = program.isEmpty() ? gameFolder : gameCommand(program, gameFolder).program;
+  while (!start.isEmpty() && !QFileInfo(start).isDir()) {
+    const QString parent = QFileInfo(start).path();
+    start = parent == start ? QString() : parent;
+  }
+  if (start.isEmpty()) start = QDir::homePath();
+  QFileDialog dialog(this, QStringLiteral("Game program"), start);
+  dialog.setObjectName(QStringLiteral("GameProgramDialog"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (Dialogs::exec(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  EditGameProgram->setText(QDir::toNativeSeparators(dialog.selectedFiles().first()));
 }
 
 void TForm1::ButtonAboutClick() {

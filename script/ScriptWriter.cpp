@@ -1,9 +1,11 @@
 #include "script/ScriptWriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/SafeFile.h"
+#include "script/ArgSplit.h"
 
 QString memoLine(const std::string& bytes) {
   return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
@@ -39,4 +41,15 @@ QString gameFolderOf(const QString& baseDir, QChar separator) {
 QString gameProgramPath(const QString& program, const QString& folder) {
   if (QFileInfo(program).isAbsolute()) return program;
   return QDir(folder).absoluteFilePath(program);
+}
+
+GameCommand gameCommand(const QString& value, const QString& folder) {
+  GameCommand command;
+  command.program = gameProgramPath(value, folder);
+  if (QFileInfo(command.program).isFile()) return command;
+  std::vector<std::string> parts = splitArguments(QFile::encodeName(value).toStdString());
+  if (parts.size() < 2) return command;
+  command.program = gameProgramPath(QFile::decodeName(parts.front().c_str()), folder);
+  command.arguments.assign(parts.begin() + 1, parts.end());
+  return command;
 }

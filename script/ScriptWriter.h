@@ -27,3 +27,15 @@ QString gameFolderOf(const QString& baseDir, QChar separator);
 // Where the game program is looked for: an absolute path as it is, anything
 // else inside the given folder.
 QString gameProgramPath(const QString& program, const QString& folder);
+
+// The game's command from [Options] gameprogram. A value that names an
+// existing file as a whole is that program, blanks and all. Otherwise it is
+// split like the launch arguments: the first part is the program, the others
+// are arguments of its own that go before the launch arguments (such as
+// "/usr/bin/flatpak run ws.openarena.OpenArena"). The program is looked for as
+// gameProgramPath says.
+struct GameCommand {
+  QString program;
+  std::vector<std::string> arguments;
+};
+GameCommand gameCommand(const QString& value, const QString& folder);

@@ -3,6 +3,7 @@
 #   scripts/install-deps.sh run    what building and running the program needs
 #   scripts/install-deps.sh test   that, plus what the tests need
 #   scripts/install-deps.sh screenshots   that, plus what scripts/screenshots.sh needs
+#   scripts/install-deps.sh package   that, plus what scripts/package.sh needs
 set -euo pipefail
 
 # The build configures its tests and benchmarks too, so their libraries come
@@ -10,11 +11,16 @@ set -euo pipefail
 # libzip and stb_image are for the catalogue import.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev fonts-wine
           libzip-dev libstb-dev libgtest-dev libbenchmark-dev libxcb1-dev libxcb-damage0-dev)
+# Building the Debian package needs dpkg-shlibdeps (dpkg-dev) and file; the
+# install test also checks the desktop entry and the AppStream description.
+packaging=(dpkg-dev file)
 case "${1:-run}" in
   # The client test runs the OpenArena client under Xvfb with Mesa's software
-  # renderer and gives it keys through xdotool.
+  # renderer and gives it keys through xdotool; the install test checks the
+  # desktop entry and the AppStream metainfo and builds the Debian package.
   test) packages+=(clang libclang-rt-14-dev openarena-server openarena xvfb xdotool
-                   libgl1-mesa-dri) ;;
+                   libgl1-mesa-dri "${packaging[@]}" desktop-file-utils appstream) ;;
+  package) packages+=("${packaging[@]}") ;;
   screenshots) packages+=(xvfb xauth xdotool imagemagick) ;;
 esac
 

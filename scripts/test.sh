@@ -16,7 +16,8 @@ cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE 'engine|client'
+# The game's engine and client, and the packaging, are run in the normal build only.
+ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE 'engine|client|install'
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
 echo "== Fuzzing (short run)"

@@ -17,7 +17,7 @@
 
 namespace {
 
-QString settingsPath() { return Platform::exeFolder() + QStringLiteral("KORVENTA.INI"); }
+QString settingsPath() { return Platform::dataFolder() + QStringLiteral("KORVENTA.INI"); }
 
 Settings::Values readSettings(const TForm1& form) { return Settings::read(*form.ReadIniFile()); }
 
@@ -77,7 +77,7 @@ void TForm1::LoadSettings() {
   // like every stored spinner position they are 16-bit and held in range.
   FSameTeamHumans = Settings::spinnerPosition(v.nSameteam, UpDown8->minimum(), UpDown8->maximum());
   FOpponentHumans = Settings::spinnerPosition(v.nOpponents, UpDown9->minimum(), UpDown9->maximum());
-  FGameProgram = displayText(v.gameprogram);
+  EditGameProgram->setText(displayText(v.gameprogram));
   setSpinner(UpDown10, v.wpflags);
   setSpinner(UpDown11, v.dmflags);
   CheckStartNew->setChecked(v.itemreset);
@@ -166,7 +166,7 @@ void TForm1::FormClose() {
   for (int s = 0; s < 10; ++s) v.lastMap[std::size_t(s)] = ComboMaps[std::size_t(s)]->currentIndex();
   const auto shown = std::find(TabSheetMap.begin(), TabSheetMap.end(), PageControl2->currentWidget());
   v.startmap = shown == TabSheetMap.end() ? 0 : int(shown - TabSheetMap.begin()) + 1;
-  v.gameprogram = textBytes(FGameProgram, stored.gameprogram);
+  v.gameprogram = textBytes(EditGameProgram->text(), stored.gameprogram);
   v.dmflags = UpDown11->value();
   v.wpflags = UpDown10->value();
   v.itemreset = CheckStartNew->isChecked();

@@ -214,7 +214,7 @@ void TForm1::BuildControls() {
                      QStringLiteral("Q3A console command: capturelimit"));
   UpDown3 = makeSpinner(GroupBox4, "UpDown3", "Edit5", 10, 0, 100, 110, 66, 60);
 
-  GroupBox3 = makeGroup(page, "GroupBox3", QStringLiteral("Miscellaneous"), 6, 228, 240, 112);
+  GroupBox3 = makeGroup(page, "GroupBox3", QStringLiteral("Miscellaneous"), 6, 228, 240, 154);
   Label9 = makeLabel(GroupBox3, "Label9", QStringLiteral("Arena's baseq3 DIR:"), 10, 20);
   Edit9 = makeEdit(GroupBox3, "Edit9", 10, 36, 192);
   Edit9->setText(QStringLiteral("C:\\"));
@@ -223,6 +223,15 @@ void TForm1::BuildControls() {
                       QStringLiteral("The name of the script you wish to run:"), 10, 62);
   Edit10 = makeEdit(GroupBox3, "Edit10", 10, 78, 150);
   Label12 = makeLabel(GroupBox3, "Label12", QStringLiteral(".cfg"), 164, 81);
+  // The game to start: a program, or a program followed by arguments of its own.
+  LabelGameProgram = makeLabel(GroupBox3, "LabelGameProgram", QStringLiteral("Game program:"), 10,
+                               104);
+  EditGameProgram = makeEdit(GroupBox3, "EditGameProgram", 10, 120, 192);
+  EditGameProgram->setStatusTip(
+      QStringLiteral("The game started by \"Create && run Q3A\", from the game folder: a program, "
+                     "or a program followed by its own arguments"));
+  ButtonGameProgram = makeButton(GroupBox3, "ButtonGameProgram", QStringLiteral("..."), 206, 120,
+                                 24, 21, QStringLiteral("Choose the game program"));
 
   GroupBox1 = makeGroup(page, "GroupBox1", QStringLiteral("ID"), 252, 4, 318, 112);
   Label15 = makeLabel(GroupBox1, "Label15", QStringLiteral("My name:"), 10, 20,
@@ -465,7 +474,7 @@ void TForm1::BuildControls() {
   // for a field without a label of its own the caption it stands under.
   const std::pair<QLabel*, QWidget*> labelled[] = {
       {Label2, UpDown1},   {Label3, UpDown2},    {Label4, UpDown3},    {Label9, Edit9},
-      {Label11, Edit10},   {Label15, Edit8},     {Label16, ComboBox1}, {Label1, Edit1},
+      {Label11, Edit10},   {LabelGameProgram, EditGameProgram}, {Label15, Edit8},     {Label16, ComboBox1}, {Label1, Edit1},
       {Label14, Edit2},    {Label6, UpDown5},    {Label21, UpDown7},   {Label31, UpDown8},
       {Label32, UpDown9},  {Label7, TrackBar1},  {Label13, UpDown6}};
   for (const auto& [label, field] : labelled) nameAfterLabel(label, field);
@@ -502,6 +511,7 @@ void TForm1::ConnectHandlers() {
   connect(ComboBox1, &QComboBox::activated, this, on(&TForm1::ComboBox1Change));
   connect(RadioGroup2, &TRadioGroup::clicked, this, on(&TForm1::RadioGroup2Click));
   connect(Button1, &QPushButton::clicked, this, on(&TForm1::Button1Click));
+  connect(ButtonGameProgram, &QPushButton::clicked, this, on(&TForm1::ButtonGameProgramClick));
   connect(CheckBox4, &QCheckBox::toggled, this, on(&TForm1::CheckBox4Click));
   connect(UpDown8, &TSpinner::stepped, this, on(&TForm1::UpDown8Click));
   connect(UpDown9, &TSpinner::stepped, this, on(&TForm1::UpDown9Click));

@@ -57,6 +57,15 @@ class TForm1 : public QMainWindow {
   // Portrait path ("normal", "red", "blue") or the game's model value
   // ("model"); "0" for any other variant.
   std::string ResolveModel(const std::string& text, const std::string& variant) const;
+  // A base folder chosen in the picker: when it belongs to a known game, or
+  // holds pk3 archives, asks whether to add that game's maps and bots to the
+  // catalogue, and on Yes imports them (and, for a known game, takes its
+  // program as the game program).
+  void OfferImport(const QString& folder);
+  // Reads the catalogue again and fills the map, model and bot lists as a new
+  // start would show them, keeping each slot's map, the model, the ticks and
+  // every option.
+  void RefreshCatalogue();
 
   // ---- Rotation script, command line, create and run -----------------------
   void BuildScript();
@@ -65,7 +74,11 @@ class TForm1 : public QMainWindow {
   std::string SlotMapTitle(int s) const;
   std::string BuildCommandLine();
   void Button3Click();
+  // "...": the base-folder picker. A folder chosen there that belongs to a
+  // known game, or holds pk3 archives, is offered for import.
   void Button1Click();
+  // "..." of the game program: a file picker.
+  void ButtonGameProgramClick();
   void ButtonAboutClick();
 
   // ---- Settings ------------------------------------------------------------
@@ -141,8 +154,6 @@ class TForm1 : public QMainWindow {
   int FSameTeamHumans = 0;
   int FOpponentHumans = 0;
   std::string FCommandLine;
-  // [Options] gameprogram: the game program to start.
-  QString FGameProgram;
   // True once the program has been asked to end (the session ends): closing
   // then tries the save once and never waits for an answer.
   bool FEnding = false;
@@ -175,6 +186,9 @@ class TForm1 : public QMainWindow {
   QLabel *Label9 = nullptr, *Label11 = nullptr, *Label12 = nullptr;
   QLineEdit *Edit9 = nullptr, *Edit10 = nullptr;
   QPushButton* Button1 = nullptr;
+  QLabel* LabelGameProgram = nullptr;
+  QLineEdit* EditGameProgram = nullptr;  // [Options] gameprogram
+  QPushButton* ButtonGameProgram = nullptr;
   QGroupBox* GroupBox1 = nullptr;
   QLabel *Label15 = nullptr, *Label16 = nullptr;
   QLineEdit* Edit8 = nullptr;

@@ -54,7 +54,7 @@ struct Setup {
     if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the catalogue");
     file.write(ini);
     file.close();
-    Platform::setExeFolderOverride(dir.path());
+    Platform::setDataFolderOverride(dir.path());
     Dialogs::setTestMode(true);
   }
 };

@@ -7,11 +7,17 @@
 //   - q3a-tarvenol beside the bundled sample catalogue and its pictures,
 //   - q3a-tarvenol beside a catalogue of 3,000 maps and 1,000 bots with a
 //     picture for every map and portrait,
+//   - a new player's first start: q3a-tarvenol alone in a folder, with a
+//     fresh empty home (HOME, no XDG_DATA_HOME) for every run and the game as
+//     it is installed on the machine (Debian's OpenArena): the program
+//     imports the game's maps, bots and pictures before it builds its window,
+//     so the window drawn is the window with OpenArena's maps,
 // each as a fresh process with QT_QPA_PLATFORM=xcb. Before it starts a
 // process it watches the screen's root window as an X client of its own:
 //   - every new top-level window gets a DAMAGE object at once, before it can be
 //     mapped or drawn, so no drawing is missed;
-//   - "mapped" is the MapNotify of the window whose _NET_WM_PID is the process;
+//   - "mapped" is the MapNotify of the main window (_NET_WM_WINDOW_TYPE_NORMAL)
+//     whose _NET_WM_PID is the process;
 //   - "drawn" is the first damage to that window after it was mapped: the
 //     program has painted its widgets and put the picture into the window.
 //     (Qt gives its windows no server-drawn background, so mapping alone
@@ -21,11 +27,13 @@
 // and every run starts from the same files) and its CPU time, user plus system
 // up to that point, is read from wait4.
 //
-// One round that is not counted warms the caches; then every round runs the
-// three cases, in an order that rotates from round to round. The medians are
-// printed with the ratios to the bare window; the exit status is 1 when a
-// ratio of the drawn times is above its goal (1.3 with the sample catalogue,
-// 2 with the large one).
+// One round that is not counted warms the caches (the game's archives too);
+// then every round runs the cases, in an order that rotates from round to
+// round. The medians are printed with the ratios to the bare window; the exit
+// status is 1 when a ratio of the drawn times is above its goal (1.3 with the
+// sample catalogue, 2 with the large one, 8 for the first start). The first
+// start is left out, with a line that says so, when OpenArena is not the one
+// game installed (Debian packages openarena and openarena-server).
 //
 //   bench_startup [--runs N] [--program PATH]
 //     N rounds, 7 by default; PATH: another build of q3a-tarvenol to time in
@@ -34,6 +42,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +66,8 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/IniFile.h"
+#include "gamedata/Installs.h"
 #include "tests/editing/JpegFixtures.h"
 
 extern char** environ;
@@ -85,6 +96,9 @@ class Xvfb {
     FPid = fork();
     if (FPid < 0) fail("cannot fork");
     if (FPid == 0) {
+      // The server ends with the benchmark, also when a failed run ends it
+      // early.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
       close(fds[0]);
       const int null = open("/dev/null", O_RDWR);
       dup2(null, 1);
@@ -127,6 +141,8 @@ class Watcher {
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(FConn, FRoot, XCB_CW_EVENT_MASK, &mask);
     FPidAtom = atom("_NET_WM_PID");
+    FTypeAtom = atom("_NET_WM_WINDOW_TYPE");
+    FNormalAtom = atom("_NET_WM_WINDOW_TYPE_NORMAL");
     xcb_flush(FConn);
   }
   ~Watcher() { xcb_disconnect(FConn); }
@@ -160,7 +176,8 @@ class Watcher {
         }
       } else if (type == XCB_MAP_NOTIFY && window == XCB_NONE) {
         auto* e = reinterpret_cast<xcb_map_notify_event_t*>(event);
-        if (e->event == FRoot && !e->override_redirect && pidOf(e->window) == pid) {
+        if (e->event == FRoot && !e->override_redirect && pidOf(e->window) == pid &&
+            isMainWindow(e->window)) {
           times.mapped = msSince(t0);
           window = e->window;
         }
@@ -203,34 +220,80 @@ class Watcher {
     return pid;
   }
 
+  // A main window, not a dialog (such as the progress of a first start's
+  // import, which shows before the main window).
+  bool isMainWindow(xcb_window_t window) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        FConn, xcb_get_property(FConn, 0, window, FTypeAtom, XCB_ATOM_ATOM, 0, 1), nullptr);
+    bool normal = false;
+    if (reply && xcb_get_property_value_length(reply) == 4)
+      normal = *static_cast<xcb_atom_t*>(xcb_get_property_value(reply)) == FNormalAtom;
+    free(reply);
+    return normal;
+  }
+
   xcb_connection_t* FConn = nullptr;
   xcb_window_t FRoot = XCB_NONE;
   uint8_t FDamageNotify = 0;
-  xcb_atom_t FPidAtom = XCB_NONE;
+  xcb_atom_t FPidAtom = XCB_NONE, FTypeAtom = XCB_NONE, FNormalAtom = XCB_NONE;
 };
 
 // ---- The programs ----------------------------------------------------------
 
 struct Case {
-  Case(const char* label, QString program, QString log)
-      : label(label), program(std::move(program)), log(std::move(log)) {}
+  Case(const char* label, QString program, QString log, double goal, QString homes = QString())
+      : label(label),
+        program(std::move(program)),
+        log(std::move(log)),
+        goal(goal),
+        homes(std::move(homes)) {}
   const char* label;
   QString program;
   QString log;  // the process's output, shown when a run fails
+  double goal;  // the highest ratio of the drawn time to the bare window's
+  // Where a first start's fresh home folders are made, one for each run;
+  // empty for a case that keeps the benchmark's own home.
+  QString homes;
+  int runs = 0;
   std::vector<double> mapped, drawn, cpu;
 };
+
+// A new, empty home folder for a first start.
+QString freshHome(Case& c) {
+  const QString home = c.homes + QStringLiteral("/home%1").arg(c.runs);
+  QDir(home).removeRecursively();
+  if (!QDir().mkpath(home)) fail("cannot make " + home.toStdString());
+  return home;
+}
+
+// After a first start: the window was the one of a filled catalogue, not the
+// choice between games or a box. The home is removed again.
+void checkFirstStart(const Case& c, const QString& home) {
+  const IniFile ini =
+      IniFile::load(home + QStringLiteral("/.local/share/q3a-tarvenol/KORVENTA.INI"));
+  if (ini.keys("Maps").empty() || ini.keys("Bots").empty())
+    fail(std::string(c.label) + ": the first start did not fill the catalogue before its window");
+  QDir(home).removeRecursively();
+}
 
 struct Result {
   double mapped, drawn, cpu;
 };
 
 Result runOnce(Case& c, Watcher& watcher, const std::string& display) {
+  const QString home = c.homes.isEmpty() ? QString() : freshHome(c);
+  ++c.runs;
   std::vector<std::string> env;
+  const auto is = [](const char* entry, const char* name) {
+    return std::strncmp(entry, name, std::strlen(name)) == 0;
+  };
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
+    if (!is(*e, "DISPLAY=") && !is(*e, "QT_QPA_PLATFORM=") &&
+        (home.isEmpty() || (!is(*e, "HOME=") && !is(*e, "XDG_DATA_HOME="))))
       env.emplace_back(*e);
   env.push_back("DISPLAY=" + display);
   env.emplace_back("QT_QPA_PLATFORM=xcb");
+  if (!home.isEmpty()) env.push_back("HOME=" + QFile::encodeName(home).toStdString());
   std::vector<char*> envp;
   for (std::string& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
@@ -261,6 +324,7 @@ Result runOnce(Case& c, Watcher& watcher, const std::string& display) {
     fail(std::string(c.label) + ": no window within 30 s; its output:\n" +
          out.readAll().toStdString());
   }
+  if (!home.isEmpty()) checkFirstStart(c, home);
   const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
   // A short pause, so the next process does not share the machine with the
@@ -368,11 +432,28 @@ int main(int argc, char* argv[]) {
 
   std::vector<Case> cases;
   cases.emplace_back("bare QMainWindow", QStringLiteral(TARVENOL_BARE_WINDOW),
-                     work.filePath(QStringLiteral("bare.log")));
+                     work.filePath(QStringLiteral("bare.log")), 0);
   cases.emplace_back("sample catalogue", sample + QStringLiteral("/q3a-tarvenol"),
-                     work.filePath(QStringLiteral("sample.log")));
+                     work.filePath(QStringLiteral("sample.log")), 1.3);
   cases.emplace_back("3,000 maps, 1,000 bots", large + QStringLiteral("/q3a-tarvenol"),
-                     work.filePath(QStringLiteral("large.log")));
+                     work.filePath(QStringLiteral("large.log")), 2.0);
+  // A first start finds the games installed on the machine; it is timed when
+  // that is OpenArena alone, which it then imports.
+  const QString first = work.filePath(QStringLiteral("first"));
+  QDir().mkpath(first + QStringLiteral("/bin"));
+  Installs::Places places;
+  places.home = QFile::encodeName(first + QStringLiteral("/home")).toStdString();
+  places.dataHome = places.home + "/.local/share";
+  const std::vector<Installs::Install> games = Installs::findInstalls(places);
+  if (games.size() == 1 && !games[0].quake3) {
+    copyProgram(first + QStringLiteral("/bin"));
+    cases.emplace_back("first start (OpenArena)", first + QStringLiteral("/bin/q3a-tarvenol"),
+                       work.filePath(QStringLiteral("first.log")), 8.0, first);
+  } else {
+    std::printf("first start: not timed, %s\n",
+                games.empty() ? "no game is installed (Debian package openarena)"
+                              : "another game than OpenArena is installed");
+  }
 
   Xvfb server;
   Watcher watcher(server.display());
@@ -397,12 +478,11 @@ int main(int argc, char* argv[]) {
                 *std::max_element(c.drawn.begin(), c.drawn.end()));
   const double bare = median(cases[0].drawn), bareCpu = median(cases[0].cpu);
   bool met = true;
-  const double goals[] = {0, 1.3, 2.0};
   for (std::size_t k = 1; k < cases.size(); ++k) {
     const double ratio = median(cases[k].drawn) / bare;
-    met &= ratio <= goals[k];
+    met &= ratio <= cases[k].goal;
     std::printf("%-24s ratio to the bare window %.2f (goal at most %.1f), CPU ratio %.2f\n",
-                cases[k].label, ratio, goals[k], median(cases[k].cpu) / bareCpu);
+                cases[k].label, ratio, cases[k].goal, median(cases[k].cpu) / bareCpu);
   }
   return met ? 0 : 1;
 }

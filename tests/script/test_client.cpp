@@ -25,6 +25,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include "tests/support/VirtualDisplay.h"
 #include "tests/support/EngineSupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
@@ -51,52 +52,6 @@ const QRegularExpression kEmptyName(QStringLiteral("(^|\\s)\\^7('s|\\s|$)"));
 // A player entry of the client's configstrings dump.
 const QRegularExpression kPlayer(QStringLiteral("^\\s*(\\d+): n\\\\([^\\\\]*)\\\\"),
                                  QRegularExpression::MultilineOption);
-
-// A private X server of the game window's size, so the pointer is always over
-// the window and the keys reach it.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    FServer.setProgram(QStringLiteral("Xvfb"));
-    FServer.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
-                          QStringLiteral("-screen"), QStringLiteral("0"),
-                          QStringLiteral("320x240x24"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp")});
-    // The server, and with it the game on it, ends with the test even when
-    // the test is killed.
-    FServer.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    FServer.start();
-    QElapsedTimer timer;
-    timer.start();
-    while (FNumber.isEmpty() && timer.elapsed() < 20000 &&
-           FServer.state() != QProcess::NotRunning) {
-      FServer.waitForReadyRead(500);
-      FOutput += FServer.readAllStandardOutput();
-      if (FOutput.contains('\n')) FNumber = QString::fromLatin1(FOutput.trimmed());
-    }
-  }
-  ~VirtualDisplay() {
-    FServer.terminate();
-    if (!FServer.waitForFinished(3000)) FServer.kill();
-    FServer.waitForFinished(3000);
-  }
-  QString name() const { return FNumber.isEmpty() ? QString() : QLatin1Char(':') + FNumber; }
-
-  // Runs xdotool on this display: keys and clicks as a player gives them.
-  bool xdotool(const QStringList& arguments) const {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), name());
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("xdotool"), arguments);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-  }
-
- private:
-  QProcess FServer;
-  QByteArray FOutput;
-  QString FNumber;
-};
 
 // A home folder for the client. Debian's launcher keeps the game's files in
 // $HOME/.openarena, so the test's own HOME gives the client a fresh folder:
@@ -188,7 +143,7 @@ void TestClient::initTestCase() {
 }
 
 void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
-  VirtualDisplay display;
+  VirtualDisplay display(QStringLiteral("320x240x24"));
   QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
   ClientHome home(display.name());
   Sandbox sandbox;

@@ -98,6 +98,7 @@ class TestCreateRun : public QObject {
   void gameReceivesTheCatalogueBytes();
   void failedWriteKeepsTheOldScript();
   void missingGameProgramIsReported();
+  void gameProgramWithArgumentsOfItsOwn();
   void pickerOpensAndReturnsTheOpenFolder();
   void pickerCancelAndRoot();
   void pickerKeysAndClose_data();
@@ -167,7 +168,7 @@ void TestCreateRun::init() {
   w.PageControl2->setCurrentIndex(0);
   w.Edit9->setText(gamePath(QStringLiteral("baseq3")));
   w.Edit10->setText(QStringLiteral("bu-hu"));
-  w.FGameProgram = QStringLiteral("fakegame");
+  w.EditGameProgram->setText(QStringLiteral("fakegame"));
   Dialogs::clearShown();
   Dialogs::setDialogHook(nullptr);
 }
@@ -570,7 +571,7 @@ void TestCreateRun::failedWriteKeepsTheOldScript() {
 
 void TestCreateRun::missingGameProgramIsReported() {
   TForm1& w = *FWindow;
-  w.FGameProgram = QStringLiteral("nogame");
+  w.EditGameProgram->setText(QStringLiteral("nogame"));
   w.Button3->click();
   QCOMPARE(Dialogs::shown().size(), std::size_t(2));
   const Dialogs::Shown warning = Dialogs::shown()[1];
@@ -582,12 +583,33 @@ void TestCreateRun::missingGameProgramIsReported() {
   // A file that is there but cannot be run.
   Dialogs::clearShown();
   QFile(gamePath(QStringLiteral("fakegame"))).setPermissions(QFile::ReadOwner);
-  w.FGameProgram = gamePath(QStringLiteral("fakegame"));
+  w.EditGameProgram->setText(gamePath(QStringLiteral("fakegame")));
   Dialogs::queueAnswer(Dialogs::No);
   w.Button3->click();
   QCOMPARE(Dialogs::shown().size(), std::size_t(2));
   QCOMPARE(Dialogs::shown()[1].icon, Dialogs::Icon::Warning);
   QVERIFY(Dialogs::shown()[1].text.contains(gamePath(QStringLiteral("fakegame"))));
+}
+
+// A game program followed by arguments (a Flatpak's "run <id>") gets them
+// before the launch arguments; a file whose name holds blanks is one program.
+void TestCreateRun::gameProgramWithArgumentsOfItsOwn() {
+  TForm1& w = *FWindow;
+  w.EditGameProgram->setText(QStringLiteral("fakegame --first \"two words\""));
+  w.Button3->click();
+  QStringList run = recordedRun();
+  QVERIFY(!run.isEmpty());
+  QCOMPARE(run.mid(1, 4), QStringList({"--first", "two words", "+set", "g_gametype"}));
+  QCOMPARE(run.mid(run.size() - 2), QStringList({"+exec", "bu-hu.cfg"}));
+
+  QFile::remove(gamePath(QStringLiteral("record.txt")));
+  QVERIFY(QFile::copy(gamePath(QStringLiteral("fakegame")), gamePath(QStringLiteral("fake game"))));
+  w.EditGameProgram->setText(gamePath(QStringLiteral("fake game")));
+  Dialogs::queueAnswer(Dialogs::No);  // run the script written before
+  w.Button3->click();
+  run = recordedRun();
+  QVERIFY(!run.isEmpty());
+  QCOMPARE(run.mid(1, 2), QStringList({"+set", "g_gametype"}));
 }
 
 void TestCreateRun::pickerOpensAndReturnsTheOpenFolder() {

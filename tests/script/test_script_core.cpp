@@ -426,3 +426,38 @@ TEST(ScriptFile, GameFolderAndPaths) {
   EXPECT_EQ(gameProgramPath(QStringLiteral("/usr/bin/q3"), QStringLiteral("/q")),
             QStringLiteral("/usr/bin/q3"));
 }
+
+TEST(ScriptFile, GameProgramAndItsOwnArguments) {
+  QTemporaryDir dir;
+  const QString folder = dir.path() + QStringLiteral("/");
+  for (const char* name : {"ioquake3.x86_64", "Quake 3"}) {
+    QFile f(folder + QString::fromLatin1(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  struct Case {
+    QString value, program;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      // A whole value that names a file is that program, blanks and all.
+      {QStringLiteral("Quake 3"), folder + QStringLiteral("Quake 3"), {}},
+      {folder + QStringLiteral("Quake 3"), folder + QStringLiteral("Quake 3"), {}},
+      {QStringLiteral("ioquake3.x86_64"), folder + QStringLiteral("ioquake3.x86_64"), {}},
+      // Otherwise a program and arguments of its own, split like the launch arguments.
+      {QStringLiteral("/usr/bin/flatpak run ws.openarena.OpenArena"),
+       QStringLiteral("/usr/bin/flatpak"),
+       {"run", "ws.openarena.OpenArena"}},
+      {QStringLiteral("/usr/lib/ioquake3/ioquake3 +set fs_basepath \"/usr/share/games/quake3\""),
+       QStringLiteral("/usr/lib/ioquake3/ioquake3"),
+       {"+set", "fs_basepath", "/usr/share/games/quake3"}},
+      {QStringLiteral("ioquake3.x86_64 +set a b"), folder + QStringLiteral("ioquake3.x86_64"),
+       {"+set", "a", "b"}},
+      // A missing program alone stays as it is, so a warning names it.
+      {QStringLiteral("nosuch"), folder + QStringLiteral("nosuch"), {}},
+      {QStringLiteral("no such"), folder + QStringLiteral("no"), {"such"}},
+  };
+  for (const Case& c : cases) {
+    const GameCommand command = gameCommand(c.value, folder);
+    EXPECT_EQ(command.program, c.program) << c.value.toStdString();
+    EXPECT_EQ(command.arguments, c.arguments) << c.value.toStdString();
+  }
+}

@@ -2,6 +2,9 @@
 // how values are brought into the controls' ranges, and what is written.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -233,4 +236,21 @@ TEST(SettingsApplying, IntoTheControlsRanges) {
   EXPECT_EQ(Settings::spinnerPosition(32768, 0, 10000), 0);  // -32768
   EXPECT_EQ(Settings::spinnerPosition(-65536 + 9, 0, 100), 9);
   EXPECT_EQ(Settings::spinnerPosition(42, 0, 100), 42);
+}
+
+// A copy with KORVENTA.INI beside its executable keeps its files there; any
+// other keeps them in the user's data folder.
+TEST(SettingsFile, BesideTheProgramOnlyWhenItsCatalogueIsThere) {
+  QTemporaryDir exe, user;
+  const QString exeFolder = exe.path() + QStringLiteral("/");
+  const QString userFolder = user.path() + QStringLiteral("/q3a-tarvenol/");
+#ifdef Q_OS_WIN
+  EXPECT_EQ(Platform::dataFolderFor(exeFolder, userFolder), exeFolder);
+#else
+  EXPECT_EQ(Platform::dataFolderFor(exeFolder, userFolder), userFolder);
+  QFile ini(exeFolder + QStringLiteral("KORVENTA.INI"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.close();
+  EXPECT_EQ(Platform::dataFolderFor(exeFolder, userFolder), exeFolder);
+#endif
 }

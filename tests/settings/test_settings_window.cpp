@@ -74,7 +74,8 @@ QStringList snapshot(const TForm1& w) {
   };
   for (TRadioGroup* group : {w.RadioGroup1, w.RadioGroup2, w.RadioGroup3, w.RadioSkill})
     put(group->objectName(), group->itemIndex());
-  for (QLineEdit* edit : {w.Edit1, w.Edit2, w.Edit8, w.Edit9, w.Edit10, w.EditFsGame})
+  for (QLineEdit* edit :
+       {w.Edit1, w.Edit2, w.Edit8, w.Edit9, w.Edit10, w.EditGameProgram, w.EditFsGame})
     put(edit->objectName(), edit->text());
   for (QCheckBox* box : flagBoxes(w)) {
     put(box->objectName(), box->isChecked());
@@ -93,7 +94,6 @@ QStringList snapshot(const TForm1& w) {
   put(QStringLiteral("FTeamModelIndex"), w.FTeamModelIndex);
   put(QStringLiteral("FSameTeamHumans"), w.FSameTeamHumans);
   put(QStringLiteral("FOpponentHumans"), w.FOpponentHumans);
-  put(QStringLiteral("FGameProgram"), w.FGameProgram);
   return out;
 }
 
@@ -124,7 +124,7 @@ int saveInChild(const char* folder, const char* limit) {
   char name[] = "save-child";
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
-  Platform::setExeFolderOverride(QString::fromLocal8Bit(folder));
+  Platform::setDataFolderOverride(QString::fromLocal8Bit(folder));
   useTestDialogs();
   TForm1 w;
   if (limit) {
@@ -223,7 +223,7 @@ void TestSettingsWindow::firstStartShowsTheDefaults() {
       {"FSingleModelIndex", "0"},
       {"FSameTeamHumans", "0"},
       {"FOpponentHumans", "0"},
-      {"FGameProgram", Platform::defaultGameProgram()},
+      {"EditGameProgram", Platform::defaultGameProgram()},
   };
   for (const auto& [name, value] : expected)
     QVERIFY2(valueOf(v, QLatin1String(name)) == value,
@@ -272,7 +272,7 @@ void TestSettingsWindow::everyControlSurvivesARestart() {
       if (const int n = w->ComboMaps[s]->count(); n > 1)
         w->ComboMaps[s]->setCurrentIndex(1 + s % (n - 1));
     w->PageControl2->setCurrentIndex(3);
-    w->FGameProgram = QStringLiteral("/opt/ioquake3/ioquake3.x86_64");
+    w->EditGameProgram->setText(QStringLiteral("/opt/ioquake3/ioquake3.x86_64"));
     before = snapshot(*w);
     w->show();
     QVERIFY(w->close());
@@ -336,7 +336,7 @@ void TestSettingsWindow::readingCases_data() {
       QString(2047, QLatin1Char('x')));
   row("UTF-8 text", "playername=Zo\xC3\xAB", "", "Edit8", QStringLiteral("Zo\u00EB"));
   row("Latin-1 text", "playername=Zo\xEB", "", "Edit8", QStringLiteral("Zo\u00EB"));
-  row("game program", "gameprogram=\"/opt/q3/ioquake3\"", "", "FGameProgram",
+  row("game program", "gameprogram=\"/opt/q3/ioquake3\"", "", "EditGameProgram",
       "/opt/q3/ioquake3");
   row("single model", "singleModel=0x10", "", "FSingleModelIndex", "16");
   // The human counts are stored spinner positions: 16 bits, then the range.

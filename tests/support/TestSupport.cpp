@@ -10,9 +10,9 @@
 
 namespace TestSupport {
 
-Sandbox::Sandbox() { Platform::setExeFolderOverride(FDir.path()); }
+Sandbox::Sandbox() { Platform::setDataFolderOverride(FDir.path()); }
 
-Sandbox::~Sandbox() { Platform::setExeFolderOverride(QString()); }
+Sandbox::~Sandbox() { Platform::setDataFolderOverride(QString()); }
 
 QString Sandbox::path() const { return FDir.path() + QLatin1Char('/'); }
 

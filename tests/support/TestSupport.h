@@ -1,5 +1,5 @@
 #pragma once
-// What the window tests share: a folder that stands in for the executable's
+// What the window tests share: a folder that stands in for the program's data
 // folder, fixture pictures, and a window built with its boxes answered.
 #include <QByteArray>
 #include <QColor>
@@ -11,7 +11,7 @@
 
 namespace TestSupport {
 
-// A temporary folder used as the executable's folder while it lives.
+// A temporary folder used as the program's data folder while it lives.
 class Sandbox {
  public:
   Sandbox();

@@ -1,0 +1,26 @@
+#pragma once
+// A new player's first start: the catalogue is filled from the installed game,
+// and the settings point at that game, so that the window opens ready to play.
+#include <QString>
+#include <string>
+
+#include "gamedata/Import.h"
+#include "gamedata/Installs.h"
+
+namespace FirstStart {
+
+// Whether this is a first start: there is no catalogue at `ini`, or it holds
+// neither maps nor bots.
+bool isFirstStart(const QString& ini);
+
+// What filling the catalogue from the install takes: the import of its data
+// folders that exist, written into `ini` together with the settings that
+// point at the game (the base folder is its script folder, the game program
+// its program, 128 MB of memory for the game).
+Import::Options importOptions(const Installs::Install& install, const std::string& ini);
+
+// Makes the install's script folder when it is missing (the engine makes it
+// only once it has run). Returns whether it is there.
+bool makeScriptFolder(const Installs::Install& install);
+
+}  // namespace FirstStart

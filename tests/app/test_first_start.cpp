@@ -1,0 +1,238 @@
+// A new player's first start, as main runs it, with fake installs of the
+// game below a temporary root and a temporary home: one game fills the
+// catalogue and the window opens on it without a box; several are offered
+// in a dialog, Quake III's first, and the player's choice (or Cancel) is
+// kept; with none the window opens empty with one box that says how to get a
+// game.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/WindowStart.h"
+#include "catalogue/IniFile.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WriterSupport.h"
+#include "ui/Dialogs.h"
+#include "ui/GameImport.h"
+
+using namespace TestSupport;
+
+namespace {
+
+std::string jpeg() {
+  QImage image(32, 24, QImage::Format_RGB32);
+  image.fill(Qt::darkRed);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG");
+  return bytes.toStdString();
+}
+
+// A system of its own: every system path below root/, the user's home in home/.
+class FakeSystem {
+ public:
+  FakeSystem() {
+    places.root = QFile::encodeName(FDir.path() + QStringLiteral("/root")).toStdString();
+    places.home = QFile::encodeName(FDir.path() + QStringLiteral("/home")).toStdString();
+    places.dataHome = places.home + "/.local/share";
+    QDir().mkpath(root());
+    QDir().mkpath(home());
+  }
+  QString root() const { return QFile::decodeName(places.root.c_str()); }
+  QString home() const { return QFile::decodeName(places.home.c_str()); }
+
+  // A program and a data folder whose archive holds the maps and one bot.
+  void install(const QString& program, const QString& data, const std::vector<std::string>& maps,
+               const std::string& bot) const {
+    const QString exe = root() + program;
+    QDir().mkpath(QFileInfo(exe).absolutePath());
+    QFile file(exe);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    // Every map is offered for teams, so a first start's Team Deathmatch lists
+    // it; every map and the bot have their pictures.
+    std::vector<std::pair<std::string, std::string>> members;
+    std::string arenas;
+    for (const std::string& map : maps) {
+      arenas += "{ map \"" + map + "\" longname \"" + map + "\" type \"team\" }\n";
+      members.push_back({"maps/" + map + ".bsp", "IBSP"});
+      members.push_back({"maps/" + map + ".aas", "EAAS"});
+      members.push_back({"levelshots/" + map + ".jpg", jpeg()});
+    }
+    const std::string model = QByteArray::fromStdString(bot).toLower().toStdString();
+    members.push_back({"scripts/arenas.txt", arenas});
+    members.push_back({"scripts/bots.txt",
+                       "{ name " + bot + " model " + model + " aifile bots/" + model + "_c.c }"});
+    members.push_back({"models/players/" + model + "/icon_default.jpg", jpeg()});
+    QDir().mkpath(root() + data);
+    QVERIFY(WriterSupport::writeZip(root() + data + QStringLiteral("/pak0.pk3"), members));
+  }
+  void openArena() const {
+    install(QStringLiteral("/usr/games/openarena"),
+            QStringLiteral("/usr/share/games/openarena/baseoa"), {"oa_dm1", "oa_dm2"}, "Sarge");
+  }
+  void ioquake3() const {
+    install(QStringLiteral("/usr/local/games/quake3/ioquake3.x86_64"),
+            QStringLiteral("/usr/local/games/quake3/baseq3"), {"q3dm17"}, "Doom");
+  }
+
+  Installs::Places places;
+
+ private:
+  QTemporaryDir FDir;
+};
+
+QStringList items(const QComboBox* combo) {
+  QStringList out;
+  for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
+  return out;
+}
+QStringList items(const QListWidget* list) {
+  QStringList out;
+  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+  return out;
+}
+
+// The boxes shown, for a failure's message.
+QByteArray boxes() {
+  QStringList texts;
+  for (const Dialogs::Shown& box : Dialogs::shown()) texts << box.text;
+  return texts.join(QStringLiteral("\n---\n")).toLocal8Bit();
+}
+
+QString option(const IniFile& ini, const char* key) {
+  return QString::fromStdString(ini.value("Options", key).value_or("<none>"));
+}
+
+}  // namespace
+
+class TestFirstStart : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup() { Dialogs::setDialogHook(nullptr); }
+  void oneGameOpensOnItWithoutABox();
+  void severalGamesAskWhichQuake3First_data();
+  void severalGamesAskWhichQuake3First();
+  void noGameOpensEmptyWithOneBox();
+
+ private:
+  std::unique_ptr<Sandbox> FSandbox;
+  int FDialogs = 0;  // the dialogs the start ran
+};
+
+void TestFirstStart::init() {
+  FSandbox.reset();  // before the next one takes the data folder's place
+  FSandbox = std::make_unique<Sandbox>();
+  useTestDialogs();
+  FDialogs = 0;
+  Dialogs::setDialogHook([this](QDialog*) {
+    ++FDialogs;
+    return int(QDialog::Rejected);
+  });
+}
+
+void TestFirstStart::oneGameOpensOnItWithoutABox() {
+  FakeSystem system;
+  system.openArena();
+  // A catalogue with neither maps nor bots counts as none.
+  FSandbox->writeIni("[Maps]\r\n[Bots]\r\n");
+  const auto w = StartWindow(FSandbox->file(QStringLiteral("KORVENTA.INI")), system.places);
+
+  QVERIFY(w->isVisible());
+  QCOMPARE(FDialogs, 0);
+  QVERIFY2(Dialogs::shown().empty(), boxes().constData());
+  QCOMPARE(items(w->ComboMaps[0]), (QStringList{"oa_dm1", "oa_dm2"}));
+  QCOMPARE(items(w->CheckListBoxRed[0]), QStringList{"Sarge"});
+  QVERIFY(!w->ImageMap[0]->isFree());  // the game's levelshot
+  // The settings point at the game, and the window shows them.
+  const QString script = system.home() + QStringLiteral("/.openarena/baseoa");
+  const IniFile ini = IniFile::load(FSandbox->file(QStringLiteral("KORVENTA.INI")));
+  QCOMPARE(option(ini, "baseq3dir"), script);
+  QCOMPARE(option(ini, "gameprogram"), system.root() + QStringLiteral("/usr/games/openarena"));
+  QCOMPARE(option(ini, "ram"), QStringLiteral("128"));
+  QVERIFY(QFileInfo(script).isDir());
+  QCOMPARE(w->Edit9->text(), script);
+}
+
+void TestFirstStart::severalGamesAskWhichQuake3First_data() {
+  QTest::addColumn<int>("row");  // the row the player picks; -1: Cancel
+  QTest::addColumn<QStringList>("maps");
+  QTest::addColumn<QString>("program");
+  QTest::newRow("Cancel") << -1 << QStringList() << QStringLiteral("<none>");
+  QTest::newRow("Quake III") << 0 << QStringList{"q3dm17"}
+                             << QStringLiteral("/usr/local/games/quake3/ioquake3.x86_64");
+  QTest::newRow("OpenArena") << 1 << QStringList{"oa_dm1", "oa_dm2"}
+                             << QStringLiteral("/usr/games/openarena");
+}
+
+void TestFirstStart::severalGamesAskWhichQuake3First() {
+  QFETCH(int, row);
+  QFETCH(QStringList, maps);
+  QFETCH(QString, program);
+  FakeSystem system;
+  system.openArena();
+  system.ioquake3();
+  QStringList offered;
+  Dialogs::setDialogHook([&](QDialog* dialog) {
+    ++FDialogs;
+    auto* form = qobject_cast<TFormInstalls*>(dialog);
+    if (!form) return int(QDialog::Rejected);
+    offered = items(form->ListInstalls);
+    if (row < 0) {
+      form->ButtonCancel->click();
+    } else {
+      form->ListInstalls->setCurrentRow(row);
+      form->ButtonOk->click();
+    }
+    return form->result();
+  });
+  const auto w = StartWindow(FSandbox->file(QStringLiteral("KORVENTA.INI")), system.places);
+
+  QCOMPARE(FDialogs, 1);
+  QCOMPARE(offered.size(), 2);
+  QVERIFY2(
+      offered[0].startsWith(QStringLiteral("Quake III Arena")) &&
+          offered[0].contains(system.root() + QStringLiteral("/usr/local/games/quake3/baseq3")),
+      qPrintable(offered.join('\n')));
+  QVERIFY2(
+      offered[1].startsWith(QStringLiteral("OpenArena")) &&
+          offered[1].contains(system.root() + QStringLiteral("/usr/share/games/openarena/baseoa")),
+      qPrintable(offered.join('\n')));
+  QVERIFY(w->isVisible());
+  QVERIFY2(Dialogs::shown().empty(), boxes().constData());
+  QCOMPARE(items(w->ComboMaps[0]), maps);
+  const IniFile ini = IniFile::load(FSandbox->file(QStringLiteral("KORVENTA.INI")));
+  QCOMPARE(option(ini, "gameprogram"), row < 0 ? program : system.root() + program);
+}
+
+void TestFirstStart::noGameOpensEmptyWithOneBox() {
+  FakeSystem system;
+  const auto w = StartWindow(FSandbox->file(QStringLiteral("KORVENTA.INI")), system.places);
+
+  QVERIFY(w->isVisible());
+  QCOMPARE(FDialogs, 0);
+  QCOMPARE(w->ComboMaps[0]->count(), 0);
+  QCOMPARE(w->CheckListBoxRed[0]->count(), 0);
+  QCOMPARE(int(Dialogs::shown().size()), 1);
+  const Dialogs::Shown& box = Dialogs::shown()[0];
+  QCOMPARE(box.icon, Dialogs::Icon::Information);
+  QCOMPARE(box.buttons, int(Dialogs::Ok));
+  for (const char* words :
+       {"No game was found", "Debian package \"openarena\"", "base folder", "Options page"})
+    QVERIFY2(box.text.contains(QLatin1String(words)), qPrintable(box.text));
+  QVERIFY(IniFile::load(FSandbox->file(QStringLiteral("KORVENTA.INI"))).keys("Maps").empty());
+}
+
+QTEST_MAIN(TestFirstStart)
+#include "test_first_start.moc"

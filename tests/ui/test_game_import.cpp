@@ -1,0 +1,278 @@
+// The installed game from the window: the game program on the Options page,
+// and a base folder of a game offered for import, which brings its maps and
+// bots into the lists while everything chosen stays.
+#include <zip.h>
+
+#include <QBuffer>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/Platform.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Dialogs.h"
+#include "ui/TForm1.h"
+#include "ui/TForm2.h"
+
+using namespace TestSupport;
+
+namespace {
+
+const QByteArray kCatalogue =
+    "[Maps]\n"
+    "alpha=Alpha,1,1,1\n"
+    "bravo=Bravo,1,1,1\n"
+    "[Bots]\n"
+    "Ace=1,ace_default\n"
+    "Bolt=1,bolt_default\n"
+    "Cobra=1,cobra_default\n"
+    "[Options]\n"
+    "lastRules=2\n"
+    "nMaps=2\n";
+
+// A pk3 archive of the given members.
+bool writeZip(const QString& path,
+              const std::vector<std::pair<std::string, std::string>>& members) {
+  int error = 0;
+  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!z) return false;
+  for (const auto& [name, bytes] : members) {
+    zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
+    if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_RAW) < 0) return false;
+  }
+  return zip_close(z) == 0;
+}
+
+// A small JPEG picture.
+std::string jpeg() {
+  QImage image(32, 32, QImage::Format_RGB32);
+  image.fill(Qt::darkRed);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG");
+  return bytes.toStdString();
+}
+
+std::vector<std::string> itemsOf(const TCheckListBox* list) {
+  std::vector<std::string> items;
+  for (int i = 0; i < list->count(); ++i) items.push_back(list->itemBytes(i));
+  return items;
+}
+
+std::vector<std::string> picksOf(const TCheckListBox* list, const int (&picks)[17]) {
+  std::vector<std::string> names;
+  for (int k = 0; k < 17 && picks[k] >= 0; ++k) names.push_back(list->itemBytes(picks[k]));
+  return names;
+}
+
+// Ticks an item as the player does, so that the window's handler runs.
+void tick(TCheckListBox* list, int row) {
+  list->scrollToItem(list->item(row));
+  const QRect rect = list->visualItemRect(list->item(row));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    QPoint(rect.left() + 8, rect.center().y()));
+}
+
+// Chooses `folder` in the base-folder picker.
+void chooseBaseFolder(TForm1& w, const QString& folder) {
+  Dialogs::setDialogHook([folder](QDialog* dialog) {
+    auto* picker = qobject_cast<TForm2*>(dialog);
+    if (!picker || !picker->OpenFolder(folder)) return int(QDialog::Rejected);
+    picker->Button1->click();
+    return picker->result();
+  });
+  w.Button1->click();
+  Dialogs::setDialogHook(nullptr);
+}
+
+}  // namespace
+
+class TestGameImport : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void gameProgramField();
+  void gameFolderOffersItsMapsAndBots_data();
+  void gameFolderOffersItsMapsAndBots();
+  void knownGameBringsItsProgram();
+
+ private:
+  std::unique_ptr<Sandbox> FSandbox;
+  std::unique_ptr<QTemporaryDir> FGame;
+  std::unique_ptr<TForm1> FWindow;
+};
+
+void TestGameImport::init() {
+  FSandbox = std::make_unique<Sandbox>();
+  FSandbox->writeIni(kCatalogue);
+  for (const char* map : {"alpha", "bravo"})
+    FSandbox->writeJpeg(QStringLiteral("maps/%1.jpg").arg(QLatin1String(map)));
+  for (const char* bot : {"ace", "bolt", "cobra"})
+    for (const char* variant : {"default", "red", "blue"})
+      FSandbox->writeJpeg(
+          QStringLiteral("players/%1_%2.jpg").arg(QLatin1String(bot), QLatin1String(variant)));
+  FGame = std::make_unique<QTemporaryDir>();
+  FWindow = makeWindow();
+  FWindow->show();
+  QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+  Dialogs::clearShown();
+}
+
+void TestGameImport::cleanup() {
+  Dialogs::setDialogHook(nullptr);
+  FWindow.reset();
+  FGame.reset();
+  FSandbox.reset();
+}
+
+// "Game program:" with its "..." picker stands in the Miscellaneous group, on
+// the page, and is saved as [Options] gameprogram.
+void TestGameImport::gameProgramField() {
+  TForm1& w = *FWindow;
+  QCOMPARE(w.LabelGameProgram->text(), QStringLiteral("Game program:"));
+  QCOMPARE(w.LabelGameProgram->buddy(), w.EditGameProgram);
+  QVERIFY(!w.EditGameProgram->statusTip().isEmpty());
+  for (QWidget* control :
+       {static_cast<QWidget*>(w.LabelGameProgram), static_cast<QWidget*>(w.EditGameProgram),
+        static_cast<QWidget*>(w.ButtonGameProgram)})
+    QVERIFY(w.GroupBox3->rect().contains(control->geometry()));
+  w.PageControl1->setCurrentWidget(w.TabSheet1);
+  QVERIFY(w.TabSheet1->rect().contains(w.GroupBox3->geometry()));
+
+  const QString program = FGame->filePath(QStringLiteral("my game"));
+  QFile(program).open(QIODevice::WriteOnly);
+  QString startedIn;
+  Dialogs::setDialogHook([&](QDialog* dialog) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    if (!files) return int(QDialog::Rejected);
+    startedIn = files->directory().path();
+    files->selectFile(program);
+    QMetaObject::invokeMethod(files, "accept");
+    return files->result();
+  });
+  w.Edit9->setText(FGame->filePath(QStringLiteral("baseq3")));  // not there
+  w.ButtonGameProgram->click();
+  QCOMPARE(startedIn, FGame->path());
+  QCOMPARE(w.EditGameProgram->text(), program);
+  QVERIFY(w.close());
+  QVERIFY(FSandbox->read(QStringLiteral("KORVENTA.INI"))
+              .contains("gameprogram=" + QFile::encodeName(program) + "\n"));
+}
+
+void TestGameImport::gameFolderOffersItsMapsAndBots_data() {
+  QTest::addColumn<bool>("archive");
+  QTest::addColumn<int>("answer");
+  QTest::newRow("a folder of pk3 archives, Yes") << true << int(Dialogs::Yes);
+  QTest::newRow("a folder of pk3 archives, No") << true << int(Dialogs::No);
+  QTest::newRow("a folder without archives") << false << 0;
+}
+
+void TestGameImport::gameFolderOffersItsMapsAndBots() {
+  QFETCH(bool, archive);
+  QFETCH(int, answer);
+  TForm1& w = *FWindow;
+  const QString folder = FGame->filePath(QStringLiteral("baseq3"));
+  QVERIFY(QDir().mkpath(folder));
+  if (archive)
+    QVERIFY(writeZip(folder + QStringLiteral("/pak0.pk3"),
+                     {{"scripts/arenas.txt", "{ map delta type \"ffa team\" longname Delta }"},
+                      {"maps/delta.bsp", "IBSP"},
+                      {"maps/delta.aas", "EAAS"},
+                      {"scripts/bots.txt", "{ name Aaron model aaron aifile bots/a_c.c }"},
+                      {"levelshots/delta.jpg", jpeg()},
+                      {"models/players/aaron/icon_default.jpg", jpeg()}}));
+
+  // The player's choices: slot 2 on bravo, the model Bolt, Cobra then Ace
+  // ticked red in slot 1 and Bolt blue.
+  w.ComboMaps[1]->setCurrentIndex(1);
+  w.ComboMapsChange(1);
+  w.ComboBox1->setCurrentIndex(1);
+  w.ComboBox1Change();
+  tick(w.CheckListBoxRed[0], 2);
+  tick(w.CheckListBoxRed[0], 0);
+  tick(w.CheckListBoxBlue[0], 1);
+  QCOMPARE(picksOf(w.CheckListBoxRed[0], w.FRedPicks[0]),
+           (std::vector<std::string>{"Cobra", "Ace"}));
+  const QByteArray before = FSandbox->read(QStringLiteral("KORVENTA.INI"));
+  w.Edit1->setText(QStringLiteral("Changed, not yet saved"));
+
+  if (answer) Dialogs::queueAnswer(answer);
+  chooseBaseFolder(w, folder);
+  QCOMPARE(w.Edit9->text(), QDir::toNativeSeparators(folder));
+
+  if (!archive) {
+    QVERIFY(Dialogs::shown().empty());
+    return;
+  }
+  QCOMPARE(Dialogs::shown().size(), std::size_t(1));
+  QCOMPARE(Dialogs::shown()[0].text, QStringLiteral("Add the maps and bots of %1 to the catalogue?")
+                                         .arg(QDir::toNativeSeparators(folder)));
+  QCOMPARE(Dialogs::shown()[0].buttons, int(Dialogs::Yes | Dialogs::No));
+  if (answer == Dialogs::No) {
+    QCOMPARE(FSandbox->read(QStringLiteral("KORVENTA.INI")), before);
+    QCOMPARE(w.ComboMaps[0]->count(), 2);
+    return;
+  }
+
+  // The new map and bot are in every list, as a new start would show them;
+  // what was chosen stays, and the options typed are not saved yet.
+  const QByteArray after = FSandbox->read(QStringLiteral("KORVENTA.INI"));
+  QVERIFY(after.contains("delta=Delta,1,0,0"));
+  QVERIFY(after.contains("Aaron=1,aaron_default"));
+  QVERIFY(!after.contains("Changed"));
+  for (int s = 0; s < 10; ++s) {
+    QCOMPARE(w.ComboMaps[s]->count(), 3);
+    QCOMPARE(itemsOf(w.CheckListBoxRed[s]),
+             (std::vector<std::string>{"Ace", "Bolt", "Cobra", "Aaron"}));
+  }
+  QCOMPARE(w.ComboMaps[0]->selectedBytes(), std::string("alpha"));
+  QCOMPARE(w.ComboMaps[1]->selectedBytes(), std::string("bravo"));
+  QCOMPARE(w.ComboBox1->selectedBytes(), std::string("Bolt"));
+  QCOMPARE(w.ComboBox1->count(), 4);
+  QCOMPARE(picksOf(w.CheckListBoxRed[0], w.FRedPicks[0]),
+           (std::vector<std::string>{"Cobra", "Ace"}));
+  QCOMPARE(w.FRedCount[0], 2);
+  QCOMPARE(picksOf(w.CheckListBoxBlue[0], w.FBluePicks[0]), std::vector<std::string>{"Bolt"});
+  QVERIFY(w.CheckListBoxRed[0]->isTicked(2) && w.CheckListBoxRed[0]->isTicked(0));
+  QCOMPARE(w.CheckListBoxRed[0]->tickedCount(), 2);
+  QCOMPARE(w.Edit1->text(), QStringLiteral("Changed, not yet saved"));
+  QCOMPARE(Dialogs::shown().size(), std::size_t(1));
+
+  // The new bot can be ticked like the others.
+  tick(w.CheckListBoxRed[0], 3);
+  QCOMPARE(picksOf(w.CheckListBoxRed[0], w.FRedPicks[0]),
+           (std::vector<std::string>{"Cobra", "Ace", "Aaron"}));
+}
+
+// A folder of a game the program knows (Debian's OpenArena, in a home of the
+// test's own) brings that game's data and its program.
+void TestGameImport::knownGameBringsItsProgram() {
+  if (!QFileInfo::exists(QStringLiteral("/usr/games/openarena")))
+    QSKIP("Debian's openarena is not installed");
+  TForm1& w = *FWindow;
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", QFile::encodeName(FGame->path()));
+  const QString folder = FGame->filePath(QStringLiteral(".openarena/baseoa"));
+  QVERIFY(QDir().mkpath(folder));
+  Dialogs::queueAnswer(Dialogs::Yes);
+  chooseBaseFolder(w, folder);
+  qputenv("HOME", home);
+  QCOMPARE(Dialogs::shown().size(), std::size_t(1));
+  QCOMPARE(Dialogs::shown()[0].text,
+           QStringLiteral("Add the maps and bots of OpenArena (Debian) to the catalogue?"));
+  QCOMPARE(w.EditGameProgram->text(), QStringLiteral("/usr/games/openarena"));
+  const QByteArray ini = FSandbox->read(QStringLiteral("KORVENTA.INI"));
+  QVERIFY(ini.contains("\noa_dm1="));
+  QVERIFY(ini.contains("\nSarge="));
+  QVERIFY(w.ComboMaps[0]->findData(QByteArray("oa_dm1")) >= 0);
+  QVERIFY(QFileInfo::exists(FSandbox->file(QStringLiteral("maps/oa_dm1.jpg"))));
+}
+
+QTEST_MAIN(TestGameImport)
+#include "test_game_import.moc"
