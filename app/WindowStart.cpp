@@ -3,12 +3,18 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "catalogue/IniFile.h"
 #include "ui/GameImport.h"
 
 std::unique_ptr<TForm1> StartWindow(const QString& ini, const Installs::Places& places) {
+  // KORVENTA.INI is read once: the first start looks at it, and the window's
+  // construction takes it, unless the first start has just written it.
+  auto catalogue = std::make_shared<const IniFile>(IniFile::load(ini));
   // A new player's catalogue is filled from the installed game first.
-  const FirstStartForm::Result first = FirstStartForm::Run(ini, places);
-  auto window = std::make_unique<TForm1>();
+  const FirstStartForm::Result first = FirstStartForm::Run(ini, *catalogue, places);
+  if (first.outcome != FirstStartForm::Outcome::NotFirst)
+    catalogue = std::make_shared<const IniFile>(IniFile::load(ini));
+  auto window = std::make_unique<TForm1>(nullptr, TForm1::Startup::Run, std::move(catalogue));
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());

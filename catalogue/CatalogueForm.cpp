@@ -1,6 +1,5 @@
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <array>
 
@@ -159,12 +158,8 @@ void TForm1::OfferImport(const QString& folder) {
   Import::Options options;
   options.ini =
       QFile::encodeName(Platform::dataFolder() + QStringLiteral("KORVENTA.INI")).toStdString();
-  if (install) {
-    for (const std::string& data : install->dataFolders)
-      if (QFileInfo(QFile::decodeName(data.c_str())).isDir()) options.folders.push_back(data);
-  } else {
-    options.folders.push_back(folderBytes);
-  }
+  options.folders = install ? Installs::existingDataFolders(*install)
+                            : std::vector<std::string>{folderBytes};
   std::vector<std::string> problems;
   const Import::Outcome outcome = RunImportWithProgress(this, options, &problems);
   if (install) EditGameProgram->setText(displayText(install->program));

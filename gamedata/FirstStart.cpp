@@ -2,23 +2,21 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include "catalogue/IniFile.h"
 
 namespace FirstStart {
 
-bool isFirstStart(const QString& ini) {
-  if (!QFileInfo(ini).isFile()) return true;
-  const IniFile file = IniFile::load(ini);
-  return file.keys("Maps").empty() && file.keys("Bots").empty();
+bool isFirstStart(const IniFile& catalogue) {
+  return catalogue.keys("Maps").empty() && catalogue.keys("Bots").empty();
 }
+
+bool isFirstStart(const QString& ini) { return isFirstStart(IniFile::load(ini)); }
 
 Import::Options importOptions(const Installs::Install& install, const std::string& ini) {
   Import::Options options;
   options.ini = ini;
-  for (const std::string& folder : install.dataFolders)
-    if (QFileInfo(QFile::decodeName(folder.c_str())).isDir()) options.folders.push_back(folder);
+  options.folders = Installs::existingDataFolders(install);
   options.settings = {
       {"baseq3dir", install.scriptFolder}, {"gameprogram", install.program}, {"ram", "128"}};
   return options;

@@ -5,12 +5,16 @@
 #include <string>
 
 #include "gamedata/Import.h"
+
+class IniFile;
 #include "gamedata/Installs.h"
 
 namespace FirstStart {
 
-// Whether this is a first start: there is no catalogue at `ini`, or it holds
-// neither maps nor bots.
+// Whether this is a first start: the catalogue (as read; a missing file reads
+// as empty) holds neither maps nor bots.
+bool isFirstStart(const IniFile& catalogue);
+// The same for the catalogue file at `ini`.
 bool isFirstStart(const QString& ini);
 
 // What filling the catalogue from the install takes: the import of its data

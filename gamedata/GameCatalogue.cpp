@@ -30,14 +30,6 @@ std::size_t controlAt(std::string_view s, std::size_t i, bool utf8) {
   return 0;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = lower(c);
-  return out;
-}
-
 std::string problemOf(std::string_view what, std::string_view text) {
   if (text.empty()) return std::string(what) + " is empty";
   if (text.size() > kLongestName) return std::string(what) + " is longer than 63 bytes";
@@ -199,7 +191,7 @@ Flags flagsOfType(std::string_view type) {
   Flags flags;
   GameWords words(type);
   for (std::string word = words.next(false); !word.empty(); word = words.next(false)) {
-    word = lowered(word);
+    word = asciiLower(word);
     if (word == "ffa" || word == "single" || word == "team") flags.teams = true;
     if (word == "ctf") flags.ctf = true;
     if (word == "tourney") flags.tourney = true;
@@ -270,7 +262,7 @@ Found readGameCatalogue(GameFiles& files, Output& out, int& skipped) {
     if (map.empty()) return skip(where + ": an arena without a map name; skipped");
     const std::string why = nameProblem(map);
     if (!why.empty()) return skip(where + ": map \"" + shown(map) + "\" refused: " + why);
-    if (!seen.insert(lowered(map)).second) return;
+    if (!seen.insert(asciiLower(map)).second) return;
     const std::string type = block.value("type");
     const Flags flags = flagsOfType(type);
     if (!flags.any())
@@ -298,7 +290,7 @@ Found readGameCatalogue(GameFiles& files, Output& out, int& skipped) {
     std::string why = nameProblem(name);
     if (!why.empty()) return skip(where + ": bot \"" + shown(name) + "\" refused: " + why);
     // The first block of a name defines the bot in the game, usable or not.
-    if (!seen.insert(lowered(name)).second) return;
+    if (!seen.insert(asciiLower(name)).second) return;
     const std::string model = block.value("model");
     why = modelProblem(model);
     if (!why.empty()) return skip(where + ": bot \"" + shown(name) + "\" refused: " + why);

@@ -204,6 +204,13 @@ std::string gamePath(std::string_view path) {
   return out;
 }
 
+std::string asciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return out;
+}
+
 GameFiles::GameFiles(Wanted wanted) {
   FWanted = [budget = FBudget, wanted = std::move(wanted)](std::string_view path) {
     if (!wanted(path)) return false;
@@ -227,13 +234,6 @@ namespace {
 
 // The engine's limit on the names of one listing (MAX_FOUND_FILES less one).
 const std::size_t kMostListed = 4095;
-
-std::string asciiLower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
-}
 
 bool sameFolded(std::string_view a, std::string_view b) {
   return a.size() == b.size() && asciiLower(a) == asciiLower(b);

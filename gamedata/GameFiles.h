@@ -70,6 +70,8 @@ class GameArchive {
 int enginePathOrder(std::string_view a, std::string_view b);
 // A path inside the game as it is matched: ASCII letters in lower case, '\' as '/'.
 std::string gamePath(std::string_view path);
+// ASCII letters in lower case, as the game compares names and paths.
+std::string asciiLower(std::string_view text);
 
 class GameFiles {
  public:

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <algorithm>
+#include <iterator>
 
 #include "gamedata/GameFiles.h"
 
@@ -165,6 +166,13 @@ std::vector<Install> findInstalls(const Places& p) {
       out.push_back(std::move(i));
   }
   std::stable_partition(out.begin(), out.end(), [](const Install& i) { return i.quake3; });
+  return out;
+}
+
+std::vector<std::string> existingDataFolders(const Install& install) {
+  std::vector<std::string> out;
+  std::copy_if(install.dataFolders.begin(), install.dataFolders.end(), std::back_inserter(out),
+               isFolder);
   return out;
 }
 

@@ -38,6 +38,10 @@ std::vector<Install> knownInstalls(const Places& places);
 // folders hold at least one map. Quake III's first.
 std::vector<Install> findInstalls(const Places& places);
 
+// The install's data folders that are there, in the engine's order: what an
+// import of the install reads.
+std::vector<std::string> existingDataFolders(const Install& install);
+
 // Whether a data folder holds a map: a maps/*.bsp in one of its pk3 archives
 // or as a loose file.
 bool holdsMap(const std::string& folder);

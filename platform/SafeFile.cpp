@@ -39,15 +39,15 @@ void giveFolder(const QString& path, const FileOwner& owner) {
 #endif
 }
 
-void giveFile(QFileDevice& file, const FileOwner& owner) {
+// The same for a file open as `handle`.
+void giveFile(int handle, const FileOwner& owner) {
 #ifdef Q_OS_WIN
-  Q_UNUSED(file);
+  Q_UNUSED(handle);
   Q_UNUSED(owner);
 #else
   struct stat st {};
-  if (ownerOfStat(::fstat(file.handle(), &st), st) == owner) return;
-  [[maybe_unused]] const int result =
-      ::fchown(file.handle(), uid_t(owner.user), gid_t(owner.group));
+  if (ownerOfStat(::fstat(handle, &st), st) == owner) return;
+  [[maybe_unused]] const int result = ::fchown(handle, uid_t(owner.user), gid_t(owner.group));
 #endif
 }
 
@@ -119,7 +119,7 @@ QString replaceFile(const QString& path, const QByteArray& bytes,
   // old one.
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
   // The owner first: giving a file away clears its set-id bits.
-  if (owner) giveFile(file, *owner);
+  if (owner) giveFile(file.handle(), *owner);
   if (permissions) file.setPermissions(*permissions);
   // A write that stops part-way (the disk fills up) returns what it wrote
   // and keeps the system's reason to itself; writing the rest then fails at
@@ -159,11 +159,7 @@ QString replaceFileUnsynced(const QString& path, const QByteArray& bytes,
   };
   const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
-  if (owner) {
-    struct stat st {};
-    if (ownerOfStat(::fstat(fd, &st), st) != owner)
-      [[maybe_unused]] const int given = ::fchown(fd, uid_t(owner->user), gid_t(owner->group));
-  }
+  if (owner) giveFile(fd, *owner);
   for (qsizetype done = 0; done < bytes.size();) {
     const ssize_t wrote = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
     if (wrote < 0 && errno == EINTR) continue;

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -30,7 +31,6 @@ class ProgressOutput : public Import::Output {
   void print(const std::string&) override {}
   void problem(const std::string& line) override {
     if (FProblems) FProblems->push_back(line);
-    FLast = line;
   }
   void progress(const std::string& text) override {
     if (!FDialog && FClock.elapsed() >= 500) {
@@ -48,38 +48,22 @@ class ProgressOutput : public Import::Output {
     if (!text.empty()) FDialog->setLabelText(displayText(text));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }
-  // The import's last line: the reason of a failed write.
-  const std::string& last() const { return FLast; }
 
  private:
   QWidget* FParent;
   std::vector<std::string>* FProblems;
   QElapsedTimer FClock;
   std::unique_ptr<QProgressDialog> FDialog;
-  std::string FLast;
 };
-
-Import::Outcome runWith(QWidget* parent, const Import::Options& options,
-                        std::vector<std::string>* problems, std::string* last) {
-  ProgressOutput out(parent, problems);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  Import::Outcome outcome;
-  try {
-    outcome = Import::run(options, out);
-  } catch (...) {
-    QApplication::restoreOverrideCursor();
-    throw;
-  }
-  QApplication::restoreOverrideCursor();
-  if (last) *last = out.last();
-  return outcome;
-}
 
 }  // namespace
 
 Import::Outcome RunImportWithProgress(QWidget* parent, const Import::Options& options,
                                       std::vector<std::string>* problems) {
-  return runWith(parent, options, problems, nullptr);
+  ProgressOutput out(parent, problems);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+  return Import::run(options, out);
 }
 
 // ---- The choice between several games ---------------------------------------------
@@ -128,9 +112,9 @@ int TFormInstalls::Chosen() const {
 
 namespace FirstStartForm {
 
-Result Run(const QString& ini, const Installs::Places& places) {
+Result Run(const QString& ini, const IniFile& catalogue, const Installs::Places& places) {
   Result result;
-  if (!FirstStart::isFirstStart(ini)) return result;
+  if (!FirstStart::isFirstStart(catalogue)) return result;
   const std::vector<Installs::Install> installs = Installs::findInstalls(places);
   if (installs.empty()) {
     result.outcome = Outcome::NoneFound;
@@ -152,13 +136,14 @@ Result Run(const QString& ini, const Installs::Places& places) {
   // The engine makes its home folder only once it has run; the script goes
   // there before that.
   FirstStart::makeScriptFolder(install);
-  std::string last;
-  const Import::Outcome outcome =
-      runWith(nullptr, FirstStart::importOptions(install, QFile::encodeName(ini).toStdString()),
-              nullptr, &last);
+  // The last line of a failed import says why.
+  std::vector<std::string> problems;
+  const Import::Outcome outcome = RunImportWithProgress(
+      nullptr, FirstStart::importOptions(install, QFile::encodeName(ini).toStdString()),
+      &problems);
   if (outcome.failed) {
     result.outcome = Outcome::Failed;
-    result.reason = displayText(last);
+    result.reason = problems.empty() ? QString() : displayText(problems.back());
     return result;
   }
   result.outcome = Outcome::Filled;

@@ -10,6 +10,7 @@
 #include "gamedata/Import.h"
 #include "gamedata/Installs.h"
 
+class IniFile;
 class QListWidget;
 class QPushButton;
 
@@ -48,10 +49,11 @@ struct Result {
   QString reason;  // why it failed
 };
 
-// Before the window is built: on a first start, finds the installed games,
-// asks which one when there are several, and fills the catalogue `ini` from
-// it, pointing the settings at it.
-Result Run(const QString& ini, const Installs::Places& places);
+// Before the window is built: on a first start (the catalogue `ini`, as
+// `catalogue` holds it, has no maps nor bots), finds the installed games,
+// asks which one when there are several, and fills the catalogue from it,
+// pointing the settings at it.
+Result Run(const QString& ini, const IniFile& catalogue, const Installs::Places& places);
 
 // Once the window is shown: the one box a first start may need (no game
 // found, or the catalogue could not be written); nothing otherwise.

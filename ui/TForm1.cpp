@@ -111,7 +111,8 @@ const char* const kTitleFrameNames[10] = {"Panel2", "Panel3",  "Panel5",  "Panel
 
 }  // namespace
 
-TForm1::TForm1(QWidget* owner, Startup startup) : QMainWindow(owner) {
+TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> catalogue)
+    : QMainWindow(owner) {
   Form1 = this;
   // 1. The window and its controls with their design values.
   BuildControls();
@@ -139,7 +140,7 @@ TForm1::TForm1(QWidget* owner, Startup startup) : QMainWindow(owner) {
   FItemList.clear();
   // KORVENTA.INI is read once, for the catalogue and every step of the
   // settings below.
-  FStartupIni = ReadIniFile();
+  FStartupIni = catalogue ? std::move(catalogue) : ReadIniFile();
   // 5. The catalogue.
   LoadCatalogue();
   // 6. The settings.

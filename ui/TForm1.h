@@ -34,8 +34,11 @@ class TForm1 : public QMainWindow {
  public:
   // ControlsOnly builds the window with its design values and stops there
   // (no catalogue, no settings); the program always runs the whole start-up.
+  // `catalogue` is KORVENTA.INI as the start has already read it; without it
+  // the construction reads the file itself.
   enum class Startup { Run, ControlsOnly };
-  explicit TForm1(QWidget* owner = nullptr, Startup startup = Startup::Run);
+  explicit TForm1(QWidget* owner = nullptr, Startup startup = Startup::Run,
+                  std::shared_ptr<const IniFile> catalogue = nullptr);
   ~TForm1() override;
 
   // ---- Construction --------------------------------------------------------
