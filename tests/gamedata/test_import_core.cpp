@@ -2,7 +2,6 @@
 // titles and types, merging into an INI file, and whole runs over small pk3
 // archives written here with libzip.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <QBuffer>
 #include <QDateTime>
@@ -21,6 +20,8 @@
 #include "gamedata/Import.h"
 #include "gamedata/InfoBlocks.h"
 #include "editing/JpegLoader.h"
+#include "tests/support/ImportRecorder.h"
+#include "tests/support/WriterSupport.h"
 
 namespace {
 
@@ -31,16 +32,7 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 // A pk3 archive of the given members (name, bytes), deflated.
 void writeZip(const QString& path,
               const std::vector<std::pair<std::string, std::string>>& members) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  int error = 0;
-  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  ASSERT_NE(z, nullptr);
-  for (const auto& [name, bytes] : members) {
-    zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
-    ASSERT_NE(src, nullptr);
-    ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_RAW), 0) << name;
-  }
-  ASSERT_EQ(zip_close(z), 0);
+  ASSERT_TRUE(WriterSupport::writeZip(path, members)) << path.toStdString();
 }
 
 // The members a map needs to be playable: maps/<name>.bsp and maps/<name>.aas.
@@ -120,22 +112,7 @@ std::string jpeg(int w, int h, QColor colour) {
   return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
-class Recorder : public Import::Output {
- public:
-  std::vector<std::string> printed, problems;
-  void print(const std::string& line) override { printed.push_back(line); }
-  void problem(const std::string& line) override { problems.push_back(line); }
-  bool said(const std::string& part) const {
-    for (const std::string& line : problems)
-      if (line.find(part) != std::string::npos) return true;
-    return false;
-  }
-  std::string all() const {
-    std::string text;
-    for (const std::string& line : problems) text += line + "\n";
-    return text;
-  }
-};
+using Recorder = TestSupport::ImportRecorder;
 
 // A data folder and a catalogue folder in one temporary folder.
 class ImportRun : public ::testing::Test {

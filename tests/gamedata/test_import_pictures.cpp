@@ -7,7 +7,6 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <zip.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -21,6 +20,8 @@
 #include "editing/JpegLoader.h"
 #include "gamedata/GameFiles.h"
 #include "gamedata/Import.h"
+#include "tests/support/ImportRecorder.h"
+#include "tests/support/WriterSupport.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TARVENOL_ASAN 1
@@ -40,16 +41,7 @@ using Members = std::vector<std::pair<std::string, std::string>>;
 
 // A pk3 archive of the given members (name, bytes), deflated.
 void writeZip(const QString& path, const Members& members) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  int error = 0;
-  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  ASSERT_NE(z, nullptr);
-  for (const auto& [name, bytes] : members) {
-    zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
-    ASSERT_NE(src, nullptr);
-    ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_RAW), 0) << name;
-  }
-  ASSERT_EQ(zip_close(z), 0);
+  ASSERT_TRUE(WriterSupport::writeZip(path, members)) << path.toStdString();
 }
 
 // The value in `bytes` little-endian bytes (those past its eight are 0).
@@ -166,22 +158,7 @@ std::string png(int w, int h, QColor colour) {
   return encoded(image, "PNG");
 }
 
-class Recorder : public Import::Output {
- public:
-  std::vector<std::string> problems;
-  void print(const std::string&) override {}
-  void problem(const std::string& line) override { problems.push_back(line); }
-  bool said(const std::string& part) const {
-    for (const std::string& line : problems)
-      if (line.find(part) != std::string::npos) return true;
-    return false;
-  }
-  std::string all() const {
-    std::string text;
-    for (const std::string& line : problems) text += line + "\n";
-    return text;
-  }
-};
+using Recorder = TestSupport::ImportRecorder;
 
 // A data folder and a catalogue folder in one temporary folder.
 class PictureRun : public ::testing::Test {

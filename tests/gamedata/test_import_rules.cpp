@@ -20,6 +20,7 @@
 #include "gamedata/GameCatalogue.h"
 #include "gamedata/GameFiles.h"
 #include "tests/support/EngineSupport.h"
+#include "tests/support/ImportRecorder.h"
 
 namespace {
 
@@ -287,12 +288,7 @@ const std::vector<Row>& rows() {
   return table;
 }
 
-class Recorder : public Import::Output {
- public:
-  std::vector<std::string> problems;
-  void print(const std::string&) override {}
-  void problem(const std::string& line) override { problems.push_back(line); }
-};
+using Recorder = TestSupport::ImportRecorder;
 
 class Rules : public ::testing::TestWithParam<Row> {};
 

@@ -1,7 +1,6 @@
 // Finding the installed game: fake install trees below a temporary root and a
 // temporary home stand for the system.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +12,7 @@
 #include "catalogue/IniFile.h"
 #include "gamedata/FirstStart.h"
 #include "gamedata/Installs.h"
+#include "tests/support/WriterSupport.h"
 
 namespace {
 
@@ -52,15 +52,7 @@ class InstallTree : public ::testing::Test {
   }
   void archiveOf(const std::string& path,
                  const std::vector<std::pair<std::string, std::string>>& members) const {
-    QDir().mkpath(QFileInfo(at(path)).absolutePath());
-    int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(at(path)).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(z, nullptr);
-    for (const auto& [name, bytes] : members) {
-      zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
-      ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_RAW), 0);
-    }
-    ASSERT_EQ(zip_close(z), 0);
+    ASSERT_TRUE(WriterSupport::writeZip(at(path), members)) << path;
   }
 
   std::vector<Install> found() const { return Installs::findInstalls(places); }

@@ -1,8 +1,6 @@
 // The installed game from the window: the game program on the Options page,
 // and a base folder of a game offered for import, which brings its maps and
 // bots into the lists while everything chosen stays.
-#include <zip.h>
-
 #include <QBuffer>
 #include <QDialog>
 #include <QFileDialog>
@@ -14,6 +12,7 @@
 
 #include "platform/Platform.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WriterSupport.h"
 #include "ui/Dialogs.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
@@ -33,19 +32,6 @@ const QByteArray kCatalogue =
     "[Options]\n"
     "lastRules=2\n"
     "nMaps=2\n";
-
-// A pk3 archive of the given members.
-bool writeZip(const QString& path,
-              const std::vector<std::pair<std::string, std::string>>& members) {
-  int error = 0;
-  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  if (!z) return false;
-  for (const auto& [name, bytes] : members) {
-    zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
-    if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_RAW) < 0) return false;
-  }
-  return zip_close(z) == 0;
-}
 
 // A small JPEG picture.
 std::string jpeg() {
@@ -180,13 +166,14 @@ void TestGameImport::gameFolderOffersItsMapsAndBots() {
   const QString folder = FGame->filePath(QStringLiteral("baseq3"));
   QVERIFY(QDir().mkpath(folder));
   if (archive)
-    QVERIFY(writeZip(folder + QStringLiteral("/pak0.pk3"),
-                     {{"scripts/arenas.txt", "{ map delta type \"ffa team\" longname Delta }"},
-                      {"maps/delta.bsp", "IBSP"},
-                      {"maps/delta.aas", "EAAS"},
-                      {"scripts/bots.txt", "{ name Aaron model aaron aifile bots/a_c.c }"},
-                      {"levelshots/delta.jpg", jpeg()},
-                      {"models/players/aaron/icon_default.jpg", jpeg()}}));
+    QVERIFY(WriterSupport::writeZip(
+        folder + QStringLiteral("/pak0.pk3"),
+        {{"scripts/arenas.txt", "{ map delta type \"ffa team\" longname Delta }"},
+         {"maps/delta.bsp", "IBSP"},
+         {"maps/delta.aas", "EAAS"},
+         {"scripts/bots.txt", "{ name Aaron model aaron aifile bots/a_c.c }"},
+         {"levelshots/delta.jpg", jpeg()},
+         {"models/players/aaron/icon_default.jpg", jpeg()}}));
 
   // The player's choices: slot 2 on bravo, the model Bolt, Cobra then Ace
   // ticked red in slot 1 and Bolt blue.
