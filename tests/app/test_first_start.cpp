@@ -26,16 +26,6 @@ using namespace TestSupport;
 
 namespace {
 
-std::string jpeg() {
-  QImage image(32, 24, QImage::Format_RGB32);
-  image.fill(Qt::darkRed);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG");
-  return bytes.toStdString();
-}
-
 // A system of its own: every system path below root/, the user's home in home/.
 class FakeSystem {
  public:
@@ -67,13 +57,13 @@ class FakeSystem {
       arenas += "{ map \"" + map + "\" longname \"" + map + "\" type \"team\" }\n";
       members.push_back({"maps/" + map + ".bsp", "IBSP"});
       members.push_back({"maps/" + map + ".aas", "EAAS"});
-      members.push_back({"levelshots/" + map + ".jpg", jpeg()});
+      members.push_back({"levelshots/" + map + ".jpg", jpegBytes(32, 24)});
     }
     const std::string model = QByteArray::fromStdString(bot).toLower().toStdString();
     members.push_back({"scripts/arenas.txt", arenas});
     members.push_back({"scripts/bots.txt",
                        "{ name " + bot + " model " + model + " aifile bots/" + model + "_c.c }"});
-    members.push_back({"models/players/" + model + "/icon_default.jpg", jpeg()});
+    members.push_back({"models/players/" + model + "/icon_default.jpg", jpegBytes(32, 24)});
     QDir().mkpath(root() + data);
     QVERIFY(WriterSupport::writeZip(root() + data + QStringLiteral("/pak0.pk3"), members));
   }
@@ -91,24 +81,6 @@ class FakeSystem {
  private:
   QTemporaryDir FDir;
 };
-
-QStringList items(const QComboBox* combo) {
-  QStringList out;
-  for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
-  return out;
-}
-QStringList items(const QListWidget* list) {
-  QStringList out;
-  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-  return out;
-}
-
-// The boxes shown, for a failure's message.
-QByteArray boxes() {
-  QStringList texts;
-  for (const Dialogs::Shown& box : Dialogs::shown()) texts << box.text;
-  return texts.join(QStringLiteral("\n---\n")).toLocal8Bit();
-}
 
 QString option(const IniFile& ini, const char* key) {
   return QString::fromStdString(ini.value("Options", key).value_or("<none>"));

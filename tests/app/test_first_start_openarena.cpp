@@ -29,8 +29,8 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/IniFile.h"
 #include "platform/Platform.h"
-#include "tests/support/VirtualDisplay.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/VirtualDisplay.h"
 #include "ui/Dialogs.h"
 
 using namespace TestSupport;
@@ -41,22 +41,6 @@ const char* const kProgram = "/usr/games/openarena";
 const char* const kData = "/usr/share/games/openarena/baseoa";
 
 QString homeFolder;  // this process's fresh home, set before anything reads it
-
-QStringList items(const QComboBox* combo) {
-  QStringList out;
-  for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
-  return out;
-}
-QStringList items(const QListWidget* list) {
-  QStringList out;
-  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-  return out;
-}
-QByteArray boxes() {
-  QStringList texts;
-  for (const Dialogs::Shown& box : Dialogs::shown()) texts << box.text;
-  return texts.join(QStringLiteral("\n---\n")).toLocal8Bit();
-}
 
 // What this test sees of the screen, as an X client of its own.
 class Screen {

@@ -1,9 +1,12 @@
 #include "tests/support/TestSupport.h"
 
+#include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QListWidget>
 
 #include "platform/Platform.h"
 #include "ui/Dialogs.h"
@@ -38,6 +41,34 @@ void Sandbox::writeJpeg(const QString& relative, int w, int h, QColor colour) co
   QImage image(w, h, QImage::Format_RGB32);
   image.fill(colour);
   if (!image.save(name, "JPG")) qFatal("cannot write fixture picture");
+}
+
+std::string jpegBytes(int w, int h, QColor colour) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG");
+  return bytes.toStdString();
+}
+
+QStringList items(const QComboBox* combo) {
+  QStringList out;
+  for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
+  return out;
+}
+
+QStringList items(const QListWidget* list) {
+  QStringList out;
+  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+  return out;
+}
+
+QByteArray boxes() {
+  QStringList texts;
+  for (const Dialogs::Shown& box : Dialogs::shown()) texts << box.text;
+  return texts.join(QStringLiteral("\n---\n")).toLocal8Bit();
 }
 
 void useTestDialogs() {

@@ -4,10 +4,15 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <string>
 
 #include "ui/TForm1.h"
+
+class QComboBox;
+class QListWidget;
 
 namespace TestSupport {
 
@@ -34,6 +39,15 @@ void useTestDialogs();
 
 // A main window built in the sandbox's folder (boxes in test mode).
 std::unique_ptr<TForm1> makeWindow();
+
+// A plain-colour JPEG of w x h pixels, as bytes.
+std::string jpegBytes(int w = 32, int h = 32, QColor colour = Qt::darkRed);
+
+// The items of a list as it shows them.
+QStringList items(const QComboBox* combo);
+QStringList items(const QListWidget* list);
+// The texts of the boxes shown so far, for a failure's message.
+QByteArray boxes();
 
 template <class T>
 T* find(QWidget* root, const QString& name) {

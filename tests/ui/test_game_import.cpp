@@ -33,17 +33,6 @@ const QByteArray kCatalogue =
     "lastRules=2\n"
     "nMaps=2\n";
 
-// A small JPEG picture.
-std::string jpeg() {
-  QImage image(32, 32, QImage::Format_RGB32);
-  image.fill(Qt::darkRed);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG");
-  return bytes.toStdString();
-}
-
 std::vector<std::string> itemsOf(const TCheckListBox* list) {
   std::vector<std::string> items;
   for (int i = 0; i < list->count(); ++i) items.push_back(list->itemBytes(i));
@@ -172,8 +161,8 @@ void TestGameImport::gameFolderOffersItsMapsAndBots() {
          {"maps/delta.bsp", "IBSP"},
          {"maps/delta.aas", "EAAS"},
          {"scripts/bots.txt", "{ name Aaron model aaron aifile bots/a_c.c }"},
-         {"levelshots/delta.jpg", jpeg()},
-         {"models/players/aaron/icon_default.jpg", jpeg()}}));
+         {"levelshots/delta.jpg", jpegBytes()},
+         {"models/players/aaron/icon_default.jpg", jpegBytes()}}));
 
   // The player's choices: slot 2 on bravo, the model Bolt, Cobra then Ace
   // ticked red in slot 1 and Bolt blue.
