@@ -70,7 +70,7 @@ class ClientHome {
   explicit ClientHome(const QString& display) {
     QDir().mkpath(baseoa());
     write(baseoa() + QStringLiteral("/autoexec.cfg"),
-          "seta r_mode -1\nseta r_customwidth 320\nseta r_customheight 240\n"
+          "seta r_mode -1\nseta r_customwidth 640\nseta r_customheight 480\n"
           "seta r_fullscreen 0\nseta s_initsound 0\nseta com_maxfps 30\n"
           "seta g_logSync 1\n"
           "bind F9 \"status; configstrings\"\nbind F10 screenshotJPEG\n");
@@ -159,9 +159,13 @@ class TestClient : public QObject {
   void initTestCase();
   void teamCycleKeepsTheBotsNamedAfterTheMapChange_data();
   void teamCycleKeepsTheBotsNamedAfterTheMapChange();
+
+ private:
+  QDir FHere;  // where the test started: "Create & run" moves to the game folder
 };
 
 void TestClient::initTestCase() {
+  FHere = QDir::current();
   if (!QFile::exists(QString::fromLatin1(kClient)))
     QSKIP("the OpenArena client is not installed (Debian package openarena)");
   for (const char* tool : {"Xvfb", "xdotool"})
@@ -180,11 +184,10 @@ void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
   QFETCH(int, side);
   QFETCH(QString, model);
   const QString player = QStringLiteral("Tarvtester");
-  const QDir here = QDir::current();  // "Create & run" moves to the game folder
   const QString team = QStringLiteral("t\\%1\\model\\%2/default\\hmodel\\%2/default")
                            .arg(side + 1)
                            .arg(model.toLower());
-  VirtualDisplay display(QStringLiteral("320x240x24"));
+  VirtualDisplay display(QStringLiteral("640x480x24"));
   QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
   ClientHome home(display.name());
   Sandbox sandbox;
@@ -291,7 +294,7 @@ void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
   const QStringList taken = shots.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
   QVERIFY2(!taken.isEmpty(), "no scoreboard picture");
   const QString picture =
-      here.absoluteFilePath(QStringLiteral("client-scoreboard-%1.jpg")
+      FHere.absoluteFilePath(QStringLiteral("client-scoreboard-%1.jpg")
                                            .arg(QString::fromLatin1(QTest::currentDataTag()).toLower()));
   QFile::remove(picture);
   QVERIFY(QFile::copy(shots.filePath(taken.last()), picture));
