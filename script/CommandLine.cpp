@@ -45,7 +45,6 @@ std::string buildCommandLine(const CommandLineInput& in) {
   if (in.Rules <= 4) set("g_gametype", number(gameType(in.Rules, in.Maps)));
   setQuoted("name", in.PlayerName);
   setQuoted("sv_hostname", in.ServerName);
-  set("cl_motd", "1");
   setQuoted("g_motd", in.Motd);
   set("g_teamAutoJoin", "0");
   set("com_hunkmegs", number(in.HunkMegs));
@@ -54,6 +53,11 @@ std::string buildCommandLine(const CommandLineInput& in) {
   set("wpflags", number(flagNumber(in.WpManual, in.WpNumber, in.WpBoxes)));
   setQuoted("model", in.Model);
   setQuoted("headmodel", in.Model);
+  // Team games dress the player in the team model.
+  if (in.Rules >= 2 && in.Rules <= 4) {
+    setQuoted("team_model", in.Model);
+    setQuoted("team_headmodel", in.Model);
+  }
   set("sv_pure", flag(in.Pure));
   set("g_friendlyFire", flag(in.FriendlyFire));
   set("g_quadfactor", number(in.QuadFactor));

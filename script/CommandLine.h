@@ -2,6 +2,12 @@
 // The launch arguments: one string of " +set <variable> <value>" commands
 // that set up the server, the player and the limits. Texts are bytes and go
 // in exactly as they stand (not trimmed, not escaped).
+//
+// The engine takes at most 31 "+" commands and glues any further one onto the
+// 31st; a game's launcher may add its own (Debian's OpenArena adds 7), and the
+// script's "+exec" comes last. So the string holds nothing the game would do
+// anyway: cl_motd (the master server's message, which the engine asks for by
+// default and Debian's OpenArena switches off) is left alone.
 #include <array>
 #include <string>
 #include <utility>

@@ -127,11 +127,17 @@ std::vector<std::string> buildScript(const ScriptInput& in) {
       w.line(quoted("set kick_" + num(k) + "b", items(slot(k).Blue, 0, SIZE_MAX, "kick ", ";")));
     }
     w.line();
+    // Run by the client once it is in the map. Kept in its own variable: the
+    // client appends activeAction to its commands without a line end, so a key
+    // pressed at that moment can glue onto it, and then "vstr join<...>" names
+    // no variable and does nothing, where "team red<...>" would pick a side.
+    w.line(quoted("set join", in.Side == 1 ? "team blue" : "team red"));
+    w.line();
     for (int k = 1; k <= n; ++k) {
       const std::string p = num(prev(k)), m = num(k);
       w.line("set m" + m + " \"map " + slot(k).Map + "; vstr kick_" + p + "r; vstr kick_" + p +
-             "b; vstr add_" + m + "r; vstr add_" + m + "b; set nextmap \"vstr m" + num(next(k)) +
-             "\"; \"");
+             "b; vstr add_" + m + "r; vstr add_" + m + "b; set activeAction vstr join; " +
+             "set nextmap \"vstr m" + num(next(k)) + "\"; \"");
     }
   }
 

@@ -11,6 +11,12 @@
 // replays them once the new map has loaded and so wipes the names of the bots
 // that took those slots. "map" keeps connected bots, so kicking them right
 // after it is safe.
+//
+// In team rules the player joins the chosen side on every map: the script
+// keeps "team red" (or blue) in `join`, and each map's step hands `vstr join`
+// to the client's activeAction, which the client runs once it is in the new
+// map. A "team" command sent earlier, while the map still loads, is dropped by
+// the server without a word; joining the side one is already on does nothing.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +34,7 @@ struct ScriptInput {
   int Skill = 1;                  // bot skill 1..5
   std::vector<ScriptSlot> Slots;  // the maps of the cycle, in order (N = size)
   int StartMap = 1;               // number of the map the cycle starts with
+  int Side = 0;                   // team rules: the player's side, 0 red, 1 blue
 };
 
 std::vector<std::string> buildScript(const ScriptInput& input);

@@ -62,6 +62,7 @@ void TForm1::BuildScript() {
   in.Rules = RadioGroup1->itemIndex();
   in.Skill = RadioSkill->itemIndex() + 1;
   in.StartMap = ShownMapSlot() + 1;
+  in.Side = RadioGroup2->itemIndex() < 1 ? 0 : 1;
   const int n = TrackBar1->value();
   for (int s = 0; s < n && s < 10; ++s) {
     ScriptSlot slot;

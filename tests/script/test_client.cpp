@@ -3,6 +3,10 @@
 // plays its first map to a natural end, the player ends the intermission with
 // a key, and after the map change the player's own client knows every bot of
 // the second map by name and prints no kill message with an empty name.
+// Once with the red side and once with the blue side: the player plays on
+// the chosen side with the chosen model on both maps, as the server's
+// games.log says, and the scoreboard, saved as a picture beside the test,
+// shows the player there.
 //
 // The client's console goes to its standard output. Inside the player's own
 // game it shows neither bots joining nor leaving, so a key bound in the test's
@@ -60,15 +64,16 @@ const QRegularExpression kPlayer(QStringLiteral("^\\s*(\\d+): n\\\\([^\\\\]*)\\\
 // the client on the display and keeps its console in a log. The small window
 // and the silence are set in autoexec.cfg, not on the command line: the engine
 // takes at most 31 "+" commands, and Debian's launcher and the program's own
-// arguments use 29 of them.
+// arguments use 30 of them.
 class ClientHome {
  public:
   explicit ClientHome(const QString& display) {
     QDir().mkpath(baseoa());
     write(baseoa() + QStringLiteral("/autoexec.cfg"),
-          "seta r_mode -1\nseta r_customwidth 320\nseta r_customheight 240\n"
+          "seta r_mode -1\nseta r_customwidth 640\nseta r_customheight 480\n"
           "seta r_fullscreen 0\nseta s_initsound 0\nseta com_maxfps 30\n"
-          "bind F9 \"status; configstrings\"\n");
+          "seta g_logSync 1\n"
+          "bind F9 \"status; configstrings\"\nbind F10 screenshotJPEG\n");
     // The client never outlives the test, even when the test is killed.
     const QString wrapper =
         QStringLiteral(
@@ -100,6 +105,11 @@ class ClientHome {
     QFile file(game() + QStringLiteral("/console.log"));
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
   }
+  // The server's log, written where the game finds the script.
+  QString gamesLog() const {
+    QFile file(baseoa() + QStringLiteral("/games.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+  }
 
  private:
   static void write(const QString& name, const QByteArray& bytes) {
@@ -125,16 +135,37 @@ int waitUntil(
   return -1;
 }
 
+// The player's own last ClientUserinfoChanged line in the map's last start,
+// from the server's games.log ("t\\<team>\\model\\<model>\\hmodel\\<model>");
+// empty when there is none yet.
+QString playerLine(const QString& log, const QString& map, const QString& name) {
+  const int from = int(log.lastIndexOf(QStringLiteral("\\mapname\\") + map + QLatin1Char('\\')));
+  if (from < 0) return {};
+  const int to = int(log.indexOf(QLatin1String("InitGame:"), from));
+  const QRegularExpression line(QStringLiteral("ClientUserinfoChanged: \\d+ n\\\\") +
+                                QRegularExpression::escape(name) +
+                                QStringLiteral("\\\\(t\\\\\\d+\\\\model\\\\[^\\\\]*\\\\hmodel\\\\[^\\\\]*)"));
+  QString last;
+  for (auto it = line.globalMatch(log.mid(from, to < 0 ? -1 : to - from)); it.hasNext();)
+    last = it.next().captured(1);
+  return last;
+}
+
 }  // namespace
 
 class TestClient : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase();
+  void teamCycleKeepsTheBotsNamedAfterTheMapChange_data();
   void teamCycleKeepsTheBotsNamedAfterTheMapChange();
+
+ private:
+  QDir FHere;  // where the test started: "Create & run" moves to the game folder
 };
 
 void TestClient::initTestCase() {
+  FHere = QDir::current();
   if (!QFile::exists(QString::fromLatin1(kClient)))
     QSKIP("the OpenArena client is not installed (Debian package openarena)");
   for (const char* tool : {"Xvfb", "xdotool"})
@@ -142,8 +173,21 @@ void TestClient::initTestCase() {
       QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
 }
 
+void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange_data() {
+  QTest::addColumn<int>("side");       // "Team side": 0 Red, 1 Blue
+  QTest::addColumn<QString>("model");  // "My model": a bot's model
+  QTest::newRow("Red") << 0 << QStringLiteral("Angelyss");
+  QTest::newRow("Blue") << 1 << QStringLiteral("Grism");
+}
+
 void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
-  VirtualDisplay display(QStringLiteral("320x240x24"));
+  QFETCH(int, side);
+  QFETCH(QString, model);
+  const QString player = QStringLiteral("Tarvtester");
+  const QString team = QStringLiteral("t\\%1\\model\\%2/default\\hmodel\\%2/default")
+                           .arg(side + 1)
+                           .arg(model.toLower());
+  VirtualDisplay display(QStringLiteral("640x480x24"));
   QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
   ClientHome home(display.name());
   Sandbox sandbox;
@@ -156,7 +200,8 @@ void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
     ini += bot.toLatin1() + "=1," + bot.toLower().toLatin1() + "_default\r\n";
   ini +=
       "[Options]\r\nlastRules=2\r\nfraglimit=1\r\ntimelimit=1\r\nscriptname=tarvtest\r\n"
-      "gameprogram=oa-client\r\nbaseq3dir=" +
+      "playername=" + player.toLatin1() + "\r\nteamMember=" + QByteArray::number(side) +
+      "\r\ngameprogram=oa-client\r\nbaseq3dir=" +
       QFile::encodeName(home.baseoa()) + "\r\n";
   sandbox.writeIni(ini);
   for (const char* map : {"oa_dm1", "aggressor"})
@@ -173,6 +218,8 @@ void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
   tick(*w, 0, false, kMap1Blue);
   tick(*w, 1, true, kMap2Red);
   tick(*w, 1, false, kMap2Blue);
+  w->ComboBox1->setCurrentIndex(w->ComboBox1->findText(model));
+  w->ComboBox1Change();
   w->Button3->click();
   QVERIFY2(QFile::exists(home.baseoa() + QStringLiteral("/tarvtest.cfg")), "no script");
   for (const Dialogs::Shown& box : Dialogs::shown())
@@ -193,6 +240,8 @@ void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
   QVERIFY2(map1 >= 0, tail(0).constData());
   const int end1 = waitUntil(home, map1, 150, matchEnd);
   QVERIFY2(end1 >= 0, tail(map1).constData());
+  // The player played it on the chosen side, with the chosen model.
+  QCOMPARE(playerLine(home.gamesLog(), QStringLiteral("oa_dm1"), player), team);
 
   // The player ends the intermission: the attack key, held briefly.
   const int map2 = waitUntil(home, end1, 60, text(QStringLiteral("Server: aggressor")), [&] {
@@ -217,6 +266,11 @@ void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
       });
   QVERIFY2(dump >= 0, tail(map2).constData());
   QThread::msleep(1000);  // the rest of the dump
+  // The scoreboard, held open, as a picture for a person to look at.
+  display.xdotool({QStringLiteral("keydown"), QStringLiteral("Tab"), QStringLiteral("sleep"),
+                   QStringLiteral("2"), QStringLiteral("key"), QStringLiteral("F10"),
+                   QStringLiteral("sleep"), QStringLiteral("2"), QStringLiteral("keyup"),
+                   QStringLiteral("Tab")});
   const QString listing = home.console().mid(dump);
   QStringList named;  // the player entries, from configstring 544 on
   for (auto it = kPlayer.globalMatch(listing.left(listing.indexOf(QLatin1String("\nmap: "))));
@@ -224,10 +278,27 @@ void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
     const QRegularExpressionMatch m = it.next();
     if (m.captured(1).toInt() >= 544) named << m.captured(2);
   }
-  QStringList expected = kMap2Red + kMap2Blue + QStringList{w->Edit8->text()};
+  QStringList expected = kMap2Red + kMap2Blue + QStringList{player};
   named.sort();
   expected.sort();
   QCOMPARE(named, expected);
+
+  // Still on the chosen side with the chosen model after the map change.
+  QElapsedTimer joined;
+  joined.start();
+  while (playerLine(home.gamesLog(), QStringLiteral("aggressor"), player) != team &&
+         joined.elapsed() < 20000)
+    QThread::msleep(500);
+  QCOMPARE(playerLine(home.gamesLog(), QStringLiteral("aggressor"), player), team);
+  const QDir shots(home.baseoa() + QStringLiteral("/screenshots"));
+  const QStringList taken = shots.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+  QVERIFY2(!taken.isEmpty(), "no scoreboard picture");
+  const QString picture =
+      FHere.absoluteFilePath(QStringLiteral("client-scoreboard-%1.jpg")
+                                           .arg(QString::fromLatin1(QTest::currentDataTag()).toLower()));
+  QFile::remove(picture);
+  QVERIFY(QFile::copy(shots.filePath(taken.last()), picture));
+  qInfo("scoreboard: %s", qPrintable(picture));
 
   // The second map's match ends too (perhaps already before the listing);
   // every kill message since the change names both players.

@@ -207,6 +207,15 @@ void TestCreateRun::scriptFromTheControls() {
                         QStringLiteral("set m2 \"map bravo; kick Ace; addbot Bolt; set nextmap "
                                        "\"vstr m1\"; \""),
                         QString(), QStringLiteral("vstr m2")}));
+
+  // Team rules: the player joins the "Team side" of the Options page.
+  w.RadioGroup1->setItemIndex(3);
+  for (const auto& [side, join] : {std::pair{0, "set join \"team red\""},
+                                   std::pair{1, "set join \"team blue\""}}) {
+    w.RadioGroup2->setItemIndex(side);
+    w.BuildScript();
+    QVERIFY2(w.Memo1.contains(QLatin1String(join)), qPrintable(w.Memo1.join(QLatin1Char('\n'))));
+  }
   QCOMPARE(w.SlotMapTitle(1), std::string("Bravo Yard"));
   QCOMPARE(w.SlotMapName(10), std::string("0"));
   QCOMPARE(w.SlotTourneyBot(-1), std::string("0"));
@@ -246,10 +255,10 @@ void TestCreateRun::commandLineFromTheControls() {
   w.UpDown1->setValue(10);
   w.UpDown3->setValue(20);
   const std::string expected =
-      " +set g_gametype 3 +set name \"Marvok\" +set sv_hostname \"Frag Hall\" +set cl_motd 1 "
+      " +set g_gametype 3 +set name \"Marvok\" +set sv_hostname \"Frag Hall\" "
       "+set g_motd \"Tarvenol rules!\" +set g_teamAutoJoin 0 +set com_hunkmegs 56 +set "
       "sv_maxclients 10 +set dmflags 384 +set wpflags 1 +set model \"alpha/red\" +set headmodel "
-      "\"alpha/red\" +set sv_pure 0 +set g_friendlyFire 1 +set g_quadfactor 3 +set g_doWarmup 0 "
+      "\"alpha/red\" +set team_model \"alpha/red\" +set team_headmodel \"alpha/red\" +set sv_pure 0 +set g_friendlyFire 1 +set g_quadfactor 3 +set g_doWarmup 0 "
       "+set g_warmup 35 +set timelimit 15 +set fraglimit 10 +set capturelimit 20 +set bot_nochat 0";
   QCOMPARE(w.BuildCommandLine(), expected);
   QCOMPARE(w.FCommandLine, expected);

@@ -92,13 +92,39 @@ TEST(BuildScript, TeamWorkedExampleForEveryTeamRules) {
                   "set kick_2r \"kick Dart;\"\n"
                   "set kick_2b \"kick Echo;kick Flint;\"\n"
                   "\n"
+                  "set join \"team red\"\n"
+                  "\n"
                   "set m1 \"map alpha; vstr kick_2r; vstr kick_2b; vstr add_1r; vstr add_1b; set "
-                  "nextmap \"vstr m2\"; \"\n"
+                  "activeAction vstr join; set nextmap \"vstr m2\"; \"\n"
                   "set m2 \"map bravo; vstr kick_1r; vstr kick_1b; vstr add_2r; vstr add_2b; set "
-                  "nextmap \"vstr m1\"; \"\n"
+                  "activeAction vstr join; set nextmap \"vstr m1\"; \"\n"
                   "\n"
                   "vstr m2\n")
         << "rules " << rules;
+  }
+}
+
+// The player's side is kept once and joined on every map; the individual
+// rules have no side and leave activeAction alone.
+TEST(BuildScript, PlayerJoinsTheChosenSideInTeamRulesOnly) {
+  for (int rules : {0, 1, 2, 3, 4}) {
+    for (int side : {0, 1}) {
+      ScriptInput in = twoMaps(rules, 1);
+      in.Side = side;
+      in.Slots[0].TourneyBot = in.Slots[1].TourneyBot = "Ace";
+      const std::string script = joined(buildScript(in));
+      const bool team = rules >= 2;
+      EXPECT_EQ(script.find(side == 0 ? "\nset join \"team red\"\n" : "\nset join \"team blue\"\n") !=
+                    std::string::npos,
+                team)
+          << rules << " " << side << "\n" << script;
+      std::size_t steps = 0;
+      for (std::size_t at = script.find("set activeAction vstr join; set nextmap");
+           at != std::string::npos; at = script.find("set activeAction vstr join", at + 1))
+        ++steps;
+      EXPECT_EQ(steps, team ? 2u : 0u) << rules << " " << side << "\n" << script;
+      if (!team) EXPECT_EQ(script.find("join"), std::string::npos) << script;
+    }
   }
 }
 
@@ -211,15 +237,75 @@ CommandLineInput workedExample() {
 }
 
 const std::string kWorkedLine =
-    " +set g_gametype 3 +set name \"Marvok\" +set sv_hostname \"Frag Hall\" +set cl_motd 1 +set "
+    " +set g_gametype 3 +set name \"Marvok\" +set sv_hostname \"Frag Hall\" +set "
     "g_motd \"Tarvenol rules!\" +set g_teamAutoJoin 0 +set com_hunkmegs 56 +set sv_maxclients 10 "
     "+set dmflags 384 +set wpflags 1 +set model \"alpha/red\" +set headmodel \"alpha/red\" +set "
-    "sv_pure 0 +set g_friendlyFire 1 +set g_quadfactor 3 +set g_doWarmup 0 +set g_warmup 35 +set "
+    "team_model \"alpha/red\" +set team_headmodel \"alpha/red\" +set sv_pure 0 +set g_friendlyFire 1 +set g_quadfactor 3 +set g_doWarmup 0 +set g_warmup 35 +set "
     "timelimit 15 +set fraglimit 10 +set capturelimit 20 +set bot_nochat 0";
 
 }  // namespace
 
 TEST(BuildCommandLine, WorkedExample) { EXPECT_EQ(buildCommandLine(workedExample()), kWorkedLine); }
+
+// Team games dress the player in team_model/team_headmodel; the individual
+// rules keep model/headmodel only.
+TEST(BuildCommandLine, TeamModelInTeamRulesOnly) {
+  for (int rules : {-1, 0, 1, 2, 3, 4}) {
+    CommandLineInput in = workedExample();
+    in.Rules = rules;
+    in.FsGame = "freeze";
+    const std::string line = buildCommandLine(in);
+    const std::string models =
+        " +set model \"alpha/red\" +set headmodel \"alpha/red\" +set sv_pure";
+    const std::string teamModels =
+        " +set model \"alpha/red\" +set headmodel \"alpha/red\" +set team_model \"alpha/red\" "
+        "+set team_headmodel \"alpha/red\" +set sv_pure";
+    EXPECT_NE(line.find(rules >= 2 ? teamModels : models), std::string::npos) << rules << line;
+    EXPECT_EQ(line.find("team_model") != std::string::npos, rules >= 2) << rules;
+  }
+}
+
+// The engine joins its arguments with blanks (quoting those that hold one),
+// splits the result at each "+" outside double quotes and keeps at most 31
+// commands: a 32nd is glued onto the 31st. The longest launch, Team Mod with
+// every option, through Debian's OpenArena launcher and its seven commands,
+// must reach the engine as separate commands, the script's exec last.
+TEST(BuildCommandLine, LongestLaunchStaysWithinTheEnginesCommands) {
+  CommandLineInput in = workedExample();
+  in.Rules = 4;
+  in.FsGame = "freeze";
+  in.PlayerName = "Player + One";
+  in.ServerName = "Frag + Hall";
+  in.Motd = "Tarvenol + bots";
+  in.OpponentHumans = 3;
+  in.DmManual = in.WpManual = true;
+  in.DmNumber = 1984;
+  in.WpNumber = 255;
+  in.Pure = in.DoWarmup = true;
+  std::vector<std::string> args = {"+set", "com_basegame", "baseoa", "+set", "fs_basepath",
+                                   "/usr/lib/openarena", "+set", "com_homepath", ".openarena",
+                                   "+set", "com_legacyprotocol", "71", "+set", "com_protocol", "71",
+                                   "+set", "sv_master1", "dpmaster.deathmask.net", "+set",
+                                   "cl_motd", "0"};
+  for (std::string& arg : splitArguments(buildCommandLine(in) + " +exec tarvtest.cfg"))
+    args.push_back(std::move(arg));
+  std::string commandLine;
+  for (const std::string& arg : args)
+    commandLine += (arg.find(' ') != std::string::npos ? "\"" + arg + "\"" : arg) + " ";
+  std::vector<std::string> commands;
+  bool quoted = false;
+  for (char c : commandLine) {
+    if (c == '"') quoted = !quoted;
+    if (c == '+' && !quoted)
+      commands.emplace_back();
+    else if (!commands.empty())
+      commands.back() += c;
+  }
+  EXPECT_LE(commands.size(), 31u);
+  EXPECT_EQ(commands.back(), "exec tarvtest.cfg ");
+  for (std::size_t i = 0; i + 1 < commands.size(); ++i)
+    EXPECT_EQ(commands[i].rfind("set ", 0), 0u) << commands[i];
+}
 
 TEST(BuildCommandLine, FragmentsThatVary) {
   struct Case {
