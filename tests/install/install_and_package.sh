@@ -129,6 +129,7 @@ done
 echo "== Licence, copyright and changelog"
 doc="$root/share/doc/q3a-tarvenol"
 grep -q '^MIT License$' "$source/LICENSE" || fail "LICENSE is not the MIT licence"
+"$source/scripts/spdx.sh" --check || fail "source files without their licence line"
 grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metainfo's licence is not MIT"
 head -n1 "$doc/copyright" |
   grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
