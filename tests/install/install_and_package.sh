@@ -57,6 +57,7 @@ for program in q3a-tarvenol q3a-tarvenol-import; do
 done
 
 desktop="$root/share/applications/$id.desktop"
+exec_program=""
 if [ -f "$desktop" ]; then
   desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $id.desktop"
   grep -qx 'Name=Q3A Tarvenol' "$desktop" || fail "the desktop entry is not named Q3A Tarvenol"
@@ -173,6 +174,9 @@ in_package=$(sed 's|^bin/|games/|; s|^|./usr/|' <<<"$expected" | LC_ALL=C sort)
 [ "$packed" = "$in_package" ] ||
   fail "the package's files differ from the install under /usr:
 $(diff <(echo "$in_package") <(echo "$packed") || true)"
+# The menu entry's program is found on Debian's PATH, which has /usr/games.
+grep -qx "./usr/games/$exec_program" <<<"$packed" ||
+  fail "the package has no /usr/games/$exec_program for the menu entry"
 # apt would install it here: every dependency resolves on this machine.
 apt-get install --simulate "$deb" >"$work/apt.log" 2>&1 ||
   fail "apt-get cannot install the package: $(cat "$work/apt.log")"
