@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // q3a-tarvenol-import: fills the catalogue (KORVENTA.INI and its pictures)
 // from the installed game's data folders. The work is done by Import::run;
 // this is only the command line around it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Q3A Tarvenol: sets up a local Quake III Arena game against bots.
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "catalogue/IniFile.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by CPack on the staged package before it is packed (CPACK_PRE_BUILD_SCRIPTS):
 # the programs go from usr/bin to usr/games, where Debian keeps the programs of
 # its games section, and are stripped as dh_strip strips them.

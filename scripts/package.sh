@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package of Q3A Tarvenol and prints its path:
 #   scripts/package.sh
 #   sudo apt-get install ./build-package/q3a-tarvenol_<version>_<arch>.deb

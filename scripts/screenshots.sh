@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes the README's pictures of the window from a real game: imports the
 # maps, bots and pictures of Debian's OpenArena (installed if missing) into a
 # catalogue of its own, starts the built program beside it under Xvfb (Team

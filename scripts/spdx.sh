@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Gives every source file of the project its licence line, in the file's own
 # comment form; files that have it are left as they are, so running it again
 # changes nothing:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a staging folder with DESTDIR and checks what a
 # desktop needs from it, the programs' command lines without a display, the
 # manual pages, the licence and the changelog; then packs the build with CPack,
