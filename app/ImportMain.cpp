@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 // q3a-tarvenol-import: fills the catalogue (KORVENTA.INI and its pictures)
 // from the installed game's data folders. The work is done by Import::run;
 // this is only the command line around it.
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
@@ -36,7 +38,8 @@ const char* const kUsage =
     "  --replace-pictures  overwrite pictures that already exist\n"
     "  --list-games        list the installed games the program knows and exit\n"
     "                      (status 1 when there is none)\n"
-    "  --help              show this text\n"
+    "  -h, --help          show this text\n"
+    "  -v, --version       show the program's version\n"
     "\n"
     "Exit status: 0 done, 1 nothing usable found or a write failed, 2 bad usage.\n";
 
@@ -157,10 +160,14 @@ class ConsoleOutput : public Import::Output {
 };
 
 int usageError(const std::string& text) {
-  std::fprintf(stderr, "q3a-tarvenol-import: %s\nTry 'q3a-tarvenol-import --help'.\n",
-               terminalSafe(text).c_str());
+  std::fprintf(stderr, "q3a-tarvenol-import: %s\n\n%s", terminalSafe(text).c_str(), kUsage);
   return 2;
 }
+
+// An argument as a string holding its bytes one to a character, and back:
+// file names reach the import byte for byte, whatever their encoding.
+QString fromBytes(const char* arg) { return QString::fromLatin1(arg); }
+std::string toBytes(const QString& arg) { return arg.toLatin1().toStdString(); }
 
 // Qt's own warnings (a JPEG it is asked to write, for one) would break into
 // the run's lines; every failure is reported by the run itself.
@@ -190,40 +197,41 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   qInstallMessageHandler(quietMessages);
 
-  Import::Options options;
-  bool iniGiven = false, optionsDone = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (optionsDone || arg.empty() || arg[0] != '-' || arg == "-") {
-      options.folders.push_back(arg);
-    } else if (arg == "--") {
-      optionsDone = true;
-    } else if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (arg == "--list-games") {
-      return listGames();
-    } else if (arg == "--dry-run") {
-      options.dryRun = true;
-    } else if (arg == "--replace-pictures") {
-      options.replacePictures = true;
-    } else if (arg == "--ini" || arg.rfind("--ini=", 0) == 0) {
-      if (iniGiven) return usageError("--ini given twice");
-      if (arg == "--ini") {
-        if (i + 1 >= argc) return usageError("--ini needs a file");
-        options.ini = argv[++i];
-      } else {
-        options.ini = arg.substr(6);
-      }
-      if (options.ini.empty()) return usageError("--ini needs a file");
-      iniGiven = true;
-    } else {
-      return usageError("unknown option " + arg);
-    }
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args << fromBytes(argv[i]);
+  QCommandLineParser parser;
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  const QCommandLineOption ini(QStringLiteral("ini"), QString(), QStringLiteral("FILE"));
+  const QCommandLineOption dryRun(QStringLiteral("dry-run"));
+  const QCommandLineOption replacePictures(QStringLiteral("replace-pictures"));
+  const QCommandLineOption listGamesOption(QStringLiteral("list-games"));
+  parser.addOptions({ini, dryRun, replacePictures, listGamesOption});
+  if (!parser.parse(args)) return usageError(toBytes(parser.errorText()));
+  if (parser.isSet(help)) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
-  if (!iniGiven)
+  if (parser.isSet(version)) {
+    std::fputs("q3a-tarvenol-import " TARVENOL_VERSION "\n", stdout);
+    return 0;
+  }
+  if (parser.isSet(listGamesOption)) return listGames();
+
+  Import::Options options;
+  options.dryRun = parser.isSet(dryRun);
+  options.replacePictures = parser.isSet(replacePictures);
+  for (const QString& folder : parser.positionalArguments())
+    options.folders.push_back(toBytes(folder));
+  const QStringList inis = parser.values(ini);
+  if (inis.size() > 1) return usageError("--ini given twice");
+  if (inis.isEmpty()) {
     options.ini =
         QFile::encodeName(Platform::dataFolder() + QStringLiteral("KORVENTA.INI")).toStdString();
+  } else {
+    options.ini = toBytes(inis.first());
+    if (options.ini.empty()) return usageError("--ini needs a file");
+  }
 
   try {
     ConsoleOutput out(Platform::stderrIsTerminal());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/WindowStart.h"
 
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window program's start as a player meets it: a new player's catalogue
 // is filled from the installed game first, then the main window is shown in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The map and bot catalogue: sections [Maps] and [Bots] of KORVENTA.INI.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "catalogue/IniFile.h"
 
 #include <QFile>
@@ -338,7 +339,12 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
       blank.eol = FEol;
       insertLine(FLines.size(), blank);
     }
-    Line header = ownedLine("[" + std::string(section) + "]");
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) about the
+    // inlined copies of "[" + std::string(section) in an optimised build.
+    std::string headerText;
+    headerText.reserve(section.size() + 2);
+    headerText.append(1, '[').append(section).append(1, ']');
+    Line header = ownedLine(std::move(headerText));
     header.eol = FEol;
     header.kind = Kind::Header;
     const std::size_t at = FLines.size();

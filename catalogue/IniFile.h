@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An INI file held line by line, every byte kept, so single keys can be
 // rewritten without touching any other line.

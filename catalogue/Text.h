@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Catalogue names and titles are kept as the file's bytes. For display, bytes
 // that are valid UTF-8 are shown as UTF-8 and anything else as Latin-1, so no

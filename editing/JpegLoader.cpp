@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editing/JpegLoader.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // JPEG pictures (map previews, model portraits) decoded with libjpeg, straight
 // to the size they are shown at. No libjpeg error ever ends the process: every

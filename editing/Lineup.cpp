@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editing/Lineup.h"
 
 #include <algorithm>

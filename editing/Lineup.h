@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The line-up of one bot list: which items are ticked, in the order they were
 // ticked. A row holds the item positions of the picks, oldest first, and -1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bot check lists of the map slots: the line-up tables kept in step with
 // the ticks, and the portraits of the picked bots in the order of ticking.
 #include <vector>

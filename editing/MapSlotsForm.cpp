@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Map slots: how many maps the cycle has, each slot's map and its preview,
 // and loading pictures into frames.
 #include <QDateTime>

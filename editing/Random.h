@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's one pseudo-random generator: seeded once from the clock when
 // the main window is built, yielding 0..32767.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editing/Randomize.h"
 
 TLineupCounts LineupCounts(int rules, int side, int players, int sameTeam, int opponents) {

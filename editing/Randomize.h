@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The random line-up generator's rules: how many bots each side gets, and
 // drawing distinct list items with the program's generator.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rules modes: 0 Free for all, 1 Tournament, 2 Team Deathmatch,
 // 3 Capture the Flag, 4 Team Mod. 0 and 1 are the individual modes (one bot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules modes: what choosing Free for all, Tournament or a team mode
 // changes on the window, and the player model with its portrait.
 #include <QLineEdit>

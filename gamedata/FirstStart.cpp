@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gamedata/FirstStart.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A new player's first start: the catalogue is filled from the installed game,
 // and the settings point at that game, so that the window opens ready to play.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gamedata/GameCatalogue.h"
 
 #include <QUtf8StringView>

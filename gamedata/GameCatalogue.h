@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The maps and bots the installed game offers, read from its info files as
 // the game reads them, and the rules a name must pass to enter the catalogue.

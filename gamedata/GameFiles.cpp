@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gamedata/GameFiles.h"
 
 #include <zip.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gamedata/Import.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Filling the catalogue from the installed game: the maps of its arena files,
 // the bots of its bot files and their pictures, read from the game's data

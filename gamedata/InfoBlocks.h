@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game's info files (scripts/arenas.txt, scripts/*.arena, scripts/bots.txt,
 // scripts/*.bot): blocks in braces of "key value" pairs, read the way the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The installs of the game that the program knows: where each keeps its
 // program, its data and the home folder in which the engine reads a script.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gamedata/Merge.h"
 
 #include <stdexcept>

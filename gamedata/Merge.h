@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Adding the game's maps and bots to the catalogue's INI text.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gamedata/Pictures.h"
 
 #include <QBuffer>

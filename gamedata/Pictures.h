@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The catalogue's pictures from the game's: map levelshots and player icons
 // become the JPEG previews and portraits beside the catalogue.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gamedata/TgaPicture.h"
 
 // stb_image decodes the pictures; only its TGA reader is built in, reading

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reading the game's TGA pictures: levelshots and player icons, uncompressed
 // or run-length encoded, true colour, colour-mapped or grey, rows from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/CatalogueLock.h"
 
 #include <QDeadlineTimer>

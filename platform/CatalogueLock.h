@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One writer at a time for the catalogue file, which the window's settings
 // save and the import both rewrite whole. Each takes this lock, reads the file

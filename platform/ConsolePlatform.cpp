@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ConsolePlatform.h"
 
 #ifdef _WIN32

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Everything that differs between operating systems lives here: where the
 // program's own files are, how paths are joined, and how the game is started.

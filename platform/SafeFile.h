@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writing a file so that it is never left half written: the bytes go into a
 // new file beside it, which takes the old one's place in one step only once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Splits a command-line string into arguments the way a Windows program's C
 // runtime does, so a program started with an argument vector receives what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The launch arguments: one string of " +set <variable> <value>" commands
 // that set up the server, the player and the limits. Texts are bytes and go

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rotation script: console variables that add and kick each map's bots
 // and chain the maps through nextmap, so the game plays them in a cycle.

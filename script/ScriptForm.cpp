@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main job of the window: the rotation script, the launch arguments, and
 // "Create && run Q3A", which writes the script and starts the game; and the
 // two small dialogs opened from the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "script/ScriptWriter.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writing the script file and the paths around the game's start.
 #include <QByteArray>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the program and its tests need, if any is missing.
 #   scripts/install-deps.sh run    what building and running the program needs
 #   scripts/install-deps.sh test   that, plus what the tests need
@@ -17,11 +18,14 @@ packaging=(dpkg-dev file)
 case "${1:-run}" in
   # The client test runs the OpenArena client under Xvfb with Mesa's software
   # renderer and gives it keys through xdotool; the install test checks the
-  # desktop entry and the AppStream metainfo and builds the Debian package.
+  # desktop entry and the AppStream metainfo, builds the Debian package and has
+  # lintian review it, and checks the manual pages with lexgrog (man-db) and
+  # mandoc.
   test) packages+=(clang libclang-rt-14-dev openarena-server openarena xvfb xdotool
-                   libgl1-mesa-dri "${packaging[@]}" desktop-file-utils appstream) ;;
+                   libgl1-mesa-dri "${packaging[@]}" desktop-file-utils appstream lintian
+                   man-db mandoc) ;;
   package) packages+=("${packaging[@]}") ;;
-  screenshots) packages+=(xvfb xauth xdotool imagemagick) ;;
+  screenshots) packages+=(xvfb xauth xdotool imagemagick openarena) ;;
 esac
 
 missing=()

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds incrementally and starts Q3A Tarvenol as a
 # player would (the catalogue import, q3a-tarvenol-import, is built beside it).
 # When no game the program knows is installed, Debian's OpenArena is installed

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Takes the README's pictures of the window: starts the built program under
-# Xvfb beside the bundled sample catalogue (Team Deathmatch, three maps), ticks
-# a few bots in the red and blue lists of map 1 with the mouse, and saves one
-# screenshot of each page:
+# SPDX-License-Identifier: MIT
+# Takes the README's pictures of the window from a real game: imports the
+# maps, bots and pictures of Debian's OpenArena (installed if missing) into a
+# catalogue of its own, starts the built program beside it under Xvfb (Team
+# Deathmatch, three maps), ticks a few bots in the red and blue lists of map 1
+# with the mouse, and saves one screenshot of each page:
 #   docs/maps-and-bots.png  docs/options.png  docs/team-mod.png
 # Run it by hand when the window changes; it is not part of the tests.
 #   scripts/screenshots.sh
@@ -12,7 +14,7 @@ cd "$(dirname "$0")/.."
 if [ "${1:-}" != --inside ]; then
   scripts/install-deps.sh screenshots
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build --target q3a-tarvenol tarvenol-sample-pictures
+  cmake --build build --target q3a-tarvenol q3a-tarvenol-import
   exec xvfb-run -a -s '-screen 0 1024x768x24 -nolisten tcp' "$0" --inside
 fi
 
@@ -27,11 +29,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The sample with its pictures, and the program beside it; the settings show
-# three maps in the cycle.
-build/tools/tarvenol-sample-pictures catalogue/sample/KORVENTA.INI "$work"
+# OpenArena's catalogue with its previews and portraits, and the program
+# beside it, so that it keeps everything there; the settings show three maps
+# in the cycle and the game as a first start sets it up.
+oa=/usr/share/games/openarena/baseoa
 cp build/bin/q3a-tarvenol "$work/"
-printf '\n[Options]\nlastrules=2\nnMaps=3\nstartmap=1\n' >>"$work/KORVENTA.INI"
+build/bin/q3a-tarvenol-import --ini "$work/KORVENTA.INI" "$oa" >/dev/null
+printf '\n[Options]\nlastrules=2\nnMaps=3\nstartmap=1\nlastMap1=2\nlastMap2=5\nlastMap3=9\n%s\n%s\n' \
+  'baseq3dir=/home/player/.openarena/baseoa' 'gameprogram=/usr/games/openarena' >>"$work/KORVENTA.INI"
 
 QT_QPA_PLATFORM=xcb "$work/q3a-tarvenol" >"$work/program.log" 2>&1 &
 program=$!
@@ -53,10 +58,17 @@ click() {
   sleep 0.3
 }
 
-# Ticks bot number $2 (0 = first) of the list whose top left corner is at
-# ($1, y) on the map page; the tick box sits at the left of the row.
+# Ticks the bot in row $2 (0 = the top row shown) of the list whose top is at
+# y = $1 on the map page; the tick box sits at the left of the row.
 tick() {
   click $((page_x + 214 + 9)) $((page_y + $1 + 2 + $2 * row + row / 2))
+}
+
+# Turns the wheel $2 steps down over the list whose top is at y = $1.
+scroll() {
+  xdotool mousemove --sync --window "$window" $((page_x + 214 + 40)) $((page_y + $1 + 20))
+  for _ in $(seq "$2"); do xdotool click 5; sleep 0.3; done
+  sleep 0.5
 }
 
 shoot() {
@@ -69,8 +81,17 @@ shoot() {
 }
 
 click "${tab_maps[@]}"
-for bot in 0 3 6; do tick 20 "$bot"; done    # RED bots: Anarki, Bitterman, Crash
-for bot in 1 4 5; do tick 138 "$bot"; done   # BLUE bots: Angel, Bones, Cadavre
+# Bots of different models, so that the portraits differ: OpenArena lists the
+# six skins of one model first. A wheel step scrolls a list by three rows.
+tick 20 0; tick 20 6                 # RED: Angelyss, Arachna
+scroll 20 1; tick 20 4               #      Assassin
+# BLUE: the keyboard walks the list from its first bot, Space ticks.
+click $((page_x + 214 + 60)) $((page_y + 138 + 2 + row / 2))
+for steps in 9 2 3; do               # Ayumi, Beret, Gargoyle
+  for _ in $(seq "$steps"); do xdotool key Down; done
+  xdotool key space
+  sleep 0.3
+done
 shoot maps-and-bots
 click "${tab_options[@]}"
 shoot options

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds incrementally and runs every test:
 #   1. the tests built with AddressSanitizer and UndefinedBehaviorSanitizer,
 #   2. short fuzzing runs of the catalogue reader and of the import's archive

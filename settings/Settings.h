@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The stored options: sections [Options] and [TeamMod] of KORVENTA.INI.
 //

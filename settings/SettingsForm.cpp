@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Settings load and save: the window's side of the stored options. The rules
 // of reading and writing live in settings/Settings; here the values go into
 // the controls and come back out of them.

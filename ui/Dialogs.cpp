@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/Dialogs.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every modal box and dialog of the program goes through here, so a test can
 // answer it in advance and read back what was shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/GameImport.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Filling the catalogue from the installed game, seen from the window: a run
 // of the import with its progress shown, the choice between several games,

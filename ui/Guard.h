@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // No exception crosses a Qt signal: every handler runs through guarded(),
 // which shows what escapes in the general error box and lets the program go on.

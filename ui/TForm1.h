@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window. Its methods are defined across the subsystem folders:
 //   ui/TForm1.cpp             construction, layout and the small handlers

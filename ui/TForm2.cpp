@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/TForm2.h"
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The base-folder picker: a directory list with its drive list. The folder
 // that is open in the list (not the one merely highlighted) is the answer.

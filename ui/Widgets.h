@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small widgets that behave like the controls the window is drawn with:
 // changes made by code run no handler unless stated, changes by the user do.

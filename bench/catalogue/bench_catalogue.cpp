@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a large catalogue: the load time, the time to merely read the file,
 // and how the load grows from 5,000 to 10,000 maps and bots. The run fails
 // (exit status 1) when the growth is not linear (ratio above 2.3) or the load

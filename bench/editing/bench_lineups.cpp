@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ticking a bot in a Free for all list that already holds 15, with 16
 // portraits of 512 x 512 pixels on disk, against decoding the same 16 files
 // at full size; and a rules switch between the two groups with ten slots in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sixteen 512 x 512 pictures (a full Free for all line-up of portraits):
 // decoded at full size, decoded straight to the 57 x 57 portrait frame, and
 // loaded again through the picture cache once they have been shown.

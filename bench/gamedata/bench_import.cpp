@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Importing the OpenArena data that Debian's openarena-server installs into
 // an empty catalogue folder, against reading the bytes of the same archive
 // members through libzip alone: the script files the import reads and the

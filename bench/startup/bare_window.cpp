@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick of the start-up benchmark: a bare QMainWindow of the main
 // window's size holding one tab page, shown and left to the event loop.
 #include <QApplication>

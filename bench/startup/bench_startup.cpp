@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up time of the program against a bare Qt window, measured the way a
 // user sees it: from the moment the process is started until its window is on
 // the screen with its first picture drawn.

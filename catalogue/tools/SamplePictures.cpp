@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prepares the folder of the built program for a first start: copies the
 // sample catalogue there unless a KORVENTA.INI already exists, and draws a
 // placeholder JPEG (a plain colour with the name on it) for every map preview

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A new player's first start, as main runs it, with fake installs of the
 // game below a temporary root and a temporary home: one game fills the
 // catalogue and the window opens on it without a box; several are offered

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A new player's first start with Debian's OpenArena installed, on a fresh
 // home folder (no $XDG_DATA_HOME):
 //   - in this process, the start as main runs it: the window lists

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the map and bot tables, and deriving portrait paths and model values.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The catalogue step of the window's start-up: its boxes and its tables.
 #include <QtTest>
 

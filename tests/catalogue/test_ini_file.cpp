@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading an INI file and rewriting single keys without touching other lines.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample catalogue that the build puts beside the program: it loads
 // without a single box, every picture it names is there, and a second run of
 // the build step replaces neither a user's catalogue nor a user's picture.

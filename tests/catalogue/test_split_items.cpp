@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splitting catalogue values into items.
 #include <gtest/gtest.h>
 

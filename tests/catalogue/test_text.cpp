@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Catalogue bytes on screen: valid UTF-8 shows as UTF-8, anything else as
 // Latin-1, one character per byte, so the bytes can always be recovered.
 #include <gtest/gtest.h>

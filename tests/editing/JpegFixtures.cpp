@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/editing/JpegFixtures.h"
 
 #include <QDir>

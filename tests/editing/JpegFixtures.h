@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // JPEG pictures made on the spot for the tests and benchmarks: plain and
 // photo-like pictures, CMYK and odd component counts, and damaged headers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/editing/LineupWindow.h"
 
 #include <QImage>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A small catalogue for the rules and line-up window tests: five maps with
 // their previews, eighteen team-capable bots B00..B17 and one solo bot, each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Generate" in the window: line-ups drawn into the check lists and tables of
 // the current map or of every used map.
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JPEG loader: decoded sizes and colours, and every kind of bad file
 // coming back as an error with the decoder's text while the process goes on.
 #include <gtest/gtest.h>

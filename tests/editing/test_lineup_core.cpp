@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line-up of one bot list against sequences of ticks and unticks: the
 // order of ticking, the oldest pick dropped over the limit, the -1 behind the
 // picks, and the count.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bot lists of the map slots in the window: ticks by the user, the
 // line-up tables, and the portraits loaded into the slot's frames.
 #include <QtTest>

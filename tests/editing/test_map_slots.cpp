@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Map slots in the window: the map count's tabs, each slot's preview and
 // title, picture errors after start-up and the list of those during it.
 #include <QSlider>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The random line-up generator: counts per side, drawing that always ends,
 // and the window's "Generate" over the line-up tables.
 #include <gtest/gtest.h>

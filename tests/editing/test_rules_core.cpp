@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules table: which maps each mode offers and which bot a player model
 // selection names.
 #include <gtest/gtest.h>

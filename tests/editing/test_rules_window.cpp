@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing rules in the window: what each switch refills, clears and keeps,
 // the two layouts, and the player model with its portrait.
 #include <QLineEdit>

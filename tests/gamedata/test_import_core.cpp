@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The catalogue import: the game's info files, the rules for names, models,
 // titles and types, merging into an INI file, and whole runs over small pk3
 // archives written here with libzip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The import as a writer of the catalogue: two imports at once, another
 // program holding the catalogue's lock, a catalogue that is no regular file,
 // the administrator importing into another user's catalogue, names that hold

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The import against the real OpenArena data that Debian's openarena-server
 // installs: the tool fills an empty catalogue, every picture it wrote decodes
 // with the program's loader, a second run changes nothing, the program starts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The import's pictures: bounded in memory whatever the archives hold, written
 // at most 512 x 512 with their aspect kept, found in the formats and the order
 // the engine's renderer uses, and a skin without its own icon taking the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The import adds only maps and bots the game can use, as the game itself
 // reads its files: each row is a small crafted data folder and what the real
 // engine (ioquake3's dedicated server with OpenArena's game code) makes of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the installed game: fake install trees below a temporary root and a
 // temporary home stand for the system.
 #include <gtest/gtest.h>

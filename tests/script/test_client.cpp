@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The written cycle in the real OpenArena client (Debian's openarena) under a
 // private Xvfb server, as a player meets it: a two-map Team Deathmatch cycle
 // plays its first map to a natural end, the player ends the intermission with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Create && run Q3A" on the real window: the script it builds from the
 // controls, the launch arguments, its refusals, the overwrite question, the
 // written file, the game it starts; and the base-folder picker and About box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Proof against a real game engine: the window writes the rotation script and
 // starts the game; the ioquake3 dedicated server with OpenArena's data then
 // plays the cycle. Its console shows each map load, the bots that enter and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rotation script, the launch arguments, the argument splitter and the
 // script file, checked as plain data.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's settings save beside the catalogue's other writers: an import
 // running while the window closes, another program holding the catalogue's
 // lock, something other than a file in the catalogue's place, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stored options without a window: the key table, how texts are read,
 // how values are brought into the controls' ranges, and what is written.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stored options through the window: what a start shows, what closing
 // writes, that the rest of KORVENTA.INI survives, and that a save that fails
 // or is cut short never leaves a damaged file.

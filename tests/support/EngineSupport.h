@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Proof against a real game engine: the ioquake3 dedicated server with
 // OpenArena's data (Debian's openarena-server) plays what the window wrote.

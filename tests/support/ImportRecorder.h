@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An import's lines, kept for a test to read.
 #include <string>

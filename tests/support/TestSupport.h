@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the window tests share: a folder that stands in for the program's data
 // folder, fixture pictures, and a window built with its boxes answered.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A private X server (Xvfb) for a test that runs a program with a real
 // window: no window manager, ended with the test even when the test is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/WriterSupport.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the tests of the catalogue's writers share: game data archives made
 // here, the import tool run as a child process, and a child process that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installed game from the window: the game program on the Options page,
 // and a base folder of a game offered for import, which brings its maps and
 // bots into the lists while everything chosen stays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window as it is drawn: names, kinds, captions, design values,
 // ranges, hints and enabled states, and its small handlers.
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for the INI reader and writer and the item splitter.
 // Besides finding crashes, hangs and sanitizer reports it checks that a file
 // is written back byte for byte, and that rewriting one key of [Options]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for what the catalogue import reads from downloaded game
 // data: the archive opening and member reading (libzip), the info-file parser
 // and the TGA reader. The input is tried as a pk3 archive, as an info file and
