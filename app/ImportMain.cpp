@@ -221,9 +221,16 @@ int main(int argc, char* argv[]) {
       return usageError("unknown option " + arg);
     }
   }
-  if (!iniGiven)
+  if (!iniGiven) {
+    // Without a home folder the program's own catalogue has no place.
+    if (Platform::dataFolder().isEmpty()) {
+      std::fprintf(stderr, "q3a-tarvenol-import: %s\n",
+                   terminalSafe(Platform::homeProblem().toStdString()).c_str());
+      return 1;
+    }
     options.ini =
         QFile::encodeName(Platform::dataFolder() + QStringLiteral("KORVENTA.INI")).toStdString();
+  }
 
   try {
     ConsoleOutput out(Platform::stderrIsTerminal());

@@ -96,18 +96,33 @@ QString readCurrentFile(const QString& path, CurrentFile& file, bool forWriting)
 }
 
 bool makeFolders(const QString& folder, const std::optional<FileOwner>& owner) {
+  return makeFoldersWhy(folder, owner).isEmpty();
+}
+
+QString makeFoldersWhy(const QString& folder, const std::optional<FileOwner>& owner) {
   // The folders that are missing, outermost first.
   QStringList missing;
-  for (QString at = QFileInfo(folder).absoluteFilePath(); !QFileInfo::exists(at);) {
+  QString at = QFileInfo(folder).absoluteFilePath();
+  for (; !QFileInfo::exists(at);) {
     missing.prepend(at);
     const QString up = QFileInfo(at).absolutePath();
     if (up == at) break;
     at = up;
   }
-  if (!QDir().mkpath(folder)) return false;
-  if (owner)
-    for (const QString& made : missing) giveFolder(made, *owner);
-  return true;
+  // What stands in the way: a file where a folder should be.
+  if (QFileInfo::exists(at) && !QFileInfo(at).isDir())
+    return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+  for (const QString& made : missing) {
+#ifdef Q_OS_WIN
+    if (!QDir().mkdir(made) && !QFileInfo(made).isDir()) return QStringLiteral("cannot make it");
+#else
+    if (::mkdir(QFile::encodeName(made).constData(), 0777) != 0 && errno != EEXIST)
+      return QString::fromLocal8Bit(std::strerror(errno));
+#endif
+    if (owner) giveFolder(made, *owner);
+  }
+  if (!QFileInfo(folder).isDir()) return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+  return QString();
 }
 
 QString replaceFile(const QString& path, const QByteArray& bytes,

@@ -40,6 +40,9 @@ QString readCurrentFile(const QString& path, CurrentFile& file, bool forWriting 
 // the owner, as far as the system lets this program give it away. Returns
 // whether the folder is there.
 bool makeFolders(const QString& folder, const std::optional<FileOwner>& owner = std::nullopt);
+// The same, returning an empty text on success, else the system's reason
+// ("Permission denied", "Not a directory").
+QString makeFoldersWhy(const QString& folder, const std::optional<FileOwner>& owner = std::nullopt);
 
 // Replaces (or creates) the file, with the permissions and the owner given
 // (the owner as far as the system lets this program give files away).

@@ -142,11 +142,12 @@ void TForm1::Button3Click() {
     EditFsGame->setFocus();
     return;
   }
-  // The script goes into the base folder, which must be there.
-  if (!QFileInfo(Edit9->text()).isDir()) {
+  // The script goes into the base folder, which must be there: what stands
+  // there instead (a file, a link to nothing) is said.
+  if (const QString what = Platform::notAFolder(Edit9->text()); !what.isEmpty()) {
     Dialogs::message(this, Dialogs::Icon::Information, kCaption,
-                     QStringLiteral("The folder ") + Edit9->text() +
-                         QStringLiteral(" does not exist. Choose your game's base folder on the "
+                     QStringLiteral("The folder ") + Edit9->text() + QLatin1Char(' ') + what +
+                         QStringLiteral(". Choose your game's base folder on the "
                                         "Options page."));
     PageControl1->setCurrentWidget(TabSheet1);
     Edit9->setFocus();
