@@ -125,6 +125,25 @@ QString makeFoldersWhy(const QString& folder, const std::optional<FileOwner>& ow
   return QString();
 }
 
+namespace {
+// Why a new file cannot be made beside `path`. QSaveFile reports a folder
+// that may not be written as "No such file or directory"; a file made there
+// the plain way gives the system's own reason.
+QString openReason(const QString& path, const QSaveFile& file) {
+#ifdef Q_OS_WIN
+  Q_UNUSED(path);
+  return file.errorString();
+#else
+  const QByteArray probe = QFile::encodeName(path) + ".probe-" + QByteArray::number(::getpid());
+  const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+  ::close(fd);
+  ::unlink(probe.constData());
+  return file.errorString();
+#endif
+}
+}  // namespace
+
 QString replaceFile(const QString& path, const QByteArray& bytes,
                     std::optional<QFileDevice::Permissions> permissions,
                     const std::optional<FileOwner>& owner) {
@@ -132,7 +151,7 @@ QString replaceFile(const QString& path, const QByteArray& bytes,
   // Unbuffered: buffered, a write that fails while the last bytes are flushed
   // at commit (a full disk) goes unnoticed, and a cut-off file replaces the
   // old one.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return openReason(path, file);
   // The owner first: giving a file away clears its set-id bits.
   if (owner) giveFile(file.handle(), *owner);
   if (permissions) file.setPermissions(*permissions);
