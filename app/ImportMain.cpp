@@ -180,7 +180,12 @@ int listGames() {
                  terminalSafe(i.name).c_str(), terminalSafe(i.program).c_str(),
                  terminalSafe(data).c_str(), terminalSafe(i.scriptFolder).c_str());
   }
-  if (installs.empty()) std::fprintf(stderr, "No game found.\n");
+  if (installs.empty()) {
+    // Without a home folder no game's home data is looked at: say why.
+    const QString why = Platform::homeProblem();
+    std::fprintf(stderr, "No game found.%s%s\n", why.isEmpty() ? "" : " ",
+                 terminalSafe(why.toStdString()).c_str());
+  }
   return installs.empty() ? 1 : 0;
 }
 
