@@ -80,6 +80,8 @@ class InputBlocker : public QObject {
       case QEvent::TouchUpdate:
       case QEvent::TouchEnd:
       case QEvent::ContextMenu:
+      // Nor may the window be closed under the run that reports to it.
+      case QEvent::Close:
         break;
       default:
         return false;
@@ -90,7 +92,10 @@ class InputBlocker : public QObject {
     if (auto* shortcut = qobject_cast<QShortcut*>(target))
       widget = qobject_cast<QWidget*>(shortcut->parent());
     if (!widget) return false;
-    return !(FAllowed && (widget == FAllowed || FAllowed->isAncestorOf(widget)));
+    if (FAllowed && (widget == FAllowed || FAllowed->isAncestorOf(widget))) return false;
+    // A close event left accepted would close the window all the same.
+    if (event->type() == QEvent::Close) event->ignore();
+    return true;
   }
 
  private:

@@ -435,6 +435,8 @@ TEST_F(ImportRun, FillsAnEmptyCatalogueWithMapsBotsAndPictures) {
                         "(levelshots/charlie as .tga, .jpg, .jpeg or .png); wrote a "
                         "placeholder with its name"));
   // A refused value is named in the line, escaped as names are.
+  EXPECT_TRUE(FOut.said("bot \"Plus\" refused: the model holds '+' (model \"sarge/a+b\")"))
+      << FOut.all();
   EXPECT_TRUE(FOut.said("key \"map\": the game refuses a key or value holding ';'; the earlier "
                         "value stays (value \"kick;quit\")"))
       << FOut.all();

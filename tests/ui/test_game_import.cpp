@@ -325,7 +325,8 @@ void TestGameImport::refusalsAreSaidInOneBox() {
 
 // The import runs off the window's thread: its dialog, modal, has Cancel;
 // Esc stops the run within a second, nothing is written, and a click on
-// "Create & run Q3A" meanwhile is dropped, not run afterwards.
+// "Create & run Q3A" meanwhile is dropped, not run afterwards; the window
+// cannot be closed under the run.
 void TestGameImport::importCanBeCancelledAndTakesNoClick() {
   TForm1& w = *FWindow;
   const QString folder = FGame->filePath(QStringLiteral("bombs"));
@@ -336,7 +337,7 @@ void TestGameImport::importCanBeCancelledAndTakesNoClick() {
   const QStringList picturesBefore = QDir(FSandbox->file(QStringLiteral("maps"))).entryList();
 
   // Once the progress dialog is up: a click and Enter for the window, then Esc.
-  bool dialogShown = false, modal = false;
+  bool dialogShown = false, modal = false, closed = true;
   QElapsedTimer sinceCancel;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -347,6 +348,7 @@ void TestGameImport::importCanBeCancelledAndTakesNoClick() {
     modal = dialog->isModal();
     QTest::mouseClick(w.Button3, Qt::LeftButton);
     QTest::keyClick(w.Button3, Qt::Key_Return);
+    closed = w.close();
     QTest::keyClick(dialog, Qt::Key_Escape);
     sinceCancel.start();
   });
@@ -356,6 +358,7 @@ void TestGameImport::importCanBeCancelledAndTakesNoClick() {
   const qint64 stopped = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
   QVERIFY(dialogShown);
   QVERIFY(modal);
+  QVERIFY(!closed && w.isVisible());
   QVERIFY2(stopped >= 0 && stopped < 1000, qPrintable(QString::number(stopped)));
   QCoreApplication::processEvents();
   // Only the question: no box of "Create & run Q3A", then or now.
