@@ -1,5 +1,7 @@
 #include "gamedata/GameFiles.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <QDir>
@@ -7,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -258,7 +262,11 @@ bool GameFiles::addFolder(const std::string& folder, std::vector<std::string>& p
   }
   QDir dir(qfolder);
   if (!dir.isReadable()) {
-    problems.push_back(folder + ": cannot list the folder");
+    // The system's reason, from opening the folder as listing it does.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int error = fd < 0 ? errno : EACCES;
+    if (fd >= 0) ::close(fd);
+    problems.push_back(folder + ": cannot list the folder (" + std::strerror(error) + ")");
     return false;
   }
 

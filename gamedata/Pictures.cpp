@@ -457,10 +457,12 @@ PicturesDone writePictures(GameFiles& files, const Found& found, const QString& 
   }
 
   // The pictures reach the disk together, before the catalogue names them.
-  if (!dryRun && outcome.written > 0 && !syncFileSystem(home)) {
-    out.problem(QFile::encodeName(home).toStdString() + ": cannot write the pictures to the disk");
-    outcome.failed = true;
-  }
+  if (!dryRun && outcome.written > 0)
+    if (const QString why = syncFileSystem(home); !why.isEmpty()) {
+      out.problem(QFile::encodeName(home).toStdString() +
+                  ": cannot write the pictures to the disk (" + why.toStdString() + ")");
+      outcome.failed = true;
+    }
   return outcome;
 }
 

@@ -177,7 +177,7 @@ QString replaceFileUnsynced(const QString& path, const QByteArray& bytes,
   return replaceFile(path, bytes, std::nullopt, owner);
 }
 
-bool syncFileSystem(const QString&) { return true; }
+QString syncFileSystem(const QString&) { return QString(); }
 #else
 QString replaceFileUnsynced(const QString& path, const QByteArray& bytes,
                             const std::optional<FileOwner>& owner) {
@@ -209,11 +209,12 @@ QString replaceFileUnsynced(const QString& path, const QByteArray& bytes,
   return QString();
 }
 
-bool syncFileSystem(const QString& path) {
+QString syncFileSystem(const QString& path) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
   const bool synced = ::syncfs(fd) == 0;
+  const int error = errno;
   ::close(fd);
-  return synced;
+  return synced ? QString() : QString::fromLocal8Bit(std::strerror(error));
 }
 #endif

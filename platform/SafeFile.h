@@ -61,5 +61,5 @@ QString replaceFile(const QString& path, const QByteArray& bytes,
 QString replaceFileUnsynced(const QString& path, const QByteArray& bytes,
                             const std::optional<FileOwner>& owner = std::nullopt);
 // Writes every file written so far on the file system that holds `path` to
-// the disk. Returns whether it could.
-bool syncFileSystem(const QString& path);
+// the disk. Returns an empty text when it could, else the system's reason.
+QString syncFileSystem(const QString& path);

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTabWidget>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "platform/Platform.h"
@@ -192,8 +194,12 @@ void TForm1::Button3Click() {
   const QString folder = gameFolderOf(Edit9->text(), sep);
   BuildCommandLine();
   FCommandLine += " +exec " + typedBytes(Edit10->text()) + ".cfg";
-  if (!folder.isEmpty() && !QDir::setCurrent(folder))
-    throw TError(QStringLiteral("Cannot change to the folder \"") + folder + QStringLiteral("\"."));
+  if (!folder.isEmpty() && !QDir::setCurrent(folder)) {
+    const int error = errno;
+    throw TError(QStringLiteral("Cannot change to the folder \"") + folder +
+                 QStringLiteral("\": ") + QString::fromLocal8Bit(std::strerror(error)) +
+                 QLatin1Char('.'));
+  }
 
   // The game: looked for in the game folder (now the current folder) unless
   // it is given with its full path; started directly, without a shell.
