@@ -437,20 +437,23 @@ bool GameFiles::read(const Source& source, std::string& out, std::string& error)
   }
   // The bounds count what the member states, which is all that it can give:
   // a member longer than that is refused as damaged.
-  const auto mib = [](std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; };
-  if (FInflated[a] + source.size > kMaxInflatedPerArchive) {
+  const auto mib = [](std::uint64_t bytes) {
+    return bytes >= (1u << 20) ? std::to_string(bytes >> 20) + " MiB"
+                               : std::to_string(bytes) + " bytes";
+  };
+  if (FInflated[a] + source.size > FMaxPerArchive) {
     FRefused[a] = true;
     if (FOnRefused)
       FOnRefused(FArchives[a], "the files the import reads from it inflate to more than " +
-                                   mib(kMaxInflatedPerArchive) + "; the rest of it is not read");
+                                   mib(FMaxPerArchive) + "; the rest of it is not read");
     error.clear();
     return false;
   }
-  if (FInflatedTotal + source.size > kMaxInflatedTotal) {
+  if (FInflatedTotal + source.size > FMaxTotal) {
     FTotalSpent = true;
     if (FOnRefused)
       FOnRefused(FArchives[a], "the archives together inflate to more than " +
-                                   mib(kMaxInflatedTotal) +
+                                   mib(FMaxTotal) +
                                    " of the files the import reads; no further file is read");
     error.clear();
     return false;

@@ -138,6 +138,11 @@ class GameFiles {
   bool read(const Source& source, std::string& out, std::string& error);
 
   void onRefused(Refused refused) { FOnRefused = std::move(refused); }
+  // Other bounds than the usual ones (tests use small ones).
+  void setInflateBounds(std::uint64_t perArchive, std::uint64_t total) {
+    FMaxPerArchive = perArchive;
+    FMaxTotal = total;
+  }
   // Once the flag is set, every read and every archive still to open fails.
   void setCancel(const std::atomic<bool>* flag) { FCancel = flag; }
   bool cancelled() const { return FCancel && FCancel->load(); }
@@ -164,6 +169,7 @@ class GameFiles {
   std::vector<std::uint64_t> FInflated;
   std::vector<bool> FRefused;
   std::uint64_t FInflatedTotal = 0;
+  std::uint64_t FMaxPerArchive = kMaxInflatedPerArchive, FMaxTotal = kMaxInflatedTotal;
   bool FTotalSpent = false;
   Refused FOnRefused;
   const std::atomic<bool>* FCancel = nullptr;

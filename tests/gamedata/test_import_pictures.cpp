@@ -476,6 +476,43 @@ TEST_F(PictureRun, AnArchiveInflatingPastItsBoundIsRefusedInOneLine) {
   EXPECT_FALSE(o.failed);
 }
 
+// Both bounds on what is inflated, with small ones: each archive is refused
+// once, in one call naming it; past the total, every later read fails too.
+TEST_F(PictureRun, InflateBoundsPerArchiveAndInAll) {
+  for (const char* archive : {"a.pk3", "b.pk3", "c.pk3"})
+    writeZip(data(archive), {{"levelshots/x0.tga", std::string(1000, 'x')},
+                             {"levelshots/x1.tga", std::string(1000, 'x')},
+                             {"levelshots/x2.tga", std::string(1000, 'x')}});
+  GameFiles files(Import::isWanted);
+  std::vector<std::string> problems;
+  files.addFolder(QFile::encodeName(data()).toStdString(), problems);
+  files.setInflateBounds(2500, 5000);
+  std::vector<std::string> refused;
+  files.onRefused([&](const std::string& archive, const std::string& why) {
+    refused.push_back(QFileInfo(QString::fromStdString(archive)).fileName().toStdString() + ": " +
+                      why);
+  });
+  std::string reads, bytes, error;
+  for (int a = 0; a < 3; ++a)
+    for (int m = 0; m < 3; ++m) {
+      GameFiles::Source source;
+      source.archive = a;
+      source.member = std::size_t(m);
+      source.name = "levelshots/x" + std::to_string(m) + ".tga";
+      source.size = 1000;
+      const bool read = files.read(source, bytes, error);
+      reads += read ? '+' : error.empty() ? '-' : '!';
+    }
+  // a: two reads, then its bound; b: the same; c: one read, then the total.
+  EXPECT_EQ(reads, "++-++-+--");
+  ASSERT_EQ(refused.size(), 3u);
+  EXPECT_EQ(refused[0], "a.pk3: the files the import reads from it inflate to more than 2500 "
+                        "bytes; the rest of it is not read");
+  EXPECT_EQ(refused[1].rfind("b.pk3: the files the import reads from it", 0), 0u) << refused[1];
+  EXPECT_EQ(refused[2], "c.pk3: the archives together inflate to more than 5000 bytes of the "
+                        "files the import reads; no further file is read");
+}
+
 // The files a killed run left behind (the writer's own "<name>.tmp-<pid>-<n>",
 // older than this run) go; anything else stays.
 TEST_F(PictureRun, LeftoverTemporaryPicturesOfAKilledRunAreRemoved) {
