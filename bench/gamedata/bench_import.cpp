@@ -24,7 +24,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <fcntl.h>
 #include <map>
 #include <set>
@@ -152,6 +155,28 @@ void BM_ImportBomb(benchmark::State& state) {
   if (outcome.archivesRefused != 1) state.SkipWithError("the bomb was not refused");
 }
 
+// How soon a cancel stops a run: five bombs, the flag set 300 ms in.
+double secondsToCancel() {
+  QTemporaryDir dir;
+  for (int i = 0; i < 5; ++i)
+    if (!BombArchive::write(dir.filePath(QStringLiteral("data/bomb%1.pk3").arg(i)), 250, 20u << 20))
+      return -1;
+  std::atomic<bool> cancel{false};
+  Import::Options options;
+  options.ini = QFile::encodeName(dir.filePath(QStringLiteral("home/KORVENTA.INI"))).toStdString();
+  options.folders = {QFile::encodeName(dir.filePath(QStringLiteral("data"))).toStdString()};
+  options.cancel = &cancel;
+  Quiet quiet;
+  Import::Outcome outcome;
+  std::thread run([&] { outcome = Import::run(options, quiet); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  QElapsedTimer clock;
+  clock.start();
+  cancel = true;
+  run.join();
+  return outcome.cancelled ? double(clock.elapsed()) / 1e3 : -1;
+}
+
 // The import tool on the bomb as a program: wall seconds and peak KiB.
 struct ToolRun {
   double seconds = -1;
@@ -224,6 +249,13 @@ int main(int argc, char** argv) {
   std::printf("  peak memory: %8.1f MiB (goal: under 128 MiB)\n", double(bomb.peakKiB) / 1024);
   if (bomb.seconds < 0 || bomb.seconds >= 5 || bomb.peakKiB >= 128 * 1024) {
     std::printf("FAILED: the hostile pk3 is past its goals\n");
+    failed = true;
+  }
+  const double cancelled = secondsToCancel();
+  std::printf("  a cancel 300 ms into five of them stops the run in %.2f s (goal: under 1 s)\n",
+              cancelled);
+  if (cancelled < 0 || cancelled >= 1) {
+    std::printf("FAILED: a cancel does not stop the run within a second\n");
     failed = true;
   }
   const auto read = collector.seconds.find("BM_ReadMembers");
