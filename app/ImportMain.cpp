@@ -187,7 +187,12 @@ int listGames() {
                  terminalSafe(i.name).c_str(), terminalSafe(i.program).c_str(),
                  terminalSafe(data).c_str(), terminalSafe(i.scriptFolder).c_str());
   }
-  if (installs.empty()) std::fprintf(stderr, "No game found.\n");
+  if (installs.empty()) {
+    // Without a home folder no game's home data is looked at: say why.
+    const QString why = Platform::homeProblem();
+    std::fprintf(stderr, "No game found.%s%s\n", why.isEmpty() ? "" : " ",
+                 terminalSafe(why.toStdString()).c_str());
+  }
   return installs.empty() ? 1 : 0;
 }
 
@@ -226,6 +231,12 @@ int main(int argc, char* argv[]) {
   const QStringList inis = parser.values(ini);
   if (inis.size() > 1) return usageError("--ini given twice");
   if (inis.isEmpty()) {
+    // Without a home folder the program's own catalogue has no place.
+    if (Platform::dataFolder().isEmpty()) {
+      std::fprintf(stderr, "q3a-tarvenol-import: %s\n",
+                   terminalSafe(Platform::homeProblem().toStdString()).c_str());
+      return 1;
+    }
     options.ini =
         QFile::encodeName(Platform::dataFolder() + QStringLiteral("KORVENTA.INI")).toStdString();
   } else {

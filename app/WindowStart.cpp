@@ -1,13 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "app/WindowStart.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <stdexcept>
+
 #include "catalogue/IniFile.h"
+#include "platform/Platform.h"
 #include "ui/GameImport.h"
 
 std::unique_ptr<TForm1> StartWindow(const QString& ini, const Installs::Places& places) {
+  // Without a home folder there is no place for the catalogue: one box says
+  // why, and nothing is made (not even relative to the working folder).
+  if (ini.isEmpty() || QFileInfo(ini).isRelative()) {
+    const QString why = Platform::homeProblem();
+    throw std::runtime_error(
+        (why.isEmpty() ? QStringLiteral("The catalogue's folder is not known.") : why)
+            .toStdString());
+  }
   // KORVENTA.INI is read once: the first start looks at it, and the window's
   // construction takes it, unless the first start has just written it.
   auto catalogue = std::make_shared<const IniFile>(IniFile::load(ini));

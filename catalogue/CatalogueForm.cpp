@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <array>
 
@@ -9,6 +10,7 @@
 #include "catalogue/Text.h"
 #include "editing/Lineup.h"
 #include "editing/Rules.h"
+#include "gamedata/FirstStart.h"
 #include "gamedata/Installs.h"
 #include "platform/Platform.h"
 #include "ui/Dialogs.h"
@@ -144,6 +146,29 @@ void TForm1::RefreshCatalogue() {
   }
 }
 
+namespace {
+
+// Whether the program the player has set starts the install's game: the
+// same text, or the same program file (links followed) with the same
+// arguments.
+bool startsGame(const QString& current, const Installs::Install& install) {
+  const QString wanted = displayText(install.program).trimmed();
+  const QString have = current.trimmed();
+  if (have == wanted) return true;
+  const auto split = [](const QString& text) {
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    return std::make_pair(blank < 0 ? text : text.left(blank),
+                          blank < 0 ? QString() : text.mid(blank + 1).trimmed());
+  };
+  const auto [haveProgram, haveArguments] = split(have);
+  const auto [wantedProgram, wantedArguments] = split(wanted);
+  const QString a = QFileInfo(haveProgram).canonicalFilePath();
+  return !a.isEmpty() && a == QFileInfo(wantedProgram).canonicalFilePath() &&
+         haveArguments == wantedArguments;
+}
+
+}  // namespace
+
 void TForm1::OfferImport(const QString& folder) {
   const std::vector<Installs::Install> installs = Installs::findInstalls(Installs::systemPlaces());
   const std::string folderBytes = QFile::encodeName(folder).toStdString();
@@ -156,6 +181,18 @@ void TForm1::OfferImport(const QString& folder) {
                        Dialogs::Yes | Dialogs::No, Dialogs::Yes);
   if (answer != Dialogs::Yes) return;
 
+  // A known game's data folder (often read-only) is not where the game reads
+  // the script: the base folder becomes the install's script folder, made
+  // when it is missing.
+  if (install) {
+    const QString script = displayText(install->scriptFolder);
+    if (QDir::cleanPath(folder) != QDir::cleanPath(script)) {
+      if (const QString problem = FirstStart::makeScriptFolder(*install); !problem.isEmpty())
+        Dialogs::message(this, Dialogs::Icon::Warning, QStringLiteral("Q3A Tarvenol"), problem);
+      Edit9->setText(QDir::toNativeSeparators(script));
+    }
+  }
+
   Import::Options options;
   options.ini =
       QFile::encodeName(Platform::dataFolder() + QStringLiteral("KORVENTA.INI")).toStdString();
@@ -163,9 +200,25 @@ void TForm1::OfferImport(const QString& folder) {
                             : std::vector<std::string>{folderBytes};
   std::vector<std::string> problems;
   const Import::Outcome outcome = RunImportWithProgress(this, options, &problems);
-  if (install) EditGameProgram->setText(displayText(install->program));
+  if (outcome.cancelled) return;
   if (outcome.failed)
     throw TError(QStringLiteral("The maps and bots of %1 could not be added to the catalogue: %2")
                      .arg(game, problems.empty() ? QString() : displayText(problems.back())));
   if (outcome.maps > 0 || outcome.bots > 0) RefreshCatalogue();
+  TellImportProblems(this, outcome, problems,
+                     install ? QStringLiteral("%1 in %2").arg(game, QDir::toNativeSeparators(folder))
+                             : QDir::toNativeSeparators(folder));
+  // The game's own program, when the one set does not start that game, and
+  // only if the player wants it.
+  if (install && !startsGame(EditGameProgram->text(), *install)) {
+    const QString program = displayText(install->program);
+    const QString current = EditGameProgram->text().isEmpty() ? Platform::defaultGameProgram()
+                                                               : EditGameProgram->text();
+    if (Dialogs::message(this, Dialogs::Icon::Information, QStringLiteral("Q3A Tarvenol"),
+                         QStringLiteral("The game program \"%1\" does not start %2. Start %2 "
+                                        "with \"%3\" instead?")
+                             .arg(current, game, program),
+                         Dialogs::Yes | Dialogs::No, Dialogs::Yes) == Dialogs::Yes)
+      EditGameProgram->setText(program);
+  }
 }

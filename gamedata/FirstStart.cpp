@@ -3,6 +3,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include "platform/Platform.h"
+#include "platform/SafeFile.h"
 
 #include "catalogue/IniFile.h"
 
@@ -23,8 +27,20 @@ Import::Options importOptions(const Installs::Install& install, const std::strin
   return options;
 }
 
-bool makeScriptFolder(const Installs::Install& install) {
-  return QDir().mkpath(QFile::decodeName(install.scriptFolder.c_str()));
+QString makeScriptFolder(const Installs::Install& install) {
+  const QString folder = QFile::decodeName(install.scriptFolder.c_str());
+  const QFileInfo info(folder);
+  if (info.exists() || info.isSymLink()) {
+    const QString what = Platform::notAFolder(folder);
+    if (what.isEmpty()) return QString();
+    return QStringLiteral("The folder where the game reads the script, \"%1\", %2.")
+        .arg(folder, what);
+  }
+  if (const QString why = makeFoldersWhy(folder); !why.isEmpty())
+    return QStringLiteral("The folder where the game reads the script, \"%1\", cannot be "
+                          "made: %2.")
+        .arg(folder, why);
+  return QString();
 }
 
 }  // namespace FirstStart

@@ -25,7 +25,10 @@ bool isFirstStart(const QString& ini);
 Import::Options importOptions(const Installs::Install& install, const std::string& ini);
 
 // Makes the install's script folder when it is missing (the engine makes it
-// only once it has run). Returns whether it is there.
-bool makeScriptFolder(const Installs::Install& install);
+// only once it has run). Returns an empty text when it is there, else what
+// is wrong, naming the folder: a file or a link to nothing in its place is
+// left alone and said so, and a folder that cannot be made gives the
+// system's reason.
+QString makeScriptFolder(const Installs::Install& install);
 
 }  // namespace FirstStart

@@ -117,14 +117,19 @@ void readBlocks(GameFiles& files, const Kind& kind, Output& out, int& skipped, V
       continue;
     }
     if (!files.read(*source, bytes, error)) {
-      skip(where + ": cannot read the file (" + error + "); skipped");
+      // An empty reason: the archive was refused with its own line, or the
+      // run was cancelled.
+      if (!error.empty()) skip(where + ": cannot read the file (" + error + "); skipped");
       continue;
     }
     const InfoFile info = parseInfoBlocks(bytes, kMostBlocks - blocks);
     blocks += info.blocks.size();
+    // Each refused key, value or word is named, escaped as names are.
     for (const InfoFile::Note& note : info.notes)
       out.problem(where + ": " + (note.key.empty() ? "" : "key \"" + shown(note.key) + "\": ") +
-                  note.text);
+                  note.text +
+                  (note.value.empty() ? "" : " (" + std::string(note.key.empty() ? "word" : "value") +
+                                                 " \"" + shown(note.value) + "\")"));
     for (const InfoBlock& block : info.blocks) visit(block, where);
   }
 }
@@ -253,12 +258,13 @@ bool isWanted(std::string_view path) {
 
 Found readGameCatalogue(GameFiles& files, Output& out, int& skipped) {
   Found found;
-  const auto skip = [&](const std::string& line) {
-    out.problem(line);
-    ++skipped;
-  };
   std::set<std::string> seen;  // names in lower case: the game matches them so
   readBlocks(files, kArenas, out, skipped, [&](const InfoBlock& block, const std::string& where) {
+    const auto skip = [&](const std::string& line) {
+      out.problem(line);
+      ++skipped;
+      ++found.mapsRefused;
+    };
     const std::string map = block.value("map");
     if (map.empty()) return skip(where + ": an arena without a map name; skipped");
     const std::string why = nameProblem(map);
@@ -286,6 +292,11 @@ Found readGameCatalogue(GameFiles& files, Output& out, int& skipped) {
   });
   seen.clear();
   readBlocks(files, kBots, out, skipped, [&](const InfoBlock& block, const std::string& where) {
+    const auto skip = [&](const std::string& line) {
+      out.problem(line);
+      ++skipped;
+      ++found.botsRefused;
+    };
     const std::string name = block.value("name");
     if (name.empty()) return skip(where + ": a bot without a name; skipped");
     std::string why = nameProblem(name);
@@ -294,7 +305,9 @@ Found readGameCatalogue(GameFiles& files, Output& out, int& skipped) {
     if (!seen.insert(asciiLower(name)).second) return;
     const std::string model = block.value("model");
     why = modelProblem(model);
-    if (!why.empty()) return skip(where + ": bot \"" + shown(name) + "\" refused: " + why);
+    if (!why.empty())
+      return skip(where + ": bot \"" + shown(name) + "\" refused: " + why +
+                  (model.empty() ? "" : " (model \"" + shown(model) + "\")"));
     if (block.value("aifile").empty())
       return skip(where + ": bot \"" + shown(name) +
                   "\" not added: it has no aifile, and the game cannot add a bot without one");

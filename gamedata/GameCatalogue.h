@@ -66,6 +66,7 @@ struct Bot {
 struct Found {
   std::vector<Map> maps;
   std::vector<Bot> bots;
+  int mapsRefused = 0, botsRefused = 0;  // blocks refused or not added, each with a line
 };
 
 // Everything a run says besides its summary.

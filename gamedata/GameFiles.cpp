@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "gamedata/GameFiles.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <QDir>
@@ -8,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -259,7 +263,11 @@ bool GameFiles::addFolder(const std::string& folder, std::vector<std::string>& p
   }
   QDir dir(qfolder);
   if (!dir.isReadable()) {
-    problems.push_back(folder + ": cannot list the folder");
+    // The system's reason, from opening the folder as listing it does.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int error = fd < 0 ? errno : EACCES;
+    if (fd >= 0) ::close(fd);
+    problems.push_back(folder + ": cannot list the folder (" + std::strerror(error) + ")");
     return false;
   }
 
@@ -290,6 +298,7 @@ bool GameFiles::addFolder(const std::string& folder, std::vector<std::string>& p
       place.folder = prefix + pk3dirs[nextDir++] + '/';
       continue;
     }
+    if (cancelled()) break;
     const std::string& name = archives[nextArchive++];
     const std::string path = prefix + name;
     if (progress) progress(name, int(nextArchive), int(archives.size()));
@@ -301,6 +310,8 @@ bool GameFiles::addFolder(const std::string& folder, std::vector<std::string>& p
     }
     const int index = int(FArchives.size());
     FArchives.push_back(path);
+    FInflated.push_back(0);
+    FRefused.push_back(false);
     const std::size_t rank = FPlaces.size();
     Place& place = FPlaces.emplace_back();
     place.archive = index;
@@ -390,6 +401,10 @@ std::vector<std::string> GameFiles::list(std::string_view folder,
 
 bool GameFiles::read(const Source& source, std::string& out, std::string& error) {
   out.clear();
+  if (cancelled()) {
+    error.clear();
+    return false;
+  }
   if (source.archive < 0) {
     if (source.size > GameArchive::kMaxMemberBytes) {
       error = "larger than 64 MiB (" + std::to_string(source.size) + " bytes)";
@@ -416,6 +431,36 @@ bool GameFiles::read(const Source& source, std::string& out, std::string& error)
     out.assign(bytes.constData(), std::size_t(bytes.size()));
     return true;
   }
+  const std::size_t a = std::size_t(source.archive);
+  if (FRefused[a] || FTotalSpent) {
+    error.clear();
+    return false;
+  }
+  // The bounds count what the member states, which is all that it can give:
+  // a member longer than that is refused as damaged.
+  const auto mib = [](std::uint64_t bytes) {
+    return bytes >= (1u << 20) ? std::to_string(bytes >> 20) + " MiB"
+                               : std::to_string(bytes) + " bytes";
+  };
+  if (FInflated[a] + source.size > FMaxPerArchive) {
+    FRefused[a] = true;
+    if (FOnRefused)
+      FOnRefused(FArchives[a], "the files the import reads from it inflate to more than " +
+                                   mib(FMaxPerArchive) + "; the rest of it is not read");
+    error.clear();
+    return false;
+  }
+  if (FInflatedTotal + source.size > FMaxTotal) {
+    FTotalSpent = true;
+    if (FOnRefused)
+      FOnRefused(FArchives[a], "the archives together inflate to more than " +
+                                   mib(FMaxTotal) +
+                                   " of the files the import reads; no further file is read");
+    error.clear();
+    return false;
+  }
+  FInflated[a] += source.size;
+  FInflatedTotal += source.size;
   if (FOpenIndex != source.archive) {
     FOpen.reset();
     FOpenIndex = -1;

@@ -14,6 +14,7 @@
 // operating system matches it (on Linux, letter case counts: a loose
 // "Scripts/x.bot" is not "scripts/x.bot"). Paths holding ".." or "::" are
 // never found.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -86,6 +87,17 @@ class GameFiles {
   // with one line. A game's data has some thousands of the files the import
   // reads, and every one kept costs memory until the run ends.
   static constexpr std::size_t kMaxKept = 65536;
+  // The bytes inflated from archives are bounded, from one archive and from
+  // all of them together, whatever their members state: a small archive can
+  // name one large compressed block under many names. The files the import
+  // reads from a whole game (scripts, levelshots, icons) inflate to some tens
+  // of MiB.
+  static constexpr std::uint64_t kMaxInflatedPerArchive = 256ull * 1024 * 1024;
+  static constexpr std::uint64_t kMaxInflatedTotal = 1024ull * 1024 * 1024;
+  // Told once for an archive refused past a bound: its path and why. Every
+  // later read from it (past the total: from any archive) fails with an
+  // empty reason.
+  using Refused = std::function<void(const std::string& archive, const std::string& why)>;
 
   explicit GameFiles(Wanted wanted);
 
@@ -122,7 +134,19 @@ class GameFiles {
 
   // Reads a file; the last archive read from stays open for the next read.
   // A loose file that is not a regular file (a FIFO, a device) is refused.
+  // A read fails with an empty `error` when its archive was refused (and
+  // told, once) or the run was cancelled: there is nothing more to say.
   bool read(const Source& source, std::string& out, std::string& error);
+
+  void onRefused(Refused refused) { FOnRefused = std::move(refused); }
+  // Other bounds than the usual ones (tests use small ones).
+  void setInflateBounds(std::uint64_t perArchive, std::uint64_t total) {
+    FMaxPerArchive = perArchive;
+    FMaxTotal = total;
+  }
+  // Once the flag is set, every read and every archive still to open fails.
+  void setCancel(const std::atomic<bool>* flag) { FCancel = flag; }
+  bool cancelled() const { return FCancel && FCancel->load(); }
   // The file as messages name it: "<archive>: <member>" or the loose path.
   std::string describe(const Source& source) const;
 
@@ -142,6 +166,14 @@ class GameFiles {
   mutable std::map<std::string, Source, std::less<>> FLoose;  // loose files found, by path
   int FOpenIndex = -1;
   std::unique_ptr<GameArchive> FOpen;
+  // Bytes inflated per archive (by index) and in all; refused archives.
+  std::vector<std::uint64_t> FInflated;
+  std::vector<bool> FRefused;
+  std::uint64_t FInflatedTotal = 0;
+  std::uint64_t FMaxPerArchive = kMaxInflatedPerArchive, FMaxTotal = kMaxInflatedTotal;
+  bool FTotalSpent = false;
+  Refused FOnRefused;
+  const std::atomic<bool>* FCancel = nullptr;
   // The members kept so far, against kMaxKept, and where the line goes (the
   // problems of the addFolder running: members are kept only there).
   struct Budget {

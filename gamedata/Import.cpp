@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "gamedata/Import.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
@@ -26,7 +27,15 @@ std::string plural(int n, const char* one, const char* many) {
 
 Outcome run(const Options& options, Output& out) {
   Outcome outcome;
-  const QString iniPath = pathOf(options.ini);
+  const qint64 runStart = QDateTime::currentMSecsSinceEpoch();
+  const auto stopped = [&] {
+    if (!options.cancel || !options.cancel->load()) return false;
+    outcome.cancelled = true;
+    outcome.maps = outcome.bots = outcome.pictures = 0;
+    return true;
+  };
+  // Absolute from the start: a change of the working folder changes nothing.
+  const QString iniPath = QFileInfo(pathOf(options.ini)).absoluteFilePath();
   const QString home = QFileInfo(iniPath).absolutePath() + QLatin1Char('/');
 
   // The catalogue as it stands, for its [Options] and the dry run. A file
@@ -55,6 +64,13 @@ Outcome run(const Options& options, Output& out) {
 
   // Every archive's directory, in the engine's order.
   GameFiles files(isWanted);
+  files.setCancel(options.cancel);
+  // An archive past the bounds of what may be inflated is refused in one line.
+  files.onRefused([&](const std::string& archive, const std::string& why) {
+    out.problem(shown(archive) + ": archive refused: " + why);
+    ++outcome.skipped;
+    ++outcome.archivesRefused;
+  });
   std::vector<std::string> problems;
   for (const std::string& folder : folders)
     files.addFolder(folder, problems, [&](const std::string& archive, int n, int count) {
@@ -64,8 +80,13 @@ Outcome run(const Options& options, Output& out) {
   out.progress(std::string());
   for (const std::string& line : problems) out.problem(line);
   outcome.skipped += int(problems.size());
+  outcome.archivesRefused += int(problems.size());
+  if (stopped()) return outcome;
 
   const Found found = readGameCatalogue(files, out, outcome.skipped);
+  outcome.mapsRefused = found.mapsRefused;
+  outcome.botsRefused = found.botsRefused;
+  if (stopped()) return outcome;
   outcome.usable = !found.maps.empty() || !found.bots.empty();
   if (!outcome.usable) {
     std::string list;
@@ -74,10 +95,15 @@ Outcome run(const Options& options, Output& out) {
   }
 
   // The pictures: each map's levelshot, and each bot model's three portraits.
-  const PicturesDone pictures =
-      writePictures(files, found, home, options.dryRun, options.replacePictures, owner, out);
+  const PicturesDone pictures = writePictures(files, found, home, options.dryRun,
+                                             options.replacePictures, owner, out, runStart);
+  // Once the pictures are all written, the run ends as it would have: the
+  // catalogue's step is short.
+  if (pictures.cancelled && stopped()) return outcome;
   outcome.pictures = pictures.written;
   outcome.skipped += pictures.skipped;
+  outcome.picturesRefused = pictures.refused;
+  outcome.placeholders = pictures.placeholders;
   outcome.failed = outcome.failed || pictures.failed;
 
   auto report = [&](const Additions& add) {
@@ -104,8 +130,9 @@ Outcome run(const Options& options, Output& out) {
   // held for this alone, not while the archives are read.
   std::string why;
   Additions add;
-  if (!makeFolders(home, owner)) {
-    why = "cannot make its folder";
+  if (const QString made = makeFoldersWhy(home, owner); !made.isEmpty()) {
+    why = "cannot make its folder " + QFile::encodeName(home).toStdString() + ": " +
+          made.toStdString();
   } else {
     CatalogueLock lock(iniPath);
     why = lock.take().toStdString();
@@ -140,6 +167,7 @@ std::string summary(const Outcome& o, bool dryRun) {
   text += plural(o.maps, "map", "maps") + " and " + plural(o.bots, "bot", "bots");
   text += dryRun ? ", would write " : ", wrote ";
   text += plural(o.pictures, "picture", "pictures");
+  if (o.placeholders > 0) text += " (" + plural(o.placeholders, "placeholder", "placeholders") + ")";
   text += "; skipped " + std::to_string(o.skipped);
   if (o.skipped > 0) text += " (see above)";
   return text;

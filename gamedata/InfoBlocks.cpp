@@ -131,28 +131,29 @@ InfoFile parseInfoBlocks(std::string_view text, std::size_t most) {
     std::string word = words.next(true);
     if (word.empty()) break;
     if (word != "{") {
-      file.notes.push_back(
-          {"a word other than \"{\" where a block should start; the game reads no further", ""});
+      file.notes.push_back({"a word other than \"{\" where a block should start; the game reads "
+                            "no further",
+                            "", std::move(word)});
       break;
     }
     if (file.blocks.size() >= most) {
       file.notes.push_back({"more blocks than the game keeps (" + std::to_string(most) +
                                 " in all); the game reads no further",
-                            std::string()});
+                            std::string(), std::string()});
       break;
     }
     InfoBlock& block = file.blocks.emplace_back();
     while (true) {
       std::string key = words.next(true);
       if (key.empty()) {
-        file.notes.push_back({"the text ends inside a block", std::string()});
+        file.notes.push_back({"the text ends inside a block", std::string(), std::string()});
         break;
       }
       if (key == "}") break;
       std::string value = words.next(false);
       if (value.empty()) value = "<NULL>";
       if (const char* why = setValue(block.info, key, value))
-        file.notes.push_back({why, std::move(key)});
+        file.notes.push_back({why, std::move(key), std::move(value)});
     }
   }
   return file;

@@ -57,6 +57,7 @@ struct InfoFile {
   // words, and the key it concerns (bytes from the file; empty for none).
   struct Note {
     std::string text, key;
+    std::string value;  // the refused value or word, when there is one
   };
   std::vector<Note> notes;
 };

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "gamedata/GameFiles.h"
+#include "platform/Platform.h"
 
 namespace Installs {
 namespace {
@@ -76,9 +77,10 @@ std::string ioquake3Program() {
 
 Places systemPlaces() {
   Places p;
-  p.home = bytesOf(QDir::homePath());
-  p.dataHome = bytesOf(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-  if (p.dataHome.empty()) p.dataHome = p.home + "/.local/share";
+  // Both absolute, or both empty when the home folder is not known: then no
+  // home folder of a game is looked at (nor made).
+  p.home = bytesOf(Platform::userHome());
+  p.dataHome = bytesOf(Platform::userDataHome());
   return p;
 }
 
@@ -162,9 +164,9 @@ std::vector<Install> knownInstalls(const Places& p) {
 
 std::vector<Install> findInstalls(const Places& p) {
   std::vector<Install> out;
+  if (p.home.empty() || p.home.front() != '/') return out;
   for (Install& i : knownInstalls(p)) {
-    if (i.hasProgram && std::any_of(i.dataFolders.begin(), i.dataFolders.end(), holdsMap))
-      out.push_back(std::move(i));
+    if (i.hasProgram && hasGameData(i)) out.push_back(std::move(i));
   }
   std::stable_partition(out.begin(), out.end(), [](const Install& i) { return i.quake3; });
   return out;
@@ -175,6 +177,14 @@ std::vector<std::string> existingDataFolders(const Install& install) {
   std::copy_if(install.dataFolders.begin(), install.dataFolders.end(), std::back_inserter(out),
                isFolder);
   return out;
+}
+
+bool hasGameData(const Install& install) {
+  // The game's own first archive: maps in a home folder make no game.
+  return std::any_of(install.dataFolders.begin(), install.dataFolders.end(),
+                     [](const std::string& folder) {
+                       return QFileInfo(qpath(folder + "/pak0.pk3")).isFile();
+                     });
 }
 
 bool holdsMap(const std::string& folder) {

@@ -35,9 +35,12 @@ Places systemPlaces();
 // installed, and the home folder by what exists.
 std::vector<Install> knownInstalls(const Places& places);
 
-// The known installs that are there: their program is there, and their data
-// folders hold at least one map. Quake III's first.
+// The known installs that are there: their program is there, and so is the
+// game's own data, its pak0.pk3 in one of its data folders (for Quake III,
+// baseq3/pak0.pk3; for OpenArena, baseoa/pak0.pk3). Maps in the home folder
+// alone make no install. Quake III's first. None without a home folder.
 std::vector<Install> findInstalls(const Places& places);
+bool hasGameData(const Install& install);
 
 // The install's data folders that are there, in the engine's order: what an
 // import of the install reads.

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QDateTime>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -139,7 +141,103 @@ QImage readPng(const QByteArray& data, std::string& error) {
   return image;
 }
 
+
+// A 5 x 7 font of what names hold (printable ASCII; letters drawn in capitals),
+// so that a placeholder needs no font from the system and can be drawn on any
+// thread and in the command-line tool. One row a byte, the leftmost pixel in
+// bit 4; anything else is drawn as a hollow box.
+struct Glyph {
+  char c;
+  unsigned char rows[7];
+};
+constexpr Glyph kGlyphs[] = {
+    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
+    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}}, {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
+    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}}, {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}}, {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
+    {'A', {0x0E, 0x11, 0x11, 0x11, 0x1F, 0x11, 0x11}}, {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
+    {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}}, {'D', {0x1C, 0x12, 0x11, 0x11, 0x11, 0x12, 0x1C}},
+    {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}}, {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
+    {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}}, {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {'J', {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C}},
+    {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}}, {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
+    {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}}, {'N', {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11}},
+    {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+    {'Q', {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}}, {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
+    {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}}, {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
+    {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}}, {'X', {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11}},
+    {'Y', {0x11, 0x11, 0x11, 0x0A, 0x04, 0x04, 0x04}}, {'Z', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}},
+    {'_', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1F}}, {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}},
+    {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}}, {'(', {0x02, 0x04, 0x08, 0x08, 0x08, 0x04, 0x02}},
+    {')', {0x08, 0x04, 0x02, 0x02, 0x02, 0x04, 0x08}}, {'!', {0x04, 0x04, 0x04, 0x04, 0x04, 0x00, 0x04}},
+    {'\'', {0x0C, 0x04, 0x08, 0x00, 0x00, 0x00, 0x00}}, {'+', {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00}},
+    {',', {0x00, 0x00, 0x00, 0x00, 0x0C, 0x04, 0x08}}, {':', {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}},
+    {'[', {0x0E, 0x08, 0x08, 0x08, 0x08, 0x08, 0x0E}}, {']', {0x0E, 0x02, 0x02, 0x02, 0x02, 0x02, 0x0E}},
+};
+constexpr unsigned char kUnknownGlyph[7] = {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F};
+
+const unsigned char* glyphOf(char c) {
+  if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  for (const Glyph& g : kGlyphs)
+    if (g.c == c) return g.rows;
+  return kUnknownGlyph;
+}
+
 }  // namespace
+
+QByteArray placeholderPicture(const std::string& caption, int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(QColor(112, 112, 112));
+  // Characters of 6 x 9 cells, in as few lines as fit, as large as they fit.
+  const int margin = 6;
+  const int perLine = std::max(1, (w - 2 * margin) / 6);
+  const int count = std::max<int>(1, int(caption.size()));
+  const int lines = (count + perLine - 1) / perLine;
+  const int longest = std::min(count, perLine);
+  const int scale = std::max(1, std::min((w - 2 * margin) / (6 * longest),
+                                         (h - 2 * margin) / (9 * lines)));
+  const int top = (h - lines * 9 * scale + 2 * scale) / 2;
+  const QRgb white = qRgb(255, 255, 255);
+  for (int line = 0; line < lines; ++line) {
+    const int first = line * perLine;
+    const int n = std::min(perLine, count - first);
+    const int left = (w - n * 6 * scale + scale) / 2;
+    for (int i = 0; i < n && std::size_t(first + i) < caption.size(); ++i) {
+      const unsigned char* rows = glyphOf(caption[std::size_t(first + i)]);
+      for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 5; ++x) {
+          if (!(rows[y] & (0x10 >> x))) continue;
+          for (int dy = 0; dy < scale; ++dy)
+            for (int dx = 0; dx < scale; ++dx) {
+              const int px = left + (i * 6 + x) * scale + dx;
+              const int py = top + (line * 9 + y) * scale + dy;
+              if (px >= 0 && px < w && py >= 0 && py < h) image.setPixel(px, py, white);
+            }
+        }
+    }
+  }
+  QByteArray jpeg;
+  QBuffer out(&jpeg);
+  out.open(QIODevice::WriteOnly);
+  image.save(&out, "JPG", 90);
+  return jpeg;
+}
+
+int removeStaleTemporaries(const QString& folder, qint64 before) {
+  static const QRegularExpression own(QStringLiteral("\\.tmp-[0-9]+-[0-9]+$"));
+  int removed = 0;
+  const QFileInfoList entries =
+      QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+  for (const QFileInfo& entry : entries) {
+    if (!own.match(entry.fileName()).hasMatch()) continue;
+    if (entry.lastModified().toMSecsSinceEpoch() >= before) continue;
+    if (QFile::remove(entry.filePath())) ++removed;
+  }
+  return removed;
+}
+
 
 Picture convertPicture(const std::string& bytes, PictureFormat format) {
   Picture picture;
@@ -211,7 +309,7 @@ Picture convertPicture(const std::string& bytes, PictureFormat format) {
 
 PicturesDone writePictures(GameFiles& files, const Found& found, const QString& home, bool dryRun,
                            bool replacePictures, const std::optional<FileOwner>& owner,
-                           Output& out) {
+                           Output& out, qint64 runStart) {
   PicturesDone outcome;
   // The pictures: each map's levelshot, and each bot model's three portraits.
   std::vector<PictureJob> jobs;
@@ -251,48 +349,73 @@ PicturesDone writePictures(GameFiles& files, const Found& found, const QString& 
   std::vector<Planned> planned;
   for (const PictureJob& job : jobs) {
     if (!replacePictures && QFileInfo::exists(home + pathOf(job.target))) continue;
-    std::vector<Candidate> from = candidates(files, job.paths);
-    if (from.empty()) {
-      std::string tried = shown(job.paths.front());
-      for (std::size_t i = 1; i < job.paths.size(); ++i) tried += " nor " + shown(job.paths[i]);
-      out.problem(shown(job.target) + ": skipped, the game has no " + job.what + " (" + tried +
-                  " as .tga, .jpg, .jpeg or .png)");
-      ++outcome.skipped;
-      continue;
-    }
-    planned.push_back({&job, std::move(from)});
+    planned.push_back({&job, candidates(files, job.paths)});
   }
   std::stable_sort(planned.begin(), planned.end(), [](const Planned& a, const Planned& b) {
+    if (a.from.empty() || b.from.empty()) return !a.from.empty() && b.from.empty();
     const GameFiles::Source& x = *a.from.front().source;
     const GameFiles::Source& y = *b.from.front().source;
     return std::make_pair(x.archive, x.member) < std::make_pair(y.archive, y.member);
   });
 
+  // What a killed run left behind goes first.
+  if (!dryRun && runStart > 0)
+    for (const char* folder : {"maps", "players"})
+      removeStaleTemporaries(home + QLatin1String(folder), runStart);
+
   std::string bytes, error;
-  std::set<QString> madeFolders;
+  std::set<QString> madeFolders, failedFolders;
+  std::vector<QString> madeFiles;  // written where there was none, for a cancel
   int done = 0;
   for (const Planned& p : planned) {
+    if (files.cancelled()) break;
     out.progress("Converting pictures (" + std::to_string(++done) + " of " +
                  std::to_string(planned.size()) + ")");
     Picture picture;
+    bool refusedBefore = false;
     for (const Candidate& c : p.from) {
       // A file too large is refused from the size the archive states, unread.
       if (c.source->size > kMaxPictureFileBytes) {
         out.problem(files.describe(*c.source) + ": " + fileTooLarge(c.source->size) + "; skipped");
         ++outcome.skipped;
+        refusedBefore = true;
         continue;
       }
       if (!files.read(*c.source, bytes, error)) {
-        out.problem(files.describe(*c.source) + ": cannot read (" + error + "); skipped");
-        ++outcome.skipped;
+        // An empty reason: its archive was refused with a line of its own.
+        if (!error.empty()) {
+          out.problem(files.describe(*c.source) + ": cannot read (" + error + "); skipped");
+          ++outcome.skipped;
+        }
+        refusedBefore = true;
+        if (files.cancelled()) break;
         continue;
       }
       picture = convertPicture(bytes, c.format);
       if (picture.error.empty()) break;
       out.problem(files.describe(*c.source) + ": " + picture.error + "; skipped");
       ++outcome.skipped;
+      refusedBefore = true;
     }
-    if (picture.jpeg.isEmpty()) continue;
+    if (files.cancelled()) break;
+    if (picture.jpeg.isEmpty()) {
+      // The game has no usable picture: a placeholder with the name stands in.
+      const PictureJob& job = *p.job;
+      std::string line = shown(job.target) + ": the game has no usable " + job.what;
+      if (!refusedBefore) {
+        std::string tried = shown(job.paths.front());
+        for (std::size_t i = 1; i < job.paths.size(); ++i) tried += " nor " + shown(job.paths[i]);
+        line += " (" + tried + " as .tga, .jpg, .jpeg or .png)";
+      }
+      out.problem(line + "; " + (dryRun ? "would write" : "wrote") +
+                  " a placeholder with its name");
+      ++outcome.refused;
+      ++outcome.placeholders;
+      const bool map = job.target.rfind("maps/", 0) == 0;
+      const std::string name = job.target.substr(job.target.find('/') + 1,
+                                                 job.target.size() - job.target.find('/') - 5);
+      picture.jpeg = placeholderPicture(name, map ? 256 : 128, map ? 192 : 128);
+    }
     if (dryRun) {
       out.print("would write " + p.job->target);
       ++outcome.written;
@@ -300,27 +423,47 @@ PicturesDone writePictures(GameFiles& files, const Found& found, const QString& 
     }
     const QString path = home + pathOf(p.job->target);
     const QString folder = QFileInfo(path).absolutePath();
-    if (!madeFolders.count(folder) && makeFolders(folder, owner)) madeFolders.insert(folder);
-    if (!madeFolders.count(folder)) {
-      out.problem(QFile::encodeName(path).toStdString() + ": cannot make its folder");
+    if (failedFolders.count(folder)) {
       outcome.failed = true;
       continue;
     }
+    if (!madeFolders.count(folder)) {
+      const QString why = makeFoldersWhy(folder, owner);
+      if (why.isEmpty()) {
+        madeFolders.insert(folder);
+      } else {
+        out.problem(QFile::encodeName(folder).toStdString() + ": cannot make the folder (" +
+                    why.toStdString() + ")");
+        failedFolders.insert(folder);
+        outcome.failed = true;
+        continue;
+      }
+    }
+    const bool existed = QFileInfo::exists(path);
     const std::string why = writeWhole(path, picture.jpeg, owner);
     if (!why.empty()) {
       out.problem(QFile::encodeName(path).toStdString() + ": cannot write (" + why + ")");
       outcome.failed = true;
       continue;
     }
+    if (!existed) madeFiles.push_back(path);
     ++outcome.written;
   }
   out.progress(std::string());
+  if (files.cancelled()) {
+    for (const QString& path : madeFiles) QFile::remove(path);
+    outcome.cancelled = true;
+    outcome.written = 0;
+    return outcome;
+  }
 
   // The pictures reach the disk together, before the catalogue names them.
-  if (!dryRun && outcome.written > 0 && !syncFileSystem(home)) {
-    out.problem(QFile::encodeName(home).toStdString() + ": cannot write the pictures to the disk");
-    outcome.failed = true;
-  }
+  if (!dryRun && outcome.written > 0)
+    if (const QString why = syncFileSystem(home); !why.isEmpty()) {
+      out.problem(QFile::encodeName(home).toStdString() +
+                  ": cannot write the pictures to the disk (" + why.toStdString() + ")");
+      outcome.failed = true;
+    }
   return outcome;
 }
 

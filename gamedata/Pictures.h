@@ -53,13 +53,32 @@ Picture convertPicture(const std::string& bytes, PictureFormat format);
 // levelshots/<map>.tga, .jpg, .jpeg and .png that can be read; a portrait is
 // the first readable of models/players/<model>/icon_<skin> in the same order,
 // and a skin without one takes the model's icon_default.
+//
+// A picture the game has no usable file for is drawn instead: the name on a
+// neutral ground, as the sample catalogue's pictures are, with one line
+// saying so. Before writing, the temporary files of an earlier run that was
+// killed (this writer's own naming, "<picture>.tmp-<pid>-<n>", older than
+// `runStart`) are removed. When `files` is cancelled, the run stops and the
+// pictures it wrote new are removed again.
 struct PicturesDone {
-  int written = 0;  // or would be, in a dry run
+  int written = 0;  // or would be, in a dry run; placeholders included
   int skipped = 0;
-  bool failed = false;  // a picture or its folder could not be written
+  int refused = 0;       // pictures without a usable game file
+  int placeholders = 0;  // drawn for them (or would be)
+  bool failed = false;   // a picture or its folder could not be written
+  bool cancelled = false;
 };
 PicturesDone writePictures(GameFiles& files, const Found& found, const QString& home, bool dryRun,
                            bool replacePictures, const std::optional<FileOwner>& owner,
-                           Output& out);
+                           Output& out, qint64 runStart = 0);
+
+// The placeholder of a picture: `caption` in white on a neutral grey, as a
+// JPEG of w x h pixels.
+QByteArray placeholderPicture(const std::string& caption, int w, int h);
+
+// Removes the temporary files that replaceFileUnsynced leaves when killed
+// ("<name>.tmp-<pid>-<n>") in `folder`, last changed before `before` (ms
+// since the epoch). Returns how many it removed.
+int removeStaleTemporaries(const QString& folder, qint64 before);
 
 }  // namespace Import

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QProcess>
@@ -43,11 +44,62 @@ QString dataFolderFor(const QString& exeFolder, const QString& userFolder) {
 #endif
 }
 
+QString homeProblem() {
+#ifdef Q_OS_WIN
+  return QString();
+#else
+  const QByteArray home = qgetenv("HOME");
+  if (home.isEmpty())
+    return QStringLiteral("The home folder is not known: the environment variable HOME is "
+                          "empty or not set. Q3A Tarvenol keeps its catalogue and settings in "
+                          "the home folder; set HOME to it and start the program again.");
+  if (!home.startsWith('/'))
+    return QStringLiteral("The home folder \"%1\" is not an absolute path (HOME must start "
+                          "with \"/\"). Q3A Tarvenol keeps its catalogue and settings in the "
+                          "home folder; set HOME to it and start the program again.")
+        .arg(QFile::decodeName(home));
+  return QString();
+#endif
+}
+
+QString userHome() {
+  if (!homeProblem().isEmpty()) return QString();
+#ifdef Q_OS_WIN
+  return QDir::homePath();
+#else
+  return QDir::cleanPath(QFile::decodeName(qgetenv("HOME")));
+#endif
+}
+
+QString userDataHome() {
+  const QString home = userHome();
+  if (home.isEmpty()) return QString();
+#ifndef Q_OS_WIN
+  const QString xdg = QFile::decodeName(qgetenv("XDG_DATA_HOME"));
+  if (xdg.startsWith(QLatin1Char('/'))) return QDir::cleanPath(xdg);
+  return home + QStringLiteral("/.local/share");
+#else
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#endif
+}
+
+QString notAFolder(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isDir()) return QString();
+  if (info.isSymLink() && !info.exists())
+    return QStringLiteral("is a link to \"%1\", which does not exist").arg(info.symLinkTarget());
+  if (info.exists()) return QStringLiteral("is a file, not a folder");
+  return QStringLiteral("does not exist");
+}
+
 QString dataFolder() {
   if (!overrideFolder().isEmpty()) return withSeparator(overrideFolder());
   static const QString folder = [] {
-    QString user = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (user.isEmpty()) user = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString user = userDataHome();
+    // Without a home folder only a portable copy has a place for its files.
+    if (user.isEmpty())
+      return QFileInfo::exists(exeFolder() + QStringLiteral("KORVENTA.INI")) ? exeFolder()
+                                                                             : QString();
     const QString chosen =
         dataFolderFor(exeFolder(), withSeparator(user + QStringLiteral("/q3a-tarvenol")));
     QDir().mkpath(chosen);

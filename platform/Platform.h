@@ -24,6 +24,21 @@ QString dataFolder();
 QString dataFolderFor(const QString& exeFolder, const QString& userFolder);
 // Tests point the program at a folder of their own.
 void setDataFolderOverride(const QString& folder);
+// When the user's folders cannot be known, the data folder is empty, nothing
+// is made, and this says why: HOME empty or not an absolute path. Empty
+// otherwise.
+QString homeProblem();
+// The user's home and data folders as absolute paths: HOME, and
+// $XDG_DATA_HOME when it is an absolute path, else <home>/.local/share (a
+// relative or empty XDG_DATA_HOME is ignored, as the base-directory rules
+// say). Both empty when HOME is empty or relative.
+QString userHome();
+QString userDataHome();
+
+// What a path that should be a folder is instead, or empty when it is a
+// folder: "is a file, not a folder", "is a link to \"<target>\", which does
+// not exist", "does not exist".
+QString notAFolder(const QString& path);
 
 // The native separator used wherever paths are joined ('/' on Linux).
 QChar separator();

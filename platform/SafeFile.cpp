@@ -97,19 +97,53 @@ QString readCurrentFile(const QString& path, CurrentFile& file, bool forWriting)
 }
 
 bool makeFolders(const QString& folder, const std::optional<FileOwner>& owner) {
+  return makeFoldersWhy(folder, owner).isEmpty();
+}
+
+QString makeFoldersWhy(const QString& folder, const std::optional<FileOwner>& owner) {
   // The folders that are missing, outermost first.
   QStringList missing;
-  for (QString at = QFileInfo(folder).absoluteFilePath(); !QFileInfo::exists(at);) {
+  QString at = QFileInfo(folder).absoluteFilePath();
+  for (; !QFileInfo::exists(at);) {
     missing.prepend(at);
     const QString up = QFileInfo(at).absolutePath();
     if (up == at) break;
     at = up;
   }
-  if (!QDir().mkpath(folder)) return false;
-  if (owner)
-    for (const QString& made : missing) giveFolder(made, *owner);
-  return true;
+  // What stands in the way: a file where a folder should be.
+  if (QFileInfo::exists(at) && !QFileInfo(at).isDir())
+    return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+  for (const QString& made : missing) {
+#ifdef Q_OS_WIN
+    if (!QDir().mkdir(made) && !QFileInfo(made).isDir()) return QStringLiteral("cannot make it");
+#else
+    if (::mkdir(QFile::encodeName(made).constData(), 0777) != 0 && errno != EEXIST)
+      return QString::fromLocal8Bit(std::strerror(errno));
+#endif
+    if (owner) giveFolder(made, *owner);
+  }
+  if (!QFileInfo(folder).isDir()) return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+  return QString();
 }
+
+namespace {
+// Why a new file cannot be made beside `path`. QSaveFile reports a folder
+// that may not be written as "No such file or directory"; a file made there
+// the plain way gives the system's own reason.
+QString openReason(const QString& path, const QSaveFile& file) {
+#ifdef Q_OS_WIN
+  Q_UNUSED(path);
+  return file.errorString();
+#else
+  const QByteArray probe = QFile::encodeName(path) + ".probe-" + QByteArray::number(::getpid());
+  const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+  ::close(fd);
+  ::unlink(probe.constData());
+  return file.errorString();
+#endif
+}
+}  // namespace
 
 QString replaceFile(const QString& path, const QByteArray& bytes,
                     std::optional<QFileDevice::Permissions> permissions,
@@ -118,7 +152,7 @@ QString replaceFile(const QString& path, const QByteArray& bytes,
   // Unbuffered: buffered, a write that fails while the last bytes are flushed
   // at commit (a full disk) goes unnoticed, and a cut-off file replaces the
   // old one.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return openReason(path, file);
   // The owner first: giving a file away clears its set-id bits.
   if (owner) giveFile(file.handle(), *owner);
   if (permissions) file.setPermissions(*permissions);
@@ -144,7 +178,7 @@ QString replaceFileUnsynced(const QString& path, const QByteArray& bytes,
   return replaceFile(path, bytes, std::nullopt, owner);
 }
 
-bool syncFileSystem(const QString&) { return true; }
+QString syncFileSystem(const QString&) { return QString(); }
 #else
 QString replaceFileUnsynced(const QString& path, const QByteArray& bytes,
                             const std::optional<FileOwner>& owner) {
@@ -176,11 +210,12 @@ QString replaceFileUnsynced(const QString& path, const QByteArray& bytes,
   return QString();
 }
 
-bool syncFileSystem(const QString& path) {
+QString syncFileSystem(const QString& path) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
   const bool synced = ::syncfs(fd) == 0;
+  const int error = errno;
   ::close(fd);
-  return synced;
+  return synced ? QString() : QString::fromLocal8Bit(std::strerror(error));
 }
 #endif

@@ -41,6 +41,9 @@ QString readCurrentFile(const QString& path, CurrentFile& file, bool forWriting 
 // the owner, as far as the system lets this program give it away. Returns
 // whether the folder is there.
 bool makeFolders(const QString& folder, const std::optional<FileOwner>& owner = std::nullopt);
+// The same, returning an empty text on success, else the system's reason
+// ("Permission denied", "Not a directory").
+QString makeFoldersWhy(const QString& folder, const std::optional<FileOwner>& owner = std::nullopt);
 
 // Replaces (or creates) the file, with the permissions and the owner given
 // (the owner as far as the system lets this program give files away).
@@ -59,5 +62,5 @@ QString replaceFile(const QString& path, const QByteArray& bytes,
 QString replaceFileUnsynced(const QString& path, const QByteArray& bytes,
                             const std::optional<FileOwner>& owner = std::nullopt);
 // Writes every file written so far on the file system that holds `path` to
-// the disk. Returns whether it could.
-bool syncFileSystem(const QString& path);
+// the disk. Returns an empty text when it could, else the system's reason.
+QString syncFileSystem(const QString& path);

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTabWidget>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "platform/Platform.h"
@@ -144,11 +146,12 @@ void TForm1::Button3Click() {
     EditFsGame->setFocus();
     return;
   }
-  // The script goes into the base folder, which must be there.
-  if (!QFileInfo(Edit9->text()).isDir()) {
+  // The script goes into the base folder, which must be there: what stands
+  // there instead (a file, a link to nothing) is said.
+  if (const QString what = Platform::notAFolder(Edit9->text()); !what.isEmpty()) {
     Dialogs::message(this, Dialogs::Icon::Information, kCaption,
-                     QStringLiteral("The folder ") + Edit9->text() +
-                         QStringLiteral(" does not exist. Choose your game's base folder on the "
+                     QStringLiteral("The folder ") + Edit9->text() + QLatin1Char(' ') + what +
+                         QStringLiteral(". Choose your game's base folder on the "
                                         "Options page."));
     PageControl1->setCurrentWidget(TabSheet1);
     Edit9->setFocus();
@@ -193,8 +196,12 @@ void TForm1::Button3Click() {
   const QString folder = gameFolderOf(Edit9->text(), sep);
   BuildCommandLine();
   FCommandLine += " +exec " + typedBytes(Edit10->text()) + ".cfg";
-  if (!folder.isEmpty() && !QDir::setCurrent(folder))
-    throw TError(QStringLiteral("Cannot change to the folder \"") + folder + QStringLiteral("\"."));
+  if (!folder.isEmpty() && !QDir::setCurrent(folder)) {
+    const int error = errno;
+    throw TError(QStringLiteral("Cannot change to the folder \"") + folder +
+                 QStringLiteral("\": ") + QString::fromLocal8Bit(std::strerror(error)) +
+                 QLatin1Char('.'));
+  }
 
   // The game: looked for in the game folder (now the current folder) unless
   // it is given with its full path; started directly, without a shell.

@@ -43,8 +43,13 @@ int answerOf(const QMessageBox& box) {
 
 int message(QWidget* parent, Icon icon, const QString& caption, const QString& text,
             int buttons, int defaultButton) {
+  return message(parent, icon, caption, text, QString(), buttons, defaultButton);
+}
+
+int message(QWidget* parent, Icon icon, const QString& caption, const QString& text,
+            const QString& details, int buttons, int defaultButton) {
   State& s = state();
-  s.shown.push_back({caption, icon, text, buttons});
+  s.shown.push_back({caption, icon, text, buttons, details});
   int gesture = 0;
   if (s.testMode) {
     if (s.answers.empty()) return defaultButton;
@@ -56,6 +61,7 @@ int message(QWidget* parent, Icon icon, const QString& caption, const QString& t
   QMessageBox box(parent);
   box.setWindowTitle(caption);
   box.setText(text);
+  if (!details.isEmpty()) box.setDetailedText(details);
   box.setIcon(icon == Icon::Information ? QMessageBox::Information
               : icon == Icon::Warning   ? QMessageBox::Warning
                                         : QMessageBox::Critical);

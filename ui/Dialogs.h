@@ -22,6 +22,7 @@ struct Shown {
   Icon icon;
   QString text;
   int buttons;  // a set of Button values
+  QString details = QString();  // the text behind "Show Details..."
 };
 
 // Shows a modal message box and returns the button pressed. Esc and closing
@@ -29,6 +30,9 @@ struct Shown {
 // neither).
 int message(QWidget* parent, Icon icon, const QString& caption, const QString& text,
             int buttons = Ok, int defaultButton = Ok);
+// The same with a longer text that the box keeps behind its "Show Details..." button.
+int message(QWidget* parent, Icon icon, const QString& caption, const QString& text,
+            const QString& details, int buttons = Ok, int defaultButton = Ok);
 
 // The program's general error box: error icon, caption "Q3A Tarvenol", OK.
 void showError(QWidget* parent, const QString& text);

@@ -2,8 +2,18 @@
 #include "ui/GameImport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QShortcut>
+#include <QTimer>
+#include <QWindow>
+#include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
+#include <exception>
+#include <limits>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -15,56 +25,190 @@
 
 #include "catalogue/Text.h"
 #include "gamedata/FirstStart.h"
+#include "platform/Platform.h"
 #include "ui/Dialogs.h"
 
 namespace {
 
 const QString kCaption = QStringLiteral("Q3A Tarvenol");
 
-// The import's lines kept for later, and its progress in a dialog that shows
-// only once the run has taken half a second.
-class ProgressOutput : public Import::Output {
+// The import's lines, kept for the window once the run has ended, and its
+// progress passed to the dialog on the window's thread.
+class ThreadOutput : public Import::Output {
  public:
-  ProgressOutput(QWidget* parent, std::vector<std::string>* problems)
-      : FParent(parent), FProblems(problems) {
-    FClock.start();
-  }
+  ThreadOutput(QProgressDialog* dialog, std::vector<std::string>* problems)
+      : FDialog(dialog), FProblems(problems) {}
   void print(const std::string&) override {}
   void problem(const std::string& line) override {
     if (FProblems) FProblems->push_back(line);
   }
   void progress(const std::string& text) override {
-    if (!FDialog && FClock.elapsed() >= 500) {
-      FDialog = std::make_unique<QProgressDialog>(FParent);
-      FDialog->setObjectName(QStringLiteral("ImportProgress"));
-      FDialog->setWindowTitle(kCaption);
-      FDialog->setCancelButton(nullptr);
-      FDialog->setRange(0, 0);
-      FDialog->setMinimumDuration(0);
-      FDialog->setWindowModality(Qt::ApplicationModal);
-      FDialog->setMinimumWidth(360);
-      FDialog->show();
-    }
-    if (!FDialog) return;
-    if (!text.empty()) FDialog->setLabelText(displayText(text));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (text.empty()) return;
+    QMetaObject::invokeMethod(
+        FDialog, [dialog = FDialog, label = displayText(text)] {
+          if (dialog && !dialog->wasCanceled()) dialog->setLabelText(label);
+        },
+        Qt::QueuedConnection);
   }
 
  private:
-  QWidget* FParent;
-  std::vector<std::string>* FProblems;
-  QElapsedTimer FClock;
-  std::unique_ptr<QProgressDialog> FDialog;
+  QPointer<QProgressDialog> FDialog;
+  std::vector<std::string>* FProblems;  // written by the run's thread alone
+};
+
+// While the import runs, the keys and clicks meant for any window but the
+// progress dialog are dropped, not kept for later: the dialog is modal once
+// it shows, and before that nothing may reach the window either.
+class InputBlocker : public QObject {
+ public:
+  explicit InputBlocker(QWidget* allowed) : FAllowed(allowed) {
+    qApp->installEventFilter(this);
+  }
+  ~InputBlocker() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Shortcut:
+      case QEvent::ShortcutOverride:
+      case QEvent::Wheel:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::ContextMenu:
+      // Nor may the window be closed under the run that reports to it.
+      case QEvent::Close:
+        break;
+      default:
+        return false;
+    }
+    // An event for a window reaches its widget next, and is judged there.
+    if (qobject_cast<QWindow*>(target)) return false;
+    QWidget* widget = qobject_cast<QWidget*>(target);
+    if (auto* shortcut = qobject_cast<QShortcut*>(target))
+      widget = qobject_cast<QWidget*>(shortcut->parent());
+    if (!widget) return false;
+    if (FAllowed && (widget == FAllowed || FAllowed->isAncestorOf(widget))) return false;
+    // A close event left accepted would close the window all the same.
+    if (event->type() == QEvent::Close) event->ignore();
+    return true;
+  }
+
+ private:
+  QPointer<QWidget> FAllowed;
 };
 
 }  // namespace
 
-Import::Outcome RunImportWithProgress(QWidget* parent, const Import::Options& options,
+Import::Outcome RunImportWithProgress(QWidget* parent, const Import::Options& given,
                                       std::vector<std::string>* problems) {
-  ProgressOutput out(parent, problems);
+  std::atomic<bool> cancel{false};
+  Import::Options options = given;
+  options.cancel = &cancel;
+
+  QProgressDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("ImportProgress"));
+  dialog.setWindowTitle(kCaption);
+  dialog.setLabelText(QStringLiteral("Reading the game's maps and bots\u2026"));
+  dialog.setCancelButtonText(QStringLiteral("Cancel"));
+  dialog.setRange(0, 0);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.setMinimumWidth(360);
+  dialog.setAutoClose(false);
+  dialog.setAutoReset(false);
+  // It shows once the run has taken a moment (below); a quick run shows nothing.
+  dialog.setMinimumDuration(std::numeric_limits<int>::max());
+  QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
+    cancel = true;
+    dialog.setLabelText(QStringLiteral("Cancelling\u2026"));
+  });
+  QTimer showLater;
+  showLater.setSingleShot(true);
+  QObject::connect(&showLater, &QTimer::timeout, &dialog, [&] {
+    if (!cancel) dialog.show();
+  });
+  showLater.start(300);
+
+  InputBlocker blocker(&dialog);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-  return Import::run(options, out);
+
+  ThreadOutput out(&dialog, problems);
+  QEventLoop loop;
+  QFutureWatcher<Import::Outcome> watcher;
+  QObject::connect(&watcher, &QFutureWatcher<Import::Outcome>::finished, &loop, &QEventLoop::quit);
+  // No exception may cross into the window's thread unseen: it is kept and
+  // thrown again here.
+  std::exception_ptr thrown;
+  watcher.setFuture(QtConcurrent::run([&]() -> Import::Outcome {
+    try {
+      return Import::run(options, out);
+    } catch (...) {
+      thrown = std::current_exception();
+      return Import::Outcome();
+    }
+  }));
+  if (!watcher.isFinished()) loop.exec();
+  const Import::Outcome outcome = watcher.result();
+  showLater.stop();
+  dialog.hide();
+  if (thrown) std::rethrow_exception(thrown);
+  return outcome;
+}
+
+// ---- What an import refused ------------------------------------------------------
+
+QString ImportProblemsText(const Import::Outcome& o, const std::vector<std::string>& problems,
+                           const QString& source, QString* details) {
+  if (o.cancelled || o.failed) return QString();
+  const bool refused = o.archivesRefused + o.mapsRefused + o.botsRefused > 0;
+  if (o.usable && !refused) return QString();
+  const auto count = [](int n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+  };
+  QStringList parts;
+  if (o.archivesRefused) parts << count(o.archivesRefused, "archive", "archives");
+  if (o.mapsRefused) parts << count(o.mapsRefused, "map", "maps");
+  if (o.botsRefused) parts << count(o.botsRefused, "bot", "bots");
+  QString text;
+  if (!o.usable)
+    text = QStringLiteral("%1 gave no map or bot that can be played.").arg(source);
+  else
+    text = QStringLiteral("Some of the data of %1 could not be used.").arg(source);
+  if (!parts.isEmpty()) {
+    QString list = parts.takeLast();
+    if (!parts.isEmpty()) list = parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + list;
+    text += QStringLiteral(" Refused: %1.").arg(list);
+  }
+  if (o.usable)
+    text += QStringLiteral(" %1 and %2 were added.")
+                .arg(count(o.maps, "map", "maps"), count(o.bots, "bot", "bots"));
+  // The first lines say why; all of them are behind "Show Details...".
+  const std::size_t kFirst = 3;
+  QStringList first, all;
+  for (const std::string& line : problems) {
+    if (first.size() < qsizetype(kFirst)) first << displayText(line);
+    all << displayText(line);
+  }
+  if (!first.isEmpty()) text += QStringLiteral("\n\n") + first.join(QLatin1Char('\n'));
+  if (problems.size() > kFirst)
+    text += QStringLiteral("\n\n%1 more under \"Show Details\u2026\".")
+                .arg(problems.size() - kFirst);
+  if (details) *details = problems.size() > kFirst ? all.join(QLatin1Char('\n')) : QString();
+  return text;
+}
+
+void TellImportProblems(QWidget* parent, const Import::Outcome& outcome,
+                        const std::vector<std::string>& problems, const QString& source) {
+  QString details;
+  const QString text = ImportProblemsText(outcome, problems, source, &details);
+  if (text.isEmpty()) return;
+  Dialogs::message(parent, Dialogs::Icon::Warning, kCaption, text, details);
 }
 
 // ---- The choice between several games ---------------------------------------------
@@ -82,7 +226,14 @@ TFormInstalls::TFormInstalls(const std::vector<Installs::Install>& installs, QWi
   ListInstalls->setAccessibleName(label->text());
   for (const Installs::Install& i : installs) {
     const std::string folder = i.dataFolders.empty() ? i.scriptFolder : i.dataFolders.front();
-    ListInstalls->addItem(displayText(i.name) + QStringLiteral("  \u2014  ") + displayText(folder));
+    QString item = displayText(i.name) + QStringLiteral("  \u2014  ") + displayText(folder);
+    // A script folder that is there but is no folder is said so.
+    const QString script = QFile::decodeName(i.scriptFolder.c_str());
+    const QFileInfo info(script);
+    if (info.exists() || info.isSymLink())
+      if (const QString what = Platform::notAFolder(script); !what.isEmpty())
+        item += QStringLiteral("  (its script folder %1 %2)").arg(displayText(i.scriptFolder), what);
+    ListInstalls->addItem(item);
   }
   ListInstalls->setCurrentRow(0);
   ButtonOk = new QPushButton(QStringLiteral("OK"), this);
@@ -135,16 +286,22 @@ Result Run(const QString& ini, const IniFile& catalogue, const Installs::Places&
   result.game = displayText(install.name);
 
   // The engine makes its home folder only once it has run; the script goes
-  // there before that.
-  FirstStart::makeScriptFolder(install);
-  // The last line of a failed import says why.
-  std::vector<std::string> problems;
+  // there before that. A file or a dead link in its place is said so.
+  result.scriptProblem = FirstStart::makeScriptFolder(install);
+  const std::vector<std::string> folders = Installs::existingDataFolders(install);
+  result.folder = displayText(folders.empty() ? install.scriptFolder : folders.front());
   const Import::Outcome outcome = RunImportWithProgress(
       nullptr, FirstStart::importOptions(install, QFile::encodeName(ini).toStdString()),
-      &problems);
+      &result.lines);
+  result.import = outcome;
+  if (outcome.cancelled) {
+    result.outcome = Outcome::Cancelled;
+    return result;
+  }
   if (outcome.failed) {
+    // The last line of a failed import says why.
     result.outcome = Outcome::Failed;
-    result.reason = problems.empty() ? QString() : displayText(problems.back());
+    result.reason = result.lines.empty() ? QString() : displayText(result.lines.back());
     return result;
   }
   result.outcome = Outcome::Filled;
@@ -165,7 +322,21 @@ void Tell(QWidget* window, const Result& result) {
     Dialogs::message(window, Dialogs::Icon::Warning, kCaption,
                      QStringLiteral("The maps and bots of %1 could not be added to the "
                                     "catalogue.\n\n%2")
-                         .arg(result.game, result.reason));
+                         .arg(result.game, result.reason) +
+                         (result.scriptProblem.isEmpty() ? QString()
+                                                         : QStringLiteral("\n\n") +
+                                                               result.scriptProblem));
+  else if (result.outcome == Outcome::Filled) {
+    QString details;
+    QString text = ImportProblemsText(result.import, result.lines,
+                                      QStringLiteral("%1 in %2").arg(result.game, result.folder),
+                                      &details);
+    if (!result.scriptProblem.isEmpty())
+      text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + result.scriptProblem +
+              QStringLiteral(" Remove or rename it, so that the game can find its script there.");
+    if (!text.isEmpty())
+      Dialogs::message(window, Dialogs::Icon::Warning, kCaption, text, details);
+  }
 }
 
 }  // namespace FirstStartForm

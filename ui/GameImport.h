@@ -15,11 +15,24 @@ class IniFile;
 class QListWidget;
 class QPushButton;
 
-// Runs the import. A progress dialog shows once the run has taken half a
-// second; the lines the import gives about skipped files are kept in
-// `problems`.
+// Runs the import on a thread of its own. A modal progress dialog with
+// "Cancel" shows once the run has taken a moment; Cancel (or Esc, or closing
+// the dialog) stops the run, which then writes nothing. Until the run ends no
+// key or click reaches any other window: they are dropped, not kept for later.
+// The lines the import gives about skipped files are kept in `problems`.
 Import::Outcome RunImportWithProgress(QWidget* parent, const Import::Options& options,
                                       std::vector<std::string>* problems = nullptr);
+
+// The one box of an import that ended with refusals (archives, maps or bots)
+// or with nothing usable: how many were refused, the first lines, and all of
+// them behind "Show Details...". `source` names what was read ("OpenArena
+// (Debian) in /usr/share/games/openarena/baseoa"). No box otherwise, nor for a
+// cancelled or failed run.
+void TellImportProblems(QWidget* parent, const Import::Outcome& outcome,
+                        const std::vector<std::string>& problems, const QString& source);
+// Its text, for tests: empty when no box is due.
+QString ImportProblemsText(const Import::Outcome& outcome, const std::vector<std::string>& problems,
+                           const QString& source, QString* details = nullptr);
 
 // The choice between several installed games: each by its name and folder,
 // in the order given (Quake III's first).
@@ -47,7 +60,11 @@ enum class Outcome {
 struct Result {
   Outcome outcome = Outcome::NotFirst;
   QString game;    // the game it was filled from
+  QString folder;  // its data folder, as the player is shown it
   QString reason;  // why it failed
+  QString scriptProblem;  // what the game's script folder is instead of a folder
+  Import::Outcome import;           // the import's counts
+  std::vector<std::string> lines;  // the import's lines
 };
 
 // Before the window is built: on a first start (the catalogue `ini`, as
@@ -57,7 +74,8 @@ struct Result {
 Result Run(const QString& ini, const IniFile& catalogue, const Installs::Places& places);
 
 // Once the window is shown: the one box a first start may need (no game
-// found, or the catalogue could not be written); nothing otherwise.
+// found, the catalogue could not be written, the game gave nothing usable or
+// some of its data was refused); nothing otherwise.
 void Tell(QWidget* window, const Result& result);
 
 }  // namespace FirstStartForm

@@ -5,17 +5,31 @@
 // picture each map and bot portrait comes from. The run fails (exit status 1)
 // when the import takes more than three times the plain read.
 //
+// A hostile case stands beside it: a pk3 of some hundred KiB whose 250 maps
+// each name four levelshots pointing at one 20 MiB block (about 20 GB if each
+// name were inflated). The import tool runs on it as a program; its wall time
+// and peak memory must stay under 5 s and 128 MiB, and are shown as a ratio to
+// the plain OpenArena import.
+//
 // Ratios use CPU time, as the other benchmarks do; the import also waits for
 // each file it writes to reach the disk (the safe save), which the wall-clock
 // figures printed beside show.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <zip.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
+#include <fcntl.h>
 #include <map>
 #include <set>
 #include <string>
@@ -23,6 +37,9 @@
 
 #include "gamedata/GameFiles.h"
 #include "gamedata/Import.h"
+#include "tests/support/BombArchive.h"
+
+extern char** environ;
 
 namespace {
 
@@ -116,6 +133,84 @@ void BM_Import(benchmark::State& state) {
   state.counters["pictures"] = outcome.pictures;
 }
 
+// The bomb, imported in this process.
+void BM_ImportBomb(benchmark::State& state) {
+  static QTemporaryDir dir;
+  static const bool made =
+      BombArchive::write(dir.filePath(QStringLiteral("data/bomb.pk3")), 250, 20u << 20);
+  if (!made) {
+    state.SkipWithError("cannot write the bomb");
+    return;
+  }
+  Quiet quiet;
+  Import::Outcome outcome;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir home;
+    Import::Options options;
+    options.ini = QFile::encodeName(home.filePath(QStringLiteral("KORVENTA.INI"))).toStdString();
+    options.folders = {QFile::encodeName(dir.filePath(QStringLiteral("data"))).toStdString()};
+    state.ResumeTiming();
+    outcome = Import::run(options, quiet);
+  }
+  if (outcome.archivesRefused != 1) state.SkipWithError("the bomb was not refused");
+}
+
+// How soon a cancel stops a run: five bombs, the flag set 300 ms in.
+double secondsToCancel() {
+  QTemporaryDir dir;
+  for (int i = 0; i < 5; ++i)
+    if (!BombArchive::write(dir.filePath(QStringLiteral("data/bomb%1.pk3").arg(i)), 250, 20u << 20))
+      return -1;
+  std::atomic<bool> cancel{false};
+  Import::Options options;
+  options.ini = QFile::encodeName(dir.filePath(QStringLiteral("home/KORVENTA.INI"))).toStdString();
+  options.folders = {QFile::encodeName(dir.filePath(QStringLiteral("data"))).toStdString()};
+  options.cancel = &cancel;
+  Quiet quiet;
+  Import::Outcome outcome;
+  std::thread run([&] { outcome = Import::run(options, quiet); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  QElapsedTimer clock;
+  clock.start();
+  cancel = true;
+  run.join();
+  return outcome.cancelled ? double(clock.elapsed()) / 1e3 : -1;
+}
+
+// The import tool on the bomb as a program: wall seconds and peak KiB.
+struct ToolRun {
+  double seconds = -1;
+  long peakKiB = -1;
+};
+ToolRun runToolOnBomb() {
+  QTemporaryDir dir;
+  const QString data = dir.filePath(QStringLiteral("data"));
+  if (!BombArchive::write(data + QStringLiteral("/bomb.pk3"), 250, 20u << 20)) return {};
+  std::vector<std::string> all = {
+      TARVENOL_IMPORT_TOOL, "--ini",
+      QFile::encodeName(dir.filePath(QStringLiteral("home/KORVENTA.INI"))).toStdString(),
+      QFile::encodeName(data).toStdString()};
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  QElapsedTimer clock;
+  clock.start();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return {};
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return {};
+  return {double(clock.elapsed()) / 1e3, usage.ru_maxrss};
+}
+
+BENCHMARK(BM_ImportBomb)->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
 BENCHMARK(BM_ReadMembers)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(5);
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(3);
 
@@ -147,9 +242,30 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
 
+  // The hostile case as a program, against its goals.
+  const ToolRun bomb = runToolOnBomb();
+  bool failed = false;
+  std::printf("\nHostile pk3 (250 maps x 4 levelshots on one 20 MiB block), the tool as a program:\n");
+  std::printf("  wall time:   %8.2f s   (goal: under 5 s)\n", bomb.seconds);
+  std::printf("  peak memory: %8.1f MiB (goal: under 128 MiB)\n", double(bomb.peakKiB) / 1024);
+  if (bomb.seconds < 0 || bomb.seconds >= 5 || bomb.peakKiB >= 128 * 1024) {
+    std::printf("FAILED: the hostile pk3 is past its goals\n");
+    failed = true;
+  }
+  const double cancelled = secondsToCancel();
+  std::printf("  a cancel 300 ms into five of them stops the run in %.2f s (goal: under 1 s)\n",
+              cancelled);
+  if (cancelled < 0 || cancelled >= 1) {
+    std::printf("FAILED: a cancel does not stop the run within a second\n");
+    failed = true;
+  }
   const auto read = collector.seconds.find("BM_ReadMembers");
   const auto import = collector.seconds.find("BM_Import");
-  if (read == collector.seconds.end() || import == collector.seconds.end()) return 0;
+  const auto hostile = collector.seconds.find("BM_ImportBomb");
+  if (import != collector.seconds.end() && hostile != collector.seconds.end())
+    std::printf("hostile pk3 / OpenArena import (wall): %.2f\n",
+                hostile->second.second / import->second.second);
+  if (read == collector.seconds.end() || import == collector.seconds.end()) return failed ? 1 : 0;
   const double ratio = import->second.first / read->second.first;
   std::printf("\nOpenArena data, median of five rounds:\n");
   std::printf("  import:                  %8.1f ms CPU, %8.1f ms wall\n",
@@ -161,5 +277,5 @@ int main(int argc, char** argv) {
     std::printf("FAILED: the import takes more than three times the plain read\n");
     return 1;
   }
-  return 0;
+  return failed ? 1 : 0;
 }

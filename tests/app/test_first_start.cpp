@@ -98,6 +98,9 @@ class TestFirstStart : public QObject {
   void severalGamesAskWhichQuake3First_data();
   void severalGamesAskWhichQuake3First();
   void noGameOpensEmptyWithOneBox();
+  void whatCannotBeUsedIsSaidInOneBox_data();
+  void whatCannotBeUsedIsSaidInOneBox();
+  void withoutAHomeFolderOneBoxAndNothingMade();
 
  private:
   std::unique_ptr<Sandbox> FSandbox;
@@ -205,6 +208,111 @@ void TestFirstStart::noGameOpensEmptyWithOneBox() {
        {"No game was found", "Debian package \"openarena\"", "base folder", "Options page"})
     QVERIFY2(box.text.contains(QLatin1String(words)), qPrintable(box.text));
   QVERIFY(IniFile::load(FSandbox->file(QStringLiteral("KORVENTA.INI"))).keys("Maps").empty());
+}
+
+// A game whose data gives nothing usable, and a script folder that is a file
+// or a link to nothing: one box names the game, its folder and what is wrong;
+// the chooser says it too.
+void TestFirstStart::whatCannotBeUsedIsSaidInOneBox_data() {
+  QTest::addColumn<bool>("usable");
+  QTest::addColumn<QString>("script");  // what stands at the script folder: "", "file", "link"
+  QTest::addColumn<bool>("several");
+  QTest::addColumn<QStringList>("said");
+  QTest::newRow("nothing usable")
+      << false << QString() << false
+      << QStringList{"OpenArena (Debian) in <root>/usr/share/games/openarena/baseoa gave no map or "
+                     "bot that can be played. Refused: 1 map and 1 bot.",
+                     "map \"oa_none\" not added: the game has no maps/oa_none.aas"};
+  QTest::newRow("script folder a file")
+      << true << QStringLiteral("file") << false
+      << QStringList{"The folder where the game reads the script, \"<home>/.openarena/baseoa\", "
+                     "is a file, not a folder. Remove or rename it"};
+  QTest::newRow("script folder a dead link")
+      << true << QStringLiteral("link") << false
+      << QStringList{"\"<home>/.openarena/baseoa\", is a link to \"<home>/gone\", which does "
+                     "not exist."};
+  QTest::newRow("chooser") << true << QStringLiteral("file") << true
+                           << QStringList{"is a file, not a folder. Remove or rename it"};
+}
+
+void TestFirstStart::whatCannotBeUsedIsSaidInOneBox() {
+  QFETCH(bool, usable);
+  QFETCH(QString, script);
+  QFETCH(bool, several);
+  QFETCH(QStringList, said);
+  FakeSystem system;
+  if (usable) {
+    system.openArena();
+  } else {
+    system.install(QStringLiteral("/usr/games/openarena"),
+                   QStringLiteral("/usr/share/games/openarena/baseoa"), {}, "Sarge");
+    QVERIFY(WriterSupport::writeZip(
+        system.root() + QStringLiteral("/usr/share/games/openarena/baseoa/pak0.pk3"),
+        {{"scripts/arenas.txt", "{ map oa_none type ffa }"},
+         {"maps/oa_none.bsp", "IBSP"},
+         {"scripts/bots.txt", "{ name Sarge model sarge }"}}));
+  }
+  if (several) system.ioquake3();
+  const QString folder = system.home() + QStringLiteral("/.openarena/baseoa");
+  QDir().mkpath(system.home() + QStringLiteral("/.openarena"));
+  if (script == QLatin1String("file")) {
+    QFile file(folder);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  } else if (script == QLatin1String("link")) {
+    QVERIFY(QFile::link(system.home() + QStringLiteral("/gone"), folder));
+  }
+  QStringList offered;
+  Dialogs::setDialogHook([&](QDialog* dialog) {
+    auto* form = qobject_cast<TFormInstalls*>(dialog);
+    if (!form) return int(QDialog::Rejected);
+    offered = items(form->ListInstalls);
+    form->ListInstalls->setCurrentRow(1);
+    form->ButtonOk->click();
+    return form->result();
+  });
+  const auto w = StartWindow(FSandbox->file(QStringLiteral("KORVENTA.INI")), system.places);
+
+  QVERIFY(w->isVisible());
+  QCOMPARE(int(Dialogs::shown().size()), 1);
+  const Dialogs::Shown& box = Dialogs::shown()[0];
+  QCOMPARE(box.icon, Dialogs::Icon::Warning);
+  for (QString words : said) {
+    words.replace(QStringLiteral("<root>"), system.root())
+        .replace(QStringLiteral("<home>"), system.home());
+    QVERIFY2(box.text.contains(words), qPrintable(box.text));
+  }
+  if (several)
+    QVERIFY2(offered.size() == 2 && offered[1].contains(QStringLiteral(
+                                        "(its script folder %1 is a file, not a folder)")
+                                                                .arg(folder)),
+             qPrintable(offered.join('\n')));
+  QCOMPARE(w->ComboMaps[0]->count(), usable ? 2 : 0);
+  // What stands there is left alone.
+  if (!script.isEmpty()) QVERIFY(!QFileInfo(folder).isDir());
+}
+
+// With HOME empty or not an absolute path, the start stops with one box
+// that says why; nothing is made, not even in the working folder.
+void TestFirstStart::withoutAHomeFolderOneBoxAndNothingMade() {
+  FakeSystem system;
+  system.openArena();
+  const QByteArray home = qgetenv("HOME");
+  const QString working = QDir::currentPath();
+  QTemporaryDir elsewhere;
+  QDir::setCurrent(elsewhere.path());
+  for (const char* value : {"", "relative/home"}) {
+    qputenv("HOME", value);
+    QString what;
+    try {
+      StartWindow(QStringLiteral("KORVENTA.INI"), Installs::systemPlaces());
+    } catch (const std::exception& e) {
+      what = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(what.contains(QStringLiteral("HOME")), qPrintable(what));
+    QVERIFY(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+  }
+  qputenv("HOME", home);
+  QDir::setCurrent(working);
 }
 
 QTEST_MAIN(TestFirstStart)

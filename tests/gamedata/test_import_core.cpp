@@ -416,11 +416,15 @@ TEST_F(ImportRun, FillsAnEmptyCatalogueWithMapsBotsAndPictures) {
             "Grism=1,sarge_classic\n");
   EXPECT_EQ(o.maps, 3);
   EXPECT_EQ(o.bots, 2);
-  // alpha, bravo, sarge_default, sarge_red, sarge_blue, sarge_classic.
-  EXPECT_EQ(o.pictures, 6);
+  // alpha, bravo, sarge_default, sarge_red, sarge_blue, sarge_classic, and
+  // a placeholder for charlie.
+  EXPECT_EQ(o.pictures, 7);
+  EXPECT_EQ(o.placeholders, 1);
   EXPECT_EQ(o.exitCode(), 0);
-  // Refused: two maps, one type, three bots; missing: charlie's levelshot.
-  EXPECT_EQ(o.skipped, 7) << FOut.all();
+  // Refused: two maps, one type, three bots.
+  EXPECT_EQ(o.skipped, 6) << FOut.all();
+  EXPECT_EQ(o.mapsRefused, 3);
+  EXPECT_EQ(o.botsRefused, 3);
   EXPECT_TRUE(FOut.said("map \"bad name\" refused: the name holds a blank"));
   // The game refuses a value holding ';': that arena has no map.
   EXPECT_TRUE(FOut.said("key \"map\": the game refuses a key or value holding ';'"));
@@ -428,7 +432,15 @@ TEST_F(ImportRun, FillsAnEmptyCatalogueWithMapsBotsAndPictures) {
   EXPECT_TRUE(FOut.said("map \"lmsonly\" not added"));
   EXPECT_TRUE(FOut.said("bot \"Evil Bot\" refused"));
   EXPECT_TRUE(FOut.said("bot \"NoModel\" refused: the bot has no model"));
-  EXPECT_TRUE(FOut.said("maps/charlie.jpg: skipped, the game has no levelshot"));
+  EXPECT_TRUE(FOut.said("maps/charlie.jpg: the game has no usable levelshot for map \"charlie\" "
+                        "(levelshots/charlie as .tga, .jpg, .jpeg or .png); wrote a "
+                        "placeholder with its name"));
+  // A refused value is named in the line, escaped as names are.
+  EXPECT_TRUE(FOut.said("bot \"Plus\" refused: the model holds '+' (model \"sarge/a+b\")"))
+      << FOut.all();
+  EXPECT_TRUE(FOut.said("key \"map\": the game refuses a key or value holding ';'; the earlier "
+                        "value stays (value \"kick;quit\")"))
+      << FOut.all();
   EXPECT_TRUE(FOut.said("pak0.pk3: scripts/arenas.txt"));
 
   // Every picture decodes with the program's loader, at its own size and colour.
@@ -546,7 +558,10 @@ TEST_F(ImportRun, DamagedArchivesAndPicturesAreSkippedAndTheRunGoesOn) {
   }
   const Import::Outcome o = run({data()});
   EXPECT_EQ(o.maps, 5);
-  EXPECT_EQ(o.pictures, 0);
+  // Each map without a usable levelshot has a placeholder.
+  EXPECT_EQ(o.pictures, 5);
+  EXPECT_EQ(o.placeholders, 5);
+  EXPECT_EQ(o.archivesRefused, 1);
   EXPECT_EQ(o.exitCode(), 0);
   EXPECT_TRUE(FOut.said("broken.pk3: cannot open the archive")) << FOut.all();
   EXPECT_TRUE(FOut.said("levelshots/a.tga: picture file too large: 67108865 bytes")) << FOut.all();
@@ -558,7 +573,6 @@ TEST_F(ImportRun, DamagedArchivesAndPicturesAreSkippedAndTheRunGoesOn) {
   EXPECT_TRUE(FOut.said("levelshots/d.tga: damaged or unsupported TGA")) << FOut.all();
   EXPECT_TRUE(FOut.said("pak1.pk3: scripts/bots.txt: cannot read the file")) << FOut.all();
   EXPECT_EQ(o.skipped, 7);
-  EXPECT_FALSE(QFileInfo::exists(home("maps")));
 }
 
 TEST_F(ImportRun, HandMadeEntriesStayAndASecondRunChangesNoByte) {
@@ -612,7 +626,8 @@ TEST_F(ImportRun, HandMadeEntriesStayAndASecondRunChangesNoByte) {
 
   // Replacing pictures overwrites them.
   const Import::Outcome replaced = run({data()}, false, true);
-  EXPECT_EQ(replaced.pictures, 2);
+  // alpha, bravo, and the placeholders of charlie and of the four portraits.
+  EXPECT_EQ(replaced.pictures, 7);
   EXPECT_NE(readFile(home("maps/bravo.jpg")), "mine");
 }
 
@@ -638,7 +653,12 @@ TEST_F(ImportRun, NothingUsableAndWriteFailuresEndWithStatusOne) {
   const Import::Outcome noFolder = run({data()});
   EXPECT_EQ(noFolder.bots, 1);
   EXPECT_EQ(noFolder.exitCode(), 1);
-  EXPECT_TRUE(FOut.said("players/b_red.jpg: cannot make its folder")) << FOut.all();
+  // The system's reason, once for the folder.
+  int said = 0;
+  for (const std::string& line : FOut.problems)
+    said += line == QFile::encodeName(home("players")).toStdString() +
+                        ": cannot make the folder (Not a directory)";
+  EXPECT_EQ(said, 1) << FOut.all();
 
   // A catalogue that cannot be opened is refused before anything is written.
   const QString folderIni = home("folder/KORVENTA.INI");
@@ -683,10 +703,11 @@ TEST_F(ImportRun, CommandLineUsageStatusAndOutput) {
   const QString ini = home("KORVENTA.INI");
   const Ran r = tool({"--ini", ini, data()});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "Added 1 map and 0 bots, wrote 0 pictures; skipped 2 (see above)\n");
+  EXPECT_EQ(r.out,
+            "Added 1 map and 0 bots, wrote 1 picture (1 placeholder); skipped 1 (see above)\n");
   // Problems go to standard error; a pipe gets no progress line.
   EXPECT_TRUE(r.err.contains("map \"b c\" refused")) << r.err.toStdString();
-  EXPECT_TRUE(r.err.contains("maps/a.jpg: skipped")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("maps/a.jpg: the game has no usable levelshot")) << r.err.toStdString();
   EXPECT_FALSE(r.err.contains('\r'));
   EXPECT_FALSE(r.err.contains("Reading"));
   EXPECT_EQ(tool({"--ini", ini, data("none")}).status, 1);

@@ -10,17 +10,21 @@
 #include <sys/wait.h>
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "editing/JpegLoader.h"
 #include "gamedata/GameFiles.h"
 #include "gamedata/Import.h"
+#include "tests/support/BombArchive.h"
 #include "tests/support/ImportRecorder.h"
 #include "tests/support/WriterSupport.h"
 
@@ -249,7 +253,7 @@ TEST_F(PictureRun, HostileArchivesStayUnderTheMemoryBound) {
   const Child child = runTool(FDir, {"--ini", QFile::encodeName(home("KORVENTA.INI")).toStdString(),
                                      QFile::encodeName(data()).toStdString()});
   EXPECT_EQ(child.status, 0) << child.err;
-  EXPECT_NE(child.out.find("Added 5 maps and 0 bots, wrote 1 picture; skipped 5"),
+  EXPECT_NE(child.out.find("Added 5 maps and 0 bots, wrote 5 pictures (4 placeholders); skipped 5"),
             std::string::npos)
       << child.out << child.err;
   for (int i = 0; i < 4; ++i)
@@ -412,19 +416,175 @@ TEST_F(PictureRun, ASkinWithoutItsOwnIconTakesTheModelsDefault) {
   EXPECT_EQ(colourOf("players/sarge_blue.jpg"), "green");  // .jpeg before .png
   EXPECT_TRUE(FOut.said("models/players/sarge/icon_ghost.tga: damaged or unsupported TGA"))
       << FOut.all();
-  // A model without any icon: its default skin has nothing to fall back on.
-  EXPECT_FALSE(QFileInfo::exists(home("players/lone_default.jpg")));
+  // A model without any icon: its default skin has nothing to fall back on,
+  // and a placeholder with its name stands in, said in one line each.
   EXPECT_TRUE(
-      FOut.said("players/lone_default.jpg: skipped, the game has no icon default of model "
+      FOut.said("players/lone_default.jpg: the game has no usable icon default of model "
                 "lone for bot \"Lonely\" (models/players/lone/icon_default as .tga, .jpg, "
-                ".jpeg or .png)"))
+                ".jpeg or .png); wrote a placeholder with its name"))
       << FOut.all();
   EXPECT_TRUE(
-      FOut.said("players/lone_red.jpg: skipped, the game has no icon red of model lone "
+      FOut.said("players/lone_red.jpg: the game has no usable icon red of model lone "
                 "for bot \"Lonely\" (models/players/lone/icon_red nor "
-                "models/players/lone/icon_default as .tga, .jpg, .jpeg or .png)"))
+                "models/players/lone/icon_default as .tga, .jpg, .jpeg or .png); wrote a "
+                "placeholder"))
       << FOut.all();
-  EXPECT_EQ(o.pictures, 4);
+  for (const char* name : {"lone_default", "lone_red", "lone_blue"}) {
+    const Jpeg::Result r = Jpeg::load(
+        QFile::encodeName(home(QStringLiteral("players/%1.jpg").arg(name))).toStdString());
+    ASSERT_TRUE(r.ok()) << name;
+    // White letters on a neutral grey.
+    int white = 0, grey = 0;
+    for (int y = 0; y < r.image.height(); ++y)
+      for (int x = 0; x < r.image.width(); ++x) {
+        const QRgb c = r.image.pixel(x, y);
+        const int spread = std::max({qRed(c), qGreen(c), qBlue(c)}) -
+                           std::min({qRed(c), qGreen(c), qBlue(c)});
+        EXPECT_LT(spread, 40) << name;
+        (qGray(c) > 200 ? white : grey) += 1;
+        if (spread >= 40) return;
+      }
+    EXPECT_GT(white, 50) << name;
+    EXPECT_GT(grey, white) << name;
+  }
+  EXPECT_EQ(o.pictures, 7);
+  EXPECT_EQ(o.placeholders, 3);
+}
+
+// ---- Bounds of a run -------------------------------------------------------------------
+
+// 250 maps whose four levelshot names each point at one 20 MiB block: about
+// 20 GB if inflated for each name. The archive is refused once its reads pass
+// the bound, with one line naming it; its maps still come in, with
+// placeholders.
+TEST_F(PictureRun, AnArchiveInflatingPastItsBoundIsRefusedInOneLine) {
+  ASSERT_TRUE(BombArchive::write(data("bomb.pk3"), 250, 20u << 20));
+  ASSERT_LT(QFileInfo(data("bomb.pk3")).size(), 200 * 1024);
+  const Import::Outcome o = run();
+  int refusals = 0, reads = 0;
+  for (const std::string& line : FOut.problems) {
+    if (line.find("bomb.pk3: archive refused: the files the import reads from it inflate to "
+                  "more than 256 MiB") != std::string::npos)
+      ++refusals;
+    if (line.find("bomb.pk3: levelshots/") != std::string::npos) ++reads;
+  }
+  EXPECT_EQ(refusals, 1) << FOut.all();
+  // Only the reads within the bound: 12 blocks of 20 MiB.
+  EXPECT_LE(reads, 12) << FOut.all();
+  EXPECT_EQ(o.archivesRefused, 1);
+  EXPECT_EQ(o.maps, 250);
+  EXPECT_EQ(o.placeholders, 250);
+  EXPECT_FALSE(o.failed);
+}
+
+// Both bounds on what is inflated, with small ones: each archive is refused
+// once, in one call naming it; past the total, every later read fails too.
+TEST_F(PictureRun, InflateBoundsPerArchiveAndInAll) {
+  for (const char* archive : {"a.pk3", "b.pk3", "c.pk3"})
+    writeZip(data(archive), {{"levelshots/x0.tga", std::string(1000, 'x')},
+                             {"levelshots/x1.tga", std::string(1000, 'x')},
+                             {"levelshots/x2.tga", std::string(1000, 'x')}});
+  GameFiles files(Import::isWanted);
+  std::vector<std::string> problems;
+  files.addFolder(QFile::encodeName(data()).toStdString(), problems);
+  files.setInflateBounds(2500, 5000);
+  std::vector<std::string> refused;
+  files.onRefused([&](const std::string& archive, const std::string& why) {
+    refused.push_back(QFileInfo(QString::fromStdString(archive)).fileName().toStdString() + ": " +
+                      why);
+  });
+  std::string reads, bytes, error;
+  for (int a = 0; a < 3; ++a)
+    for (int m = 0; m < 3; ++m) {
+      GameFiles::Source source;
+      source.archive = a;
+      source.member = std::size_t(m);
+      source.name = "levelshots/x" + std::to_string(m) + ".tga";
+      source.size = 1000;
+      const bool read = files.read(source, bytes, error);
+      reads += read ? '+' : error.empty() ? '-' : '!';
+    }
+  // a: two reads, then its bound; b: the same; c: one read, then the total.
+  EXPECT_EQ(reads, "++-++-+--");
+  ASSERT_EQ(refused.size(), 3u);
+  EXPECT_EQ(refused[0], "a.pk3: the files the import reads from it inflate to more than 2500 "
+                        "bytes; the rest of it is not read");
+  EXPECT_EQ(refused[1].rfind("b.pk3: the files the import reads from it", 0), 0u) << refused[1];
+  EXPECT_EQ(refused[2], "c.pk3: the archives together inflate to more than 5000 bytes of the "
+                        "files the import reads; no further file is read");
+}
+
+// The files a killed run left behind (the writer's own "<name>.tmp-<pid>-<n>",
+// older than this run) go; anything else stays.
+TEST_F(PictureRun, LeftoverTemporaryPicturesOfAKilledRunAreRemoved) {
+  writeZip(data("pak0.pk3"), {{"scripts/arenas.txt", "{ map m0 type ffa }"},
+                              {"maps/m0.bsp", "IBSP"},
+                              {"maps/m0.aas", "EAAS"},
+                              {"levelshots/m0.jpg", jpeg(8, 8, Qt::red)}});
+  const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+  const QDateTime later = QDateTime::currentDateTime().addSecs(3600);
+  const struct {
+    const char* name;
+    QDateTime changed;
+    bool stays;
+  } files[] = {{"maps/m0.jpg.tmp-4242-0", old, false},
+               {"players/sarge_red.jpg.tmp-17-3", old, false},
+               {"maps/m1.jpg.tmp-4242-1", later, true},  // another run's, still writing
+               {"maps/notes.tmp-1-x", old, true},
+               {"maps/keep.jpg", old, true}};
+  for (const auto& f : files) {
+    QDir().mkpath(QFileInfo(home(f.name)).absolutePath());
+    QFile file(home(f.name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.flush();
+    ASSERT_TRUE(file.setFileTime(f.changed, QFileDevice::FileModificationTime));
+  }
+  run();
+  for (const auto& f : files) EXPECT_EQ(QFileInfo::exists(home(f.name)), f.stays) << f.name;
+  EXPECT_TRUE(QFileInfo::exists(home("maps/m0.jpg")));
+}
+
+// A cancel stops the run: before anything is written, or amid the pictures,
+// whose files written so far go again; the catalogue is never touched.
+TEST_F(PictureRun, ACancelledRunWritesNothing) {
+  Members members = {{"scripts/arenas.txt", "{ map m0 type ffa } { map m1 type ffa } "
+                                            "{ map m2 type ffa }"}};
+  for (const char* map : {"m0", "m1", "m2"}) {
+    members.push_back({std::string("maps/") + map + ".bsp", "IBSP"});
+    members.push_back({std::string("maps/") + map + ".aas", "EAAS"});
+    members.push_back({std::string("levelshots/") + map + ".jpg", jpeg(8, 8, Qt::red)});
+  }
+  writeZip(data("pak0.pk3"), members);
+  QDir().mkpath(home(""));
+  const std::string catalogue = "[Maps]\nold=Old,1,1,1\n";
+  QFile ini(home("KORVENTA.INI"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write(catalogue.c_str());
+  ini.close();
+
+  // The flag set from the start, or once the second picture is under way.
+  for (const char* at : {"", "Converting pictures (2 of"}) {
+    std::atomic<bool> cancel{*at == 0};
+    class Canceller : public Recorder {
+     public:
+      Canceller(std::atomic<bool>& flag, std::string at) : FFlag(flag), FAt(std::move(at)) {}
+      void progress(const std::string& text) override {
+        if (!FAt.empty() && text.rfind(FAt, 0) == 0) FFlag = true;
+      }
+      std::atomic<bool>& FFlag;
+      std::string FAt;
+    } out(cancel, at);
+    Import::Options options;
+    options.ini = QFile::encodeName(home("KORVENTA.INI")).toStdString();
+    options.folders = {QFile::encodeName(data()).toStdString()};
+    options.cancel = &cancel;
+    const Import::Outcome o = Import::run(options, out);
+    EXPECT_TRUE(o.cancelled) << at;
+    EXPECT_EQ(o.maps + o.bots + o.pictures, 0) << at;
+    EXPECT_EQ(readFile(home("KORVENTA.INI")), catalogue) << at;
+    EXPECT_TRUE(QDir(home("maps")).entryList(QDir::Files).isEmpty()) << at;
+  }
 }
 
 }  // namespace

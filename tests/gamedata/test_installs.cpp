@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "catalogue/IniFile.h"
 #include "gamedata/FirstStart.h"
 #include "gamedata/Installs.h"
+#include "platform/Platform.h"
 #include "tests/support/WriterSupport.h"
 
 namespace {
@@ -71,8 +73,7 @@ class InstallTree : public ::testing::Test {
 
 TEST_F(InstallTree, DebianOpenArenaGivesItsProgramDataAndHome) {
   program("/usr/games/openarena");
-  archive("/usr/share/games/openarena/baseoa/pak1-maps.pk3",
-          {"maps/oa_dm1.bsp", "maps/oa_dm1.aas"});
+  archive("/usr/share/games/openarena/baseoa/pak0.pk3", {"maps/oa_dm1.bsp", "maps/oa_dm1.aas"});
   const std::vector<Install> installs = found();
   ASSERT_EQ(installs.size(), 1u);
   const Install& oa = installs[0];
@@ -85,21 +86,33 @@ TEST_F(InstallTree, DebianOpenArenaGivesItsProgramDataAndHome) {
   EXPECT_FALSE(oa.quake3);
 }
 
-TEST_F(InstallTree, AnInstallCountsOnlyWithItsProgramAndAMap) {
-  // Data without a program, and a program whose data holds no map.
+// An install counts with its program and the game's own pak0.pk3 in its data
+// folder; maps elsewhere (in the home folder, in other archives) make none.
+// OpenArena alone installs Debian's ioquake3 engine, which Quake III's entry
+// names too.
+TEST_F(InstallTree, AnInstallCountsOnlyWithItsProgramAndItsOwnData) {
+  // Quake III's data without a program.
   archive("/usr/share/games/quake3/baseq3/pak0.pk3", {"maps/q3dm1.bsp"});
+  EXPECT_TRUE(found().empty());
+  QFile::remove(at("/usr/share/games/quake3/baseq3/pak0.pk3"));
+
   program("/usr/games/openarena");
-  archive("/usr/share/games/openarena/baseoa/pak0.pk3", {"scripts/bots.txt", "maps/"});
-  file("/usr/share/games/openarena/baseoa/maps/readme.txt", "no map");
+  program("/usr/lib/ioquake3/ioquake3");
+  // Maps, but not the game's own archive: in other archives, in the home
+  // folder as archives and as loose files.
+  archive("/usr/share/games/openarena/baseoa/pak6-maps.pk3", {"maps/oa_dm1.bsp"});
+  archive("~/.openarena/baseoa/mine.pk3", {"maps/mine.bsp"});
+  archive("~/.q3a/baseq3/map-pack.pk3", {"MAPS/Big.BSP"});
+  file("~/.q3a/baseq3/maps/loose.bsp", "IBSP");
   EXPECT_TRUE(found().empty());
 
-  // A map as a loose file in the home data folder is enough; letters of the
-  // member names count without regard to case.
-  file("~/.openarena/baseoa/maps/mine.bsp", "IBSP");
+  // OpenArena's own pak0.pk3: OpenArena counts, Quake III still does not.
+  archive("/usr/share/games/openarena/baseoa/pak0.pk3", {"scripts/bots.txt"});
   EXPECT_EQ(names(), std::vector<std::string>{"OpenArena (Debian)"});
-  QFile::remove(at("~/.openarena/baseoa/maps/mine.bsp"));
-  archive("/usr/share/games/openarena/baseoa/zz.pk3", {"MAPS/Big.BSP"});
-  EXPECT_EQ(names(), std::vector<std::string>{"OpenArena (Debian)"});
+
+  // Without a home folder, nothing is looked for.
+  places.home.clear();
+  EXPECT_TRUE(found().empty());
 }
 
 TEST_F(InstallTree, DebianQuake3UsesTheWrapperWhereItIsElseTheEngineWithItsData) {
@@ -212,7 +225,7 @@ TEST_F(InstallTree, AFirstStartFillsTheCatalogueAndPointsTheSettingsAtTheGame) {
   } out;
   const Import::Outcome outcome = Import::run(options, out);
   EXPECT_EQ(outcome.exitCode(), 0);
-  EXPECT_TRUE(FirstStart::makeScriptFolder(installs[0]));
+  EXPECT_EQ(FirstStart::makeScriptFolder(installs[0]), QString());
   EXPECT_TRUE(QFileInfo(at("~/.openarena/baseoa")).isDir());
 
   const IniFile file = IniFile::load(QString::fromStdString(ini));
@@ -222,6 +235,75 @@ TEST_F(InstallTree, AFirstStartFillsTheCatalogueAndPointsTheSettingsAtTheGame) {
   EXPECT_EQ(file.value("Options", "gameprogram"), places.root + "/usr/games/openarena");
   EXPECT_EQ(file.value("Options", "ram"), "128");
   EXPECT_FALSE(FirstStart::isFirstStart(QString::fromStdString(ini)));
+}
+
+// A script folder that is a file or a link to nothing is left alone and said
+// what it is; one that cannot be made gives the system's reason.
+TEST_F(InstallTree, AScriptFolderThatIsNoFolderIsSaidWhatItIs) {
+  program("/usr/games/openarena");
+  archive("/usr/share/games/openarena/baseoa/pak0.pk3", {"maps/oa_dm1.bsp"});
+  const Install oa = found().at(0);
+  const QString script = at("~/.openarena/baseoa");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string said;
+  } cases[] = {
+      {"a file", [&] { file("~/.openarena/baseoa", "x"); }, "is a file, not a folder"},
+      {"a dead link",
+       [&] {
+         QDir().mkpath(at("~/.openarena"));
+         QFile::link(at("~/nowhere"), script);
+       },
+       "is a link to \"" + at("~/nowhere").toStdString() + "\", which does not exist"},
+      {"under a file",
+       [&] { file("~/.openarena", "x"); },
+       "cannot be made: Not a directory"},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(script);
+    QFile::remove(at("~/.openarena"));
+    QDir(at("~/.openarena")).removeRecursively();
+    c.make();
+    const QString problem = FirstStart::makeScriptFolder(oa);
+    EXPECT_NE(problem.toStdString().find(c.said), std::string::npos) << c.what << ": "
+                                                                      << problem.toStdString();
+    EXPECT_NE(problem.toStdString().find(script.toStdString()), std::string::npos) << c.what;
+    EXPECT_FALSE(QFileInfo(script).isDir()) << c.what;
+  }
+}
+
+// The user's folders: a relative or empty XDG_DATA_HOME is ignored; an empty
+// or relative HOME leaves them unknown, with one clear reason, and makes no
+// game's home folder count.
+TEST(UserFolders, OnlyAbsoluteHomeAndDataFoldersAreUsed) {
+  const QByteArray home = qgetenv("HOME"), xdg = qgetenv("XDG_DATA_HOME");
+  const struct {
+    const char *home, *xdg;
+    const char *wantHome, *wantData;
+  } cases[] = {
+      {"/h/me", "/x/data", "/h/me", "/x/data"},
+      {"/h/me", "", "/h/me", "/h/me/.local/share"},
+      {"/h/me", "rel/data", "/h/me", "/h/me/.local/share"},
+      {"/h/me/", "/x/data/", "/h/me", "/x/data"},
+      {"", "/x/data", "", ""},
+      {"rel/home", "/x/data", "", ""},
+  };
+  for (const auto& c : cases) {
+    qputenv("HOME", c.home);
+    qputenv("XDG_DATA_HOME", c.xdg);
+    EXPECT_EQ(Platform::userHome().toStdString(), c.wantHome) << c.home << " " << c.xdg;
+    EXPECT_EQ(Platform::userDataHome().toStdString(), c.wantData) << c.home << " " << c.xdg;
+    EXPECT_EQ(Platform::homeProblem().isEmpty(), *c.wantHome != 0) << c.home;
+    const Installs::Places places = Installs::systemPlaces();
+    EXPECT_EQ(places.home, c.wantHome);
+    EXPECT_EQ(places.dataHome, c.wantData);
+  }
+  qputenv("HOME", home);
+  if (xdg.isNull())
+    qunsetenv("XDG_DATA_HOME");
+  else
+    qputenv("XDG_DATA_HOME", xdg);
 }
 
 }  // namespace

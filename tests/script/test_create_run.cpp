@@ -310,10 +310,16 @@ void TestCreateRun::refusals_data() {
       << QStringLiteral("The folder <missing> does not exist. Choose your game's base folder on "
                         "the Options page.")
       << QStringLiteral("TabSheet1") << QStringLiteral("Edit9");
+  // What stands there instead of a folder is said.
   QTest::newRow("base folder a file")
       << QStringLiteral("<file>") << QStringLiteral("bu-hu") << 2
-      << QStringLiteral("The folder <file> does not exist. Choose your game's base folder on "
-                        "the Options page.")
+      << QStringLiteral("The folder <file> is a file, not a folder. Choose your game's base "
+                        "folder on the Options page.")
+      << QStringLiteral("TabSheet1") << QStringLiteral("Edit9");
+  QTest::newRow("base folder a dead link")
+      << QStringLiteral("<link>") << QStringLiteral("bu-hu") << 2
+      << QStringLiteral("The folder <link> is a link to \"<nowhere>\", which does not exist. "
+                        "Choose your game's base folder on the Options page.")
       << QStringLiteral("TabSheet1") << QStringLiteral("Edit9");
 }
 
@@ -329,10 +335,15 @@ void TestCreateRun::refusals() {
   w.PageControl1->setCurrentWidget(w.TabSheet2);
   const QString missing = gamePath(QStringLiteral("nothere/baseq3"));
   const QString file = gamePath(QStringLiteral("fakegame"));
+  const QString link = gamePath(QStringLiteral("deadlink")),
+                nowhere = gamePath(QStringLiteral("nowhere"));
+  QFile::link(nowhere, link);
   message.replace(QStringLiteral("<missing>"), missing).replace(QStringLiteral("<file>"), file);
+  message.replace(QStringLiteral("<link>"), link).replace(QStringLiteral("<nowhere>"), nowhere);
   if (base == QLatin1String("<base>")) base = gamePath(QStringLiteral("baseq3"));
   if (base == QLatin1String("<missing>")) base = missing;
   if (base == QLatin1String("<file>")) base = file;
+  if (base == QLatin1String("<link>")) base = link;
   w.Edit9->setText(base);
   w.Edit10->setText(name);
   w.RadioGroup1->setItemIndex(rules);

@@ -558,6 +558,10 @@ void TestSettingsWindow::refusedSave(const std::function<bool()>& lock,
            qPrintable(box.text));
   QVERIFY2(box.text.contains(QStringLiteral("\n\nClose without saving the settings?")),
            qPrintable(box.text));
+  // The system's own reason, not a made-up one.
+  QVERIFY2(box.text.contains(QStringLiteral("Permission denied")) ||
+               box.text.contains(QStringLiteral("Operation not permitted")),
+           qPrintable(box.text));
   QCOMPARE(FBox->read(QStringLiteral("KORVENTA.INI")), before);
   QCOMPARE(folderEntries(FBox->path()), entries);  // nothing left beside it
   if (answer == Dialogs::Yes) return;

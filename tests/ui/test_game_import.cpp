@@ -4,6 +4,10 @@
 // bots into the lists while everything chosen stays.
 #include <QBuffer>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +16,7 @@
 #include <QtTest>
 
 #include "platform/Platform.h"
+#include "tests/support/BombArchive.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WriterSupport.h"
 #include "ui/Dialogs.h"
@@ -76,7 +81,10 @@ class TestGameImport : public QObject {
   void gameProgramField();
   void gameFolderOffersItsMapsAndBots_data();
   void gameFolderOffersItsMapsAndBots();
+  void knownGameBringsItsProgram_data();
   void knownGameBringsItsProgram();
+  void refusalsAreSaidInOneBox();
+  void importCanBeCancelledAndTakesNoClick();
 
  private:
   std::unique_ptr<Sandbox> FSandbox;
@@ -228,27 +236,138 @@ void TestGameImport::gameFolderOffersItsMapsAndBots() {
 }
 
 // A folder of a game the program knows (Debian's OpenArena, in a home of the
-// test's own) brings that game's data and its program.
+// test's own) brings that game's data. Its read-only data folder is not where
+// the game reads the script: the base folder becomes the install's script
+// folder, made when missing. The game program changes only when the one set
+// does not start that game, and only when the player says Yes.
+void TestGameImport::knownGameBringsItsProgram_data() {
+  QTest::addColumn<bool>("dataFolder");
+  QTest::addColumn<QString>("program");
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<QString>("programAfter");
+  const QString openarena = QStringLiteral("/usr/games/openarena");
+  const QString mine = QStringLiteral("/opt/mine/ioquake3");
+  QTest::newRow("script folder, its program set") << false << openarena << 0 << openarena;
+  QTest::newRow("data folder, another program, Yes")
+      << true << mine << int(Dialogs::Yes) << openarena;
+  QTest::newRow("data folder, another program, No") << true << mine << int(Dialogs::No) << mine;
+}
+
 void TestGameImport::knownGameBringsItsProgram() {
-  if (!QFileInfo::exists(QStringLiteral("/usr/games/openarena")))
+  if (!QFileInfo::exists(QStringLiteral("/usr/games/openarena")) ||
+      !QFileInfo::exists(QStringLiteral("/usr/share/games/openarena/baseoa/pak0.pk3")))
     QSKIP("Debian's openarena is not installed");
+  QFETCH(bool, dataFolder);
+  QFETCH(QString, program);
+  QFETCH(int, answer);
+  QFETCH(QString, programAfter);
   TForm1& w = *FWindow;
   const QByteArray home = qgetenv("HOME");
   qputenv("HOME", QFile::encodeName(FGame->path()));
-  const QString folder = FGame->filePath(QStringLiteral(".openarena/baseoa"));
-  QVERIFY(QDir().mkpath(folder));
+  const auto restore = qScopeGuard([&] { qputenv("HOME", home); });
+  const QString script = FGame->filePath(QStringLiteral(".openarena/baseoa"));
+  const QString folder =
+      dataFolder ? QStringLiteral("/usr/share/games/openarena/baseoa") : script;
+  if (!dataFolder) QVERIFY(QDir().mkpath(folder));
+  w.EditGameProgram->setText(program);
   Dialogs::queueAnswer(Dialogs::Yes);
+  if (answer) Dialogs::queueAnswer(answer);
   chooseBaseFolder(w, folder);
-  qputenv("HOME", home);
-  QCOMPARE(Dialogs::shown().size(), std::size_t(1));
+
+  QCOMPARE(Dialogs::shown().size(), std::size_t(answer ? 2 : 1));
   QCOMPARE(Dialogs::shown()[0].text,
            QStringLiteral("Add the maps and bots of OpenArena (Debian) to the catalogue?"));
-  QCOMPARE(w.EditGameProgram->text(), QStringLiteral("/usr/games/openarena"));
+  if (answer)
+    QCOMPARE(Dialogs::shown()[1].text,
+             QStringLiteral("The game program \"%1\" does not start OpenArena (Debian). Start "
+                            "OpenArena (Debian) with \"/usr/games/openarena\" instead?")
+                 .arg(program));
+  QCOMPARE(w.EditGameProgram->text(), programAfter);
+  QCOMPARE(w.Edit9->text(), QDir::toNativeSeparators(script));
+  QVERIFY(QFileInfo(script).isDir());
   const QByteArray ini = FSandbox->read(QStringLiteral("KORVENTA.INI"));
   QVERIFY(ini.contains("\noa_dm1="));
   QVERIFY(ini.contains("\nSarge="));
   QVERIFY(w.ComboMaps[0]->findData(QByteArray("oa_dm1")) >= 0);
   QVERIFY(QFileInfo::exists(FSandbox->file(QStringLiteral("maps/oa_dm1.jpg"))));
+}
+
+// A folder whose archives are damaged, or whose maps are refused: the import
+// says so in one box, with the counts, the first lines and the rest behind
+// "Show Details...".
+void TestGameImport::refusalsAreSaidInOneBox() {
+  TForm1& w = *FWindow;
+  const QString folder = FGame->filePath(QStringLiteral("damaged"));
+  QVERIFY(QDir().mkpath(folder));
+  for (const char* name : {"a.pk3", "b.pk3", "c.pk3", "d.pk3", "e.pk3"}) {
+    QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("PK\x03\x04 no archive");
+  }
+  const QByteArray before = FSandbox->read(QStringLiteral("KORVENTA.INI"));
+  Dialogs::queueAnswer(Dialogs::Yes);
+  chooseBaseFolder(w, folder);
+  QCOMPARE(Dialogs::shown().size(), std::size_t(2));
+  const Dialogs::Shown& box = Dialogs::shown()[1];
+  QCOMPARE(box.icon, Dialogs::Icon::Warning);
+  const QString shown = QDir::toNativeSeparators(folder);
+  QVERIFY2(box.text.startsWith(QStringLiteral("%1 gave no map or bot that can be played. "
+                                              "Refused: 5 archives.\n\n")
+                                   .arg(shown)),
+           qPrintable(box.text));
+  QVERIFY2(box.text.contains(QStringLiteral("a.pk3: cannot open the archive")), qPrintable(box.text));
+  QVERIFY2(box.text.contains(QStringLiteral("more under \"Show Details\u2026\"")),
+           qPrintable(box.text));
+  QVERIFY(!box.text.contains(QStringLiteral("e.pk3")));
+  QVERIFY2(box.details.contains(QStringLiteral("e.pk3: cannot open the archive")),
+           qPrintable(box.details));
+  QCOMPARE(FSandbox->read(QStringLiteral("KORVENTA.INI")), before);
+}
+
+// The import runs off the window's thread: its dialog, modal, has Cancel;
+// Esc stops the run, nothing is written, and a click on
+// "Create & run Q3A" meanwhile is dropped, not run afterwards; the window
+// cannot be closed under the run.
+void TestGameImport::importCanBeCancelledAndTakesNoClick() {
+  TForm1& w = *FWindow;
+  const QString folder = FGame->filePath(QStringLiteral("bombs"));
+  for (int i = 0; i < 5; ++i)
+    QVERIFY(BombArchive::write(folder + QStringLiteral("/bomb%1.pk3").arg(i), 250, 20u << 20));
+  w.Edit9->setText(FGame->filePath(QStringLiteral("elsewhere")));
+  const QByteArray before = FSandbox->read(QStringLiteral("KORVENTA.INI"));
+  const QStringList picturesBefore = QDir(FSandbox->file(QStringLiteral("maps"))).entryList();
+
+  // Once the progress dialog is up: a click and Enter for the window, then Esc.
+  bool dialogShown = false, modal = false, closed = true;
+  QElapsedTimer sinceCancel;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    if (!dialog || dialog->objectName() != QLatin1String("ImportProgress")) return;
+    poll.stop();
+    dialogShown = dialog->isVisible();
+    modal = dialog->isModal();
+    QTest::mouseClick(w.Button3, Qt::LeftButton);
+    QTest::keyClick(w.Button3, Qt::Key_Return);
+    closed = w.close();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    sinceCancel.start();
+  });
+  poll.start(50);
+  Dialogs::queueAnswer(Dialogs::Yes);
+  chooseBaseFolder(w, folder);
+  const qint64 stopped = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
+  QVERIFY(dialogShown);
+  QVERIFY(modal);
+  QVERIFY(!closed && w.isVisible());
+  // Cancelled: the run stopped (how soon is measured in bench_import).
+  QVERIFY(stopped >= 0);
+  QCoreApplication::processEvents();
+  // Only the question: no box of "Create & run Q3A", then or now.
+  QCOMPARE(Dialogs::shown().size(), std::size_t(1));
+  QCOMPARE(FSandbox->read(QStringLiteral("KORVENTA.INI")), before);
+  QCOMPARE(QDir(FSandbox->file(QStringLiteral("maps"))).entryList(), picturesBefore);
+  QCOMPARE(w.ComboMaps[0]->count(), 2);
 }
 
 QTEST_MAIN(TestGameImport)
