@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 #include "ui/GameImport.h"
 
 std::unique_ptr<TForm1> StartWindow(const QString& ini, const Installs::Places& places) {

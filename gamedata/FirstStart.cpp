@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 
 namespace FirstStart {
 

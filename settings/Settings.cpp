@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "platform/Platform.h"
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 
 namespace Settings {
 namespace {

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "catalogue/Text.h"
+#include "text/Text.h"
 #include "gamedata/FirstStart.h"
 #include "ui/Dialogs.h"
 

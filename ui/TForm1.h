@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The main window. Its methods are defined across the subsystem folders:
-//   ui/TForm1.cpp             construction, layout and the small handlers
-//   catalogue/CatalogueForm.cpp  LoadCatalogue, ResolveModel
-//   editing/RulesForm.cpp     rules modes
-//   editing/LineupForm.cpp    bot check lists and portraits
-//   editing/MapSlotsForm.cpp  map count, map lists and previews
-//   editing/RandomizeForm.cpp the random line-up generator
-//   script/ScriptForm.cpp     script, command line, create and run, dialogs
-//   settings/SettingsForm.cpp settings load and save
+// The main window. Its methods are defined across ui/:
+//   ui/TForm1.cpp                  construction, layout and the small handlers
+//   ui/forms/CatalogueForm.cpp     LoadCatalogue, ResolveModel
+//   ui/forms/RulesForm.cpp         rules modes
+//   ui/forms/LineupForm.cpp        bot check lists and portraits
+//   ui/forms/MapSlotsForm.cpp      map count, map lists and previews
+//   ui/forms/RandomizeForm.cpp     the random line-up generator
+//   ui/forms/ScriptForm.cpp        script, command line, create and run, dialogs
+//   ui/forms/SettingsForm.cpp      settings load and save
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>

@@ -67,7 +67,7 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 #include "gamedata/Installs.h"
 #include "tests/editing/JpegFixtures.h"
 

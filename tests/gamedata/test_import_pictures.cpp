@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "editing/JpegLoader.h"
+#include "pictures/JpegLoader.h"
 #include "gamedata/GameFiles.h"
 #include "gamedata/Import.h"
 #include "tests/support/ImportRecorder.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 #include "gamedata/FirstStart.h"
 #include "gamedata/Installs.h"
 #include "tests/support/WriterSupport.h"

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "platform/Platform.h"
-#include "catalogue/Text.h"
+#include "text/Text.h"
 #include "script/ArgSplit.h"
 #include "script/CommandLine.h"
 #include "script/ScriptBuilder.h"

@@ -3,7 +3,7 @@
 // changes on the window, and the player model with its portrait.
 #include <QLineEdit>
 
-#include "catalogue/Text.h"
+#include "text/Text.h"
 #include "editing/Lineup.h"
 #include "editing/Rules.h"
 #include "ui/TForm1.h"

@@ -9,8 +9,8 @@
 #include <algorithm>
 
 #include "platform/Platform.h"
-#include "catalogue/Text.h"
-#include "editing/JpegLoader.h"
+#include "text/Text.h"
+#include "pictures/JpegLoader.h"
 #include "ui/Dialogs.h"
 #include "ui/TForm1.h"
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "editing/JpegLoader.h"
+#include "pictures/JpegLoader.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,7 +16,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "catalogue/Text.h"
+#include "text/Text.h"
 
 namespace Jpeg {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 
 #include <QFile>
 #include <QFileInfo>
