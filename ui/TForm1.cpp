@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "editing/Lineup.h"
 #include "editing/Random.h"
 #include "ui/Guard.h"
 
@@ -124,14 +125,8 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   TRandom::seedFromClock();
   // 3. Empty line-up tables.
   for (int s = 0; s < 10; ++s) {
-    for (int k = 0; k < 17; ++k) {
-      FRedPicks[s][k] = -1;
-      FBluePicks[s][k] = -1;
-    }
-    FRedLast[s] = -1;
-    FBlueLast[s] = -1;
-    FRedCount[s] = 0;
-    FBlueCount[s] = 0;
+    Lineup::clear(Lineup::Row{FRedPicks[s], FRedLast[s], FRedCount[s]});
+    Lineup::clear(Lineup::Row{FBluePicks[s], FBlueLast[s], FBlueCount[s]});
   }
   // 4. The working lists of catalogue loading.
   FMapKeys.clear();

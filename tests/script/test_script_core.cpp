@@ -11,6 +11,7 @@
 
 #include "script/ArgSplit.h"
 #include "script/CommandLine.h"
+#include "script/GameLaunch.h"
 #include "script/ScriptBuilder.h"
 #include "script/ScriptWriter.h"
 

@@ -2,6 +2,7 @@
 #include <QSlider>
 #include <algorithm>
 
+#include "editing/Lineup.h"
 #include "editing/Random.h"
 #include "editing/Randomize.h"
 #include "ui/TForm1.h"
@@ -24,8 +25,7 @@ void TForm1::RandomizeLineup(int s, TCheckListBox* red, TCheckListBox* blue) {
   // Red is drawn before blue is cleared, so the same-bot rule compares with
   // this draw's red bots.
   for (int i = 0; i < red->count(); ++i) red->setTicked(i, false);
-  for (int k = 0; k < FMaxPicks && k < 16; ++k) FRedPicks[s][k] = -1;
-  FRedLast[s] = -1;
+  Lineup::clear(Lineup::Row{FRedPicks[s], FRedLast[s], FRedCount[s]});
   const int redLimit = std::clamp(FMaxPicks, 0, 16);
   for (int c : DrawPicks(std::min(counts.red, redLimit), red->count(), {}, TRandom::next)) {
     red->setTicked(c, true);
@@ -34,8 +34,7 @@ void TForm1::RandomizeLineup(int s, TCheckListBox* red, TCheckListBox* blue) {
   CheckListBoxRedClick(s);
 
   for (int i = 0; i < blue->count(); ++i) blue->setTicked(i, false);
-  for (int k = 0; k < 8; ++k) FBluePicks[s][k] = -1;
-  FBlueLast[s] = -1;
+  Lineup::clear(Lineup::Row{FBluePicks[s], FBlueLast[s], FBlueCount[s]});
   if (rules < 2) return;
 
   std::vector<bool> excluded;

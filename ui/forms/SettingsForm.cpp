@@ -6,6 +6,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <algorithm>
+#include <variant>
 
 #include "platform/CatalogueLock.h"
 #include "platform/Platform.h"
@@ -37,6 +38,78 @@ std::string textBytes(const QString& shown, const std::string& stored) {
   return displayText(stored) == shown ? stored : typedBytes(shown);
 }
 
+// Every setting stored straight from one control, in the order the load sets
+// them (check boxes and the track bar run their handlers as they change).
+// Both the load and the save go through this one table.
+template <class Control, class Value>
+struct Bind {
+  Control* TForm1::*control;
+  Value Settings::Values::*value;
+};
+using Binding = std::variant<Bind<TRadioGroup, int>, Bind<QLineEdit, std::string>,
+                             Bind<QCheckBox, bool>, Bind<QSlider, int>, Bind<TSpinner, int>>;
+
+const Binding kBindings[] = {
+    Bind<TRadioGroup, int>{&TForm1::RadioGroup1, &Settings::Values::lastRules},
+    Bind<TRadioGroup, int>{&TForm1::RadioGroup2, &Settings::Values::teamMember},
+    Bind<TRadioGroup, int>{&TForm1::RadioGroup3, &Settings::Values::whattorand},
+    Bind<TRadioGroup, int>{&TForm1::RadioSkill, &Settings::Values::botskill},
+    Bind<QLineEdit, std::string>{&TForm1::Edit1, &Settings::Values::servername},
+    Bind<QLineEdit, std::string>{&TForm1::Edit2, &Settings::Values::message},
+    Bind<QLineEdit, std::string>{&TForm1::Edit8, &Settings::Values::playername},
+    Bind<QLineEdit, std::string>{&TForm1::Edit9, &Settings::Values::baseq3dir},
+    Bind<QLineEdit, std::string>{&TForm1::Edit10, &Settings::Values::scriptname},
+    Bind<QCheckBox, bool>{&TForm1::CheckBox1, &Settings::Values::samebot},
+    Bind<QCheckBox, bool>{&TForm1::CheckBox2, &Settings::Values::crccheck},
+    Bind<QCheckBox, bool>{&TForm1::CheckBox3, &Settings::Values::friendlyfire},
+    Bind<QCheckBox, bool>{&TForm1::CheckBox4, &Settings::Values::doWarmup},
+    Bind<QCheckBox, bool>{&TForm1::CheckBox6, &Settings::Values::bot_nochat},
+    Bind<QSlider, int>{&TForm1::TrackBar1, &Settings::Values::nMaps},
+    Bind<TSpinner, int>{&TForm1::UpDown1, &Settings::Values::fraglimit},
+    Bind<TSpinner, int>{&TForm1::UpDown2, &Settings::Values::timelimit},
+    Bind<TSpinner, int>{&TForm1::UpDown3, &Settings::Values::capturelimit},
+    Bind<TSpinner, int>{&TForm1::UpDown4, &Settings::Values::warmup},
+    Bind<TSpinner, int>{&TForm1::UpDown5, &Settings::Values::quadfactor},
+    Bind<TSpinner, int>{&TForm1::UpDown6, &Settings::Values::playersperteam},
+    Bind<TSpinner, int>{&TForm1::UpDown7, &Settings::Values::ram},
+    Bind<QLineEdit, std::string>{&TForm1::EditGameProgram, &Settings::Values::gameprogram},
+    Bind<TSpinner, int>{&TForm1::UpDown10, &Settings::Values::wpflags},
+    Bind<TSpinner, int>{&TForm1::UpDown11, &Settings::Values::dmflags},
+    Bind<QCheckBox, bool>{&TForm1::CheckStartNew, &Settings::Values::itemreset},
+    Bind<QCheckBox, bool>{&TForm1::CheckUnFreezeOnWin, &Settings::Values::teamreset},
+    Bind<QCheckBox, bool>{&TForm1::CheckWeaponStay, &Settings::Values::weaponstay},
+    Bind<QCheckBox, bool>{&TForm1::CheckNoClip, &Settings::Values::playerclip},
+    Bind<QCheckBox, bool>{&TForm1::CheckSteroids, &Settings::Values::nightmare},
+    Bind<QCheckBox, bool>{&TForm1::CheckMachinegun, &Settings::Values::machinegun},
+    Bind<QCheckBox, bool>{&TForm1::CheckShotgun, &Settings::Values::shotgun},
+    Bind<QCheckBox, bool>{&TForm1::CheckGrenade, &Settings::Values::grenade},
+    Bind<QCheckBox, bool>{&TForm1::CheckRockets, &Settings::Values::rocket},
+    Bind<QCheckBox, bool>{&TForm1::CheckLightning, &Settings::Values::lightning},
+    Bind<QCheckBox, bool>{&TForm1::CheckRail, &Settings::Values::railgun},
+    Bind<QCheckBox, bool>{&TForm1::CheckPlasma, &Settings::Values::plasma},
+    Bind<QCheckBox, bool>{&TForm1::CheckBFG, &Settings::Values::bfg},
+    Bind<QLineEdit, std::string>{&TForm1::EditFsGame, &Settings::Values::fs_game},
+    Bind<QCheckBox, bool>{&TForm1::CheckBox5, &Settings::Values::wp_manual},
+    Bind<QCheckBox, bool>{&TForm1::CheckBox7, &Settings::Values::dm_manual},
+};
+
+// A stored value into its control. Radio groups and spinners take it without
+// running a handler; out-of-range values are held in range.
+void showValue(TRadioGroup* group, int value) { setRadio(group, value); }
+void showValue(QLineEdit* edit, const std::string& value) { edit->setText(displayText(value)); }
+void showValue(QCheckBox* box, bool value) { box->setChecked(value); }
+void showValue(QSlider* slider, int value) { slider->setValue(Settings::trackBarPosition(value)); }
+void showValue(TSpinner* spinner, int value) { setSpinner(spinner, value); }
+
+// A control's value to store; a text keeps its stored bytes while it shows them.
+int valueOf(const TRadioGroup* group, int) { return group->itemIndex(); }
+std::string valueOf(const QLineEdit* edit, const std::string& before) {
+  return textBytes(edit->text(), before);
+}
+bool valueOf(const QCheckBox* box, bool) { return box->isChecked(); }
+int valueOf(const QSlider* slider, int) { return slider->value(); }
+int valueOf(const TSpinner* spinner, int) { return spinner->value(); }
+
 TError saveError(const QString& path, const QString& reason) {
   return TError(QStringLiteral("Cannot save the settings to %1: %2").arg(path, reason));
 }
@@ -51,52 +124,12 @@ void TForm1::LoadSettings() {
   FTeamModelIndex = v.teamModel;
   // Radio groups take their index without running a handler; the start-up
   // applies the rules and the side afterwards.
-  setRadio(RadioGroup1, v.lastRules);
-  setRadio(RadioGroup2, v.teamMember);
-  setRadio(RadioGroup3, v.whattorand);
-  setRadio(RadioSkill, v.botskill);
-  Edit1->setText(displayText(v.servername));
-  Edit2->setText(displayText(v.message));
-  Edit8->setText(displayText(v.playername));
-  Edit9->setText(displayText(v.baseq3dir));
-  Edit10->setText(displayText(v.scriptname));
-  // Check boxes and the track bar run their handlers when their value changes.
-  CheckBox1->setChecked(v.samebot);
-  CheckBox2->setChecked(v.crccheck);
-  CheckBox3->setChecked(v.friendlyfire);
-  CheckBox4->setChecked(v.doWarmup);
-  CheckBox6->setChecked(v.bot_nochat);
-  TrackBar1->setValue(Settings::trackBarPosition(v.nMaps));
-  setSpinner(UpDown1, v.fraglimit);
-  setSpinner(UpDown2, v.timelimit);
-  setSpinner(UpDown3, v.capturelimit);
-  setSpinner(UpDown4, v.warmup);
-  setSpinner(UpDown5, v.quadfactor);
-  setSpinner(UpDown6, v.playersperteam);
-  setSpinner(UpDown7, v.ram);
+  for (const Binding& binding : kBindings)
+    std::visit([&](const auto& b) { showValue(this->*b.control, v.*b.value); }, binding);
   // The human-player spinners receive these when the team layout is shown;
   // like every stored spinner position they are 16-bit and held in range.
   FSameTeamHumans = Settings::spinnerPosition(v.nSameteam, UpDown8->minimum(), UpDown8->maximum());
   FOpponentHumans = Settings::spinnerPosition(v.nOpponents, UpDown9->minimum(), UpDown9->maximum());
-  EditGameProgram->setText(displayText(v.gameprogram));
-  setSpinner(UpDown10, v.wpflags);
-  setSpinner(UpDown11, v.dmflags);
-  CheckStartNew->setChecked(v.itemreset);
-  CheckUnFreezeOnWin->setChecked(v.teamreset);
-  CheckWeaponStay->setChecked(v.weaponstay);
-  CheckNoClip->setChecked(v.playerclip);
-  CheckSteroids->setChecked(v.nightmare);
-  CheckMachinegun->setChecked(v.machinegun);
-  CheckShotgun->setChecked(v.shotgun);
-  CheckGrenade->setChecked(v.grenade);
-  CheckRockets->setChecked(v.rocket);
-  CheckLightning->setChecked(v.lightning);
-  CheckRail->setChecked(v.railgun);
-  CheckPlasma->setChecked(v.plasma);
-  CheckBFG->setChecked(v.bfg);
-  EditFsGame->setText(displayText(v.fs_game));
-  CheckBox5->setChecked(v.wp_manual);
-  CheckBox7->setChecked(v.dm_manual);
 }
 
 void TForm1::RestoreLastMaps() {
@@ -134,58 +167,20 @@ void TForm1::FormClose() {
   if (const QString why = readCurrentFile(path, current); !why.isEmpty())
     throw saveError(path, why);
   IniFile file = IniFile::fromBytes(current.bytes.toStdString());
-  const Settings::Values stored = Settings::read(file);
+  const Settings::Values before = Settings::read(file);
 
   Settings::Values v;
   v.singleModel = FSingleModelIndex;
   v.teamModel = FTeamModelIndex;
-  v.teamMember = RadioGroup2->itemIndex();
-  v.lastRules = RadioGroup1->itemIndex();
-  v.whattorand = RadioGroup3->itemIndex();
-  v.botskill = RadioSkill->itemIndex();
-  v.servername = textBytes(Edit1->text(), stored.servername);
-  v.message = textBytes(Edit2->text(), stored.message);
-  v.playername = textBytes(Edit8->text(), stored.playername);
-  v.baseq3dir = textBytes(Edit9->text(), stored.baseq3dir);
-  v.scriptname = textBytes(Edit10->text(), stored.scriptname);
-  v.fraglimit = UpDown1->value();
-  v.timelimit = UpDown2->value();
-  v.capturelimit = UpDown3->value();
-  v.warmup = UpDown4->value();
-  v.quadfactor = UpDown5->value();
-  v.playersperteam = UpDown6->value();
-  v.ram = UpDown7->value();
+  for (const Binding& binding : kBindings)
+    std::visit([&](const auto& b) { v.*b.value = valueOf(this->*b.control, before.*b.value); },
+               binding);
   // The remembered counts, not the spinners: these show 0 under individual rules.
   v.nSameteam = FSameTeamHumans;
   v.nOpponents = FOpponentHumans;
-  v.samebot = CheckBox1->isChecked();
-  v.crccheck = CheckBox2->isChecked();
-  v.friendlyfire = CheckBox3->isChecked();
-  v.doWarmup = CheckBox4->isChecked();
-  v.bot_nochat = CheckBox6->isChecked();
-  v.nMaps = TrackBar1->value();
   for (int s = 0; s < 10; ++s) v.lastMap[std::size_t(s)] = ComboMaps[std::size_t(s)]->currentIndex();
   const auto shown = std::find(TabSheetMap.begin(), TabSheetMap.end(), PageControl2->currentWidget());
   v.startmap = shown == TabSheetMap.end() ? 0 : int(shown - TabSheetMap.begin()) + 1;
-  v.gameprogram = textBytes(EditGameProgram->text(), stored.gameprogram);
-  v.dmflags = UpDown11->value();
-  v.wpflags = UpDown10->value();
-  v.itemreset = CheckStartNew->isChecked();
-  v.teamreset = CheckUnFreezeOnWin->isChecked();
-  v.weaponstay = CheckWeaponStay->isChecked();
-  v.playerclip = CheckNoClip->isChecked();
-  v.nightmare = CheckSteroids->isChecked();
-  v.machinegun = CheckMachinegun->isChecked();
-  v.shotgun = CheckShotgun->isChecked();
-  v.grenade = CheckGrenade->isChecked();
-  v.rocket = CheckRockets->isChecked();
-  v.lightning = CheckLightning->isChecked();
-  v.railgun = CheckRail->isChecked();
-  v.plasma = CheckPlasma->isChecked();
-  v.bfg = CheckBFG->isChecked();
-  v.fs_game = textBytes(EditFsGame->text(), stored.fs_game);
-  v.wp_manual = CheckBox5->isChecked();
-  v.dm_manual = CheckBox7->isChecked();
   Settings::write(file, v);
   const std::string bytes = file.bytes();
 
