@@ -37,18 +37,18 @@ std::string fileStamp(const std::string& path) {
 }  // namespace
 
 void TForm1::TrackBar1Change() {
-  const int n = std::clamp(TrackBar1->value(), 1, 10);
+  const int n = std::clamp(TrackBar1->value(), 1, kMapSlots);
   for (int s = 0; s < n; ++s) PageControl2->setTabVisible(PageControl2->indexOf(TabSheetMap[s]), true);
   // The page on show must stay one of the slots in use: when it is about to
   // lose its tab, the highest slot still in use comes to the front.
   if (const int shown = ShownMapSlot(); shown < 0 || shown >= n)
     PageControl2->setCurrentWidget(TabSheetMap[n - 1]);
-  for (int s = n; s < 10; ++s) PageControl2->setTabVisible(PageControl2->indexOf(TabSheetMap[s]), false);
+  for (int s = n; s < kMapSlots; ++s) PageControl2->setTabVisible(PageControl2->indexOf(TabSheetMap[s]), false);
   Label8->setText(n == 1 ? QStringLiteral("1 map") : QStringLiteral("%1 maps").arg(n));
 }
 
 void TForm1::ComboMapsChange(int s) {
-  if (s < 0 || s >= 10) return;
+  if (s < 0 || s >= kMapSlots) return;
   TComboBox* list = ComboMaps[s];
   const bool chosen = list->currentIndex() >= 0;
   const std::string name = chosen ? list->selectedBytes() : std::string();

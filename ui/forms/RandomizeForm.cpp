@@ -10,9 +10,9 @@
 void TForm1::Button2Click() {
   if (RadioGroup3->itemIndex() == 0) {
     const int s = ShownMapSlot();
-    if (s >= 0 && s <= 9) RandomizeLineup(s, CheckListBoxRed[s], CheckListBoxBlue[s]);
+    if (s >= 0 && s < kMapSlots) RandomizeLineup(s, CheckListBoxRed[s], CheckListBoxBlue[s]);
   } else if (RadioGroup3->itemIndex() == 1) {
-    for (int s = 0; s < TrackBar1->value() && s < 10; ++s)
+    for (int s = 0; s < TrackBar1->value() && s < kMapSlots; ++s)
       RandomizeLineup(s, CheckListBoxRed[s], CheckListBoxBlue[s]);
   }
 }

@@ -68,7 +68,7 @@ void TForm1::FillMapLists(unsigned rules) {
   const TItemTexts items(names);
   for (TComboBox* list : ComboMaps) list->addItemsBytes(items);
   for (TComboBox* list : ComboMaps) list->setCurrentIndex(names.empty() ? -1 : 0);
-  for (int s = 0; s < 10; ++s) ComboMapsChange(s);
+  for (int s = 0; s < kMapSlots; ++s) ComboMapsChange(s);
 }
 
 void TForm1::ResetLineups(int previous) {
@@ -83,12 +83,12 @@ void TForm1::ResetLineups(int previous) {
   if (!caption.empty())
     for (QLabel* label : LabelRedBots) setCaption(label, displayText(caption));
 
-  for (int s = 0; s < 10; ++s) {
+  for (int s = 0; s < kMapSlots; ++s) {
     Lineup::clear(Lineup::Row{FRedPicks[s], FRedLast[s], FRedCount[s]});
     Lineup::clear(Lineup::Row{FBluePicks[s], FBlueLast[s], FBlueCount[s]});
   }
-  for (int s = 0; s < 10; ++s) CheckListBoxRedClick(s);
-  for (int s = 0; s < 10; ++s) CheckListBoxBlueClick(s);
+  for (int s = 0; s < kMapSlots; ++s) CheckListBoxRedClick(s);
+  for (int s = 0; s < kMapSlots; ++s) CheckListBoxBlueClick(s);
 }
 
 void TForm1::ApplyRulesLayout(bool individual) {

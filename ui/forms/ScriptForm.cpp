@@ -43,12 +43,12 @@ std::vector<std::string> pickNames(const TCheckListBox* names, const int (&picks
 // ---- Rotation script --------------------------------------------------------
 
 std::string TForm1::SlotMapName(int s) const {
-  if (s < 0 || s > 9) return "0";
+  if (s < 0 || s >= kMapSlots) return "0";
   return ComboMaps[std::size_t(s)]->selectedBytes();
 }
 
 std::string TForm1::SlotTourneyBot(int s) const {
-  if (s < 0 || s > 9) return "0";
+  if (s < 0 || s >= kMapSlots) return "0";
   const TCheckListBox* list = CheckListBoxRed[std::size_t(s)];
   return list->itemBytes(list->currentRow());
 }
@@ -67,7 +67,7 @@ void TForm1::BuildScript() {
   in.StartMap = ShownMapSlot() + 1;
   in.Side = RadioGroup2->itemIndex() < 1 ? 0 : 1;
   const int n = TrackBar1->value();
-  for (int s = 0; s < n && s < 10; ++s) {
+  for (int s = 0; s < n && s < kMapSlots; ++s) {
     ScriptSlot slot;
     slot.Map = SlotMapName(s);
     slot.Title = SlotMapTitle(s);
@@ -90,7 +90,7 @@ std::string TForm1::BuildCommandLine() {
   in.ServerName = typedBytes(Edit1->text());
   in.Motd = typedBytes(Edit2->text());
   in.HunkMegs = UpDown7->value();
-  for (std::size_t s = 0; s < 10; ++s) {
+  for (std::size_t s = 0; s < std::size_t(kMapSlots); ++s) {
     in.RedCount[s] = FRedCount[s];
     in.BlueCount[s] = FBlueCount[s];
   }
@@ -160,7 +160,7 @@ std::optional<Problem> firstProblem(const TForm1& form) {
                                       "Options page."),
                    form.TabSheet1, nullptr, form.Edit9};
   // A used slot without a map would stop the game's cycle at "map ;".
-  for (int s = 0; s < form.TrackBar1->value() && s < 10; ++s) {
+  for (int s = 0; s < form.TrackBar1->value() && s < kMapSlots; ++s) {
     if (form.ComboMaps[std::size_t(s)]->currentIndex() >= 0) continue;
     return Problem{Dialogs::Icon::Information,
                    QStringLiteral("Choose a map for Map n\u00B0%1!").arg(s + 1), form.TabSheet2,

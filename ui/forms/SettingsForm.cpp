@@ -134,7 +134,7 @@ void TForm1::LoadSettings() {
 
 void TForm1::RestoreLastMaps() {
   const Settings::Values v = readSettings(*this);
-  for (int s = 0; s < 10; ++s) {
+  for (int s = 0; s < kMapSlots; ++s) {
     const int index = v.lastMap[std::size_t(s)];
     TComboBox* list = ComboMaps[std::size_t(s)];
     // A position outside the list (the catalogue has changed since) selects
@@ -145,7 +145,7 @@ void TForm1::RestoreLastMaps() {
 
 void TForm1::RestoreStartMap() {
   const int page = readSettings(*this).startmap;
-  if (page < 1 || page > 10) return;
+  if (page < 1 || page > kMapSlots) return;
   // A page whose tab is hidden lies beyond the map count and cannot be shown.
   const int index = PageControl2->indexOf(TabSheetMap[std::size_t(page - 1)]);
   if (index >= 0 && PageControl2->isTabVisible(index)) PageControl2->setCurrentIndex(index);
@@ -178,7 +178,7 @@ void TForm1::FormClose() {
   // The remembered counts, not the spinners: these show 0 under individual rules.
   v.nSameteam = FSameTeamHumans;
   v.nOpponents = FOpponentHumans;
-  for (int s = 0; s < 10; ++s) v.lastMap[std::size_t(s)] = ComboMaps[std::size_t(s)]->currentIndex();
+  for (int s = 0; s < kMapSlots; ++s) v.lastMap[std::size_t(s)] = ComboMaps[std::size_t(s)]->currentIndex();
   const auto shown = std::find(TabSheetMap.begin(), TabSheetMap.end(), PageControl2->currentWidget());
   v.startmap = shown == TabSheetMap.end() ? 0 : int(shown - TabSheetMap.begin()) + 1;
   Settings::write(file, v);
