@@ -14,6 +14,7 @@
 #include <QTabWidget>
 
 #include "editing/Lineup.h"
+#include "editing/Rules.h"
 #include "editing/Random.h"
 #include "ui/Guard.h"
 
@@ -142,7 +143,8 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   // 6. The settings.
   LoadSettings();
   // 7. A rules index of the other group, so that step 8 makes the full switch.
-  FAppliedRules = RadioGroup1->itemIndex() <= 1 ? 2 : 1;
+  FAppliedRules = rulesIndex(Rules::isTeam(RadioGroup1->itemIndex()) ? RulesMode::Tournament
+                                                                       : RulesMode::TeamDeathmatch);
   // 8. The restored rules, as if just chosen.
   RadioGroup1Click();
   // 9. Each slot's remembered map.

@@ -5,6 +5,7 @@
 #include "editing/Lineup.h"
 #include "editing/Random.h"
 #include "editing/Randomize.h"
+#include "editing/Rules.h"
 #include "ui/TForm1.h"
 
 void TForm1::Button2Click() {
@@ -35,7 +36,7 @@ void TForm1::RandomizeLineup(int s, TCheckListBox* red, TCheckListBox* blue) {
 
   for (int i = 0; i < blue->count(); ++i) blue->setTicked(i, false);
   Lineup::clear(Lineup::Row{FBluePicks[s], FBlueLast[s], FBlueCount[s]});
-  if (rules < 2) return;
+  if (!Rules::isTeam(rules)) return;
 
   std::vector<bool> excluded;
   if (CheckBox1->isChecked())

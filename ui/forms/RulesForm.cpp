@@ -37,7 +37,7 @@ void TForm1::RadioGroup1Click() {
 }
 
 void TForm1::RadioGroup2Click() {
-  if (RadioGroup1->itemIndex() > 1) ComboBox1Change();
+  if (Rules::isTeam(RadioGroup1->itemIndex())) ComboBox1Change();
 }
 
 void TForm1::ComboBox1Change() {
@@ -62,7 +62,7 @@ void TForm1::ComboBox1Change() {
 }
 
 void TForm1::FillMapLists(unsigned rules) {
-  if (rules > 4) return;
+  if (rules >= unsigned(kRulesModes)) return;
   for (TComboBox* list : ComboMaps) list->clear();
   const std::vector<std::string> names = Rules::mapNames(int(rules), FMaps);
   const TItemTexts items(names);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "cycle/RulesMode.h"
 #include "platform/Platform.h"
 #include "text/Text.h"
 #include "script/ArgSplit.h"
@@ -71,7 +72,7 @@ void TForm1::BuildScript() {
     ScriptSlot slot;
     slot.Map = SlotMapName(s);
     slot.Title = SlotMapTitle(s);
-    if (in.Rules == 1) slot.TourneyBot = SlotTourneyBot(s);
+    if (rulesMode(in.Rules) == RulesMode::Tournament) slot.TourneyBot = SlotTourneyBot(s);
     slot.Red = pickNames(CheckListBoxRed[0], FRedPicks[s], FRedCount[s]);
     slot.Blue = pickNames(CheckListBoxRed[0], FBluePicks[s], FBlueCount[s]);
     in.Slots.push_back(std::move(slot));
@@ -147,7 +148,8 @@ std::optional<Problem> firstProblem(const TForm1& form) {
   if (form.Edit10->text().isEmpty())
     return Problem{Dialogs::Icon::Information, QStringLiteral("You must name your script first!"),
                    form.TabSheet1, nullptr, form.Edit10};
-  if (form.RadioGroup1->itemIndex() == 4 && form.EditFsGame->text().isEmpty())
+  if (rulesMode(form.RadioGroup1->itemIndex()) == RulesMode::TeamMod &&
+      form.EditFsGame->text().isEmpty())
     return Problem{Dialogs::Icon::Information,
                    QStringLiteral("If you want to play Team Mod game, you must enter string "
                                   "for fs_game first!"),
