@@ -16,6 +16,7 @@
 #include "editing/Lineup.h"
 #include "editing/Rules.h"
 #include "editing/Random.h"
+#include "ui/Caption.h"
 #include "ui/Guard.h"
 
 TForm1* Form1 = nullptr;
@@ -164,7 +165,7 @@ TForm1::~TForm1() {
 
 void TForm1::BuildControls() {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Q3A Tarvenol"));
+  setWindowTitle(programCaption());
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   // Every control and box of the program uses the window's font.
@@ -623,7 +624,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   const int answer = Dialogs::message(
-      this, Dialogs::Icon::Warning, QStringLiteral("Q3A Tarvenol"),
+      this, Dialogs::Icon::Warning, programCaption(),
       failure + QStringLiteral("\n\nClose without saving the settings? The options changed "
                                "since the program started will be lost."),
       Dialogs::Yes | Dialogs::No, Dialogs::No);

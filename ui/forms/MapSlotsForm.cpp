@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "text/Text.h"
 #include "pictures/JpegLoader.h"
+#include "ui/Caption.h"
 #include "ui/Dialogs.h"
 #include "ui/TForm1.h"
 
@@ -114,5 +115,5 @@ void TForm1::ReportPictureErrors() {
     text += QStringLiteral("\n\n") + displayText(error.path) + QLatin1Char('\n') +
             QString::fromStdString(error.reason);
   }
-  Dialogs::message(this, Dialogs::Icon::Warning, QStringLiteral("Q3A Tarvenol"), text);
+  Dialogs::message(this, Dialogs::Icon::Warning, programCaption(), text);
 }

@@ -21,6 +21,7 @@
 #include "script/GameLaunch.h"
 #include "script/ScriptBuilder.h"
 #include "script/ScriptWriter.h"
+#include "ui/Caption.h"
 #include "ui/Dialogs.h"
 #include "ui/Guard.h"
 #include "ui/TForm1.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Q3A Tarvenol");
+const QString kCaption = programCaption();
 
 // The bot names of a line-up table: the first count picks, as items of the
 // first red list (every list holds the same items).

@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "platform/CatalogueLock.h"
-#include "platform/Platform.h"
+#include "platform/CataloguePath.h"
 #include "platform/SafeFile.h"
 #include "ini/IniFile.h"
 #include "text/Text.h"
@@ -18,8 +18,6 @@
 #include "ui/TForm1.h"
 
 namespace {
-
-QString settingsPath() { return Platform::dataFolder() + QStringLiteral("KORVENTA.INI"); }
 
 Settings::Values readSettings(const TForm1& form) { return Settings::read(*form.ReadIniFile()); }
 
@@ -152,7 +150,7 @@ void TForm1::RestoreStartMap() {
 }
 
 void TForm1::FormClose() {
-  const QString path = settingsPath();
+  const QString path = Platform::cataloguePath();
 
   // One writer at a time: the import may be adding to the catalogue right
   // now. Under the lock the file is read as it is at this moment, so the
