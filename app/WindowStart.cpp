@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 #include "platform/Platform.h"
 #include "ui/GameImport.h"
 

@@ -7,7 +7,9 @@
 
 #include "app/WindowStart.h"
 #include "gamedata/Installs.h"
+#include "platform/CataloguePath.h"
 #include "platform/Platform.h"
+#include "ui/Caption.h"
 #include "ui/Dialogs.h"
 
 namespace {
@@ -83,14 +85,13 @@ int main(int argc, char* argv[]) {
   if (const int status = readCommandLine(argc, argv); status >= 0) return status;
 
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Q3A Tarvenol"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Q3A Tarvenol"));
+  QApplication::setApplicationName(programCaption());
+  QApplication::setApplicationDisplayName(programCaption());
   QApplication::setApplicationVersion(QStringLiteral(TARVENOL_VERSION));
   // The installed desktop entry, so that the desktop shows the window with its icon.
   QApplication::setDesktopFileName(QStringLiteral("io.github.tarvenol.q3atarvenol"));
   try {
-    const std::unique_ptr<TForm1> window = StartWindow(
-        Platform::dataFolder() + QStringLiteral("KORVENTA.INI"), Installs::systemPlaces());
+    const std::unique_ptr<TForm1> window = StartWindow(Platform::cataloguePath(), Installs::systemPlaces());
     QApplication::exec();
   } catch (const std::exception& e) {
     // The start failed: the box tells the player, the status tells a script.

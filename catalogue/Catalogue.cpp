@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "catalogue/Catalogue.h"
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 
 namespace {
 

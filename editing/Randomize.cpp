@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "editing/Randomize.h"
 
+#include "editing/Rules.h"
+
 TLineupCounts LineupCounts(int rules, int side, int players, int sameTeam, int opponents) {
-  const int own = rules >= 2 ? 1 : 0;
+  const int own = Rules::isTeam(rules) ? 1 : 0;
   const int mine = players - sameTeam - own;
   const int theirs = players - opponents;
   if (side == 1) return {theirs, mine};

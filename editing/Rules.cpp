@@ -5,19 +5,21 @@ namespace Rules {
 
 bool isValid(int rules) { return rules >= 0 && rules < kModes; }
 
-bool isTeam(int rules) { return rules >= 2; }
+bool isTeam(int rules) { return rules >= rulesIndex(RulesMode::TeamDeathmatch); }
 
 bool sameGroup(int a, int b) { return isTeam(a) == isTeam(b); }
 
 bool admits(int rules, const TMapEntry& map) {
-  switch (rules) {
-    case 0: return map.ForTeams || map.ForTourney;
-    case 1: return map.ForTourney;
-    case 2: return map.ForTeams;
-    case 3: return map.ForCtf;
-    case 4: return map.ForTeams;
-    default: return false;
+  const std::optional<RulesMode> mode = rulesMode(rules);
+  if (!mode) return false;
+  switch (*mode) {
+    case RulesMode::FreeForAll: return map.ForTeams || map.ForTourney;
+    case RulesMode::Tournament: return map.ForTourney;
+    case RulesMode::TeamDeathmatch: return map.ForTeams;
+    case RulesMode::CaptureTheFlag: return map.ForCtf;
+    case RulesMode::TeamMod: return map.ForTeams;
   }
+  return false;
 }
 
 std::vector<std::string> mapNames(int rules, const std::vector<TMapEntry>& maps) {
@@ -28,11 +30,9 @@ std::vector<std::string> mapNames(int rules, const std::vector<TMapEntry>& maps)
 }
 
 int maxPicks(int rules) {
-  switch (rules) {
-    case 0: return 16;
-    case 1: return 1;
-    default: return 8;
-  }
+  if (rulesMode(rules) == RulesMode::FreeForAll) return 16;
+  if (rulesMode(rules) == RulesMode::Tournament) return 1;
+  return 8;
 }
 
 int generatorPosition(int rules, int position) {
@@ -41,11 +41,9 @@ int generatorPosition(int rules, int position) {
 }
 
 std::string redCaption(int rules) {
-  switch (rules) {
-    case 0: return "Choose bots:";
-    case 1: return "Choose a bot:";
-    default: return std::string();
-  }
+  if (rulesMode(rules) == RulesMode::FreeForAll) return "Choose bots:";
+  if (rulesMode(rules) == RulesMode::Tournament) return "Choose a bot:";
+  return std::string();
 }
 
 std::string playersCaption(bool individual) {
@@ -55,7 +53,9 @@ std::string playersCaption(bool individual) {
 Switch plan(int previous, int next) {
   Switch change;
   // Team Deathmatch and Team Mod offer the same maps.
-  change.refillMaps = !((previous == 2 && next == 4) || (previous == 4 && next == 2));
+  const auto is = [](int rules, RulesMode mode) { return rulesMode(rules) == mode; };
+  change.refillMaps = !((is(previous, RulesMode::TeamDeathmatch) && is(next, RulesMode::TeamMod)) ||
+                        (is(previous, RulesMode::TeamMod) && is(next, RulesMode::TeamDeathmatch)));
   // Line-ups survive a change between team modes only.
   change.resetLineups = !(isTeam(previous) && isTeam(next));
   change.rebuildLayout = !sameGroup(previous, next);

@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The rules modes: 0 Free for all, 1 Tournament, 2 Team Deathmatch,
-// 3 Capture the Flag, 4 Team Mod. 0 and 1 are the individual modes (one bot
-// list per map, every bot for itself), 2 to 4 the team modes.
+// What each rules mode (cycle/RulesMode.h) changes in the window. The modes
+// come as the "Rules" group's item index; an index outside the modes is "no
+// rules selected". Free for all and Tournament are the individual modes (one
+// bot list per map, every bot for itself), the others the team modes.
 #include <string>
 #include <vector>
 
 #include "catalogue/Catalogue.h"
+#include "cycle/RulesMode.h"
 
 namespace Rules {
 
-constexpr int kModes = 5;
+constexpr int kModes = kRulesModes;
 // Applied when no rules entry is selected (a damaged stored index).
-constexpr int kFallback = 2;
+constexpr int kFallback = rulesIndex(RulesMode::TeamDeathmatch);
 
 bool isValid(int rules);
 bool isTeam(int rules);

@@ -8,7 +8,7 @@
 #include "platform/Platform.h"
 #include "platform/SafeFile.h"
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 
 namespace FirstStart {
 

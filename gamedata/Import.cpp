@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <optional>
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 #include "gamedata/GameFiles.h"
 #include "platform/CatalogueLock.h"
 #include "platform/SafeFile.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 
 namespace Import {
 

@@ -16,9 +16,9 @@
 #include <optional>
 #include <set>
 
-#include "editing/JpegLoader.h"
+#include "pictures/JpegLoader.h"
 #include "gamedata/GameFiles.h"
-#include "gamedata/TgaPicture.h"
+#include "pictures/TgaPicture.h"
 #include "platform/SafeFile.h"
 
 namespace Import {

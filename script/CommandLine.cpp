@@ -2,6 +2,9 @@
 #include "script/CommandLine.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "cycle/RulesMode.h"
 
 int clientSlots(const CommandLineInput& in) {
   int largest = 0;
@@ -19,13 +22,11 @@ int flagNumber(bool manual, int number, const std::vector<std::pair<int, bool>>&
 }
 
 int gameType(int rules, int maps) {
-  switch (rules) {
-    case 1: return maps > 1 ? 0 : 1;
-    case 2:
-    case 4: return 3;
-    case 3: return 4;
-    default: return rules;
-  }
+  const std::optional<RulesMode> mode = rulesMode(rules);
+  if (mode == RulesMode::Tournament) return maps > 1 ? 0 : 1;
+  if (mode == RulesMode::TeamDeathmatch || mode == RulesMode::TeamMod) return 3;
+  if (mode == RulesMode::CaptureTheFlag) return 4;
+  return rules;
 }
 
 std::string buildCommandLine(const CommandLineInput& in) {
@@ -42,8 +43,8 @@ std::string buildCommandLine(const CommandLineInput& in) {
   auto number = [](int n) { return std::to_string(n); };
   auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
 
-  if (in.Rules == 4) set("fs_game", in.FsGame);
-  if (in.Rules <= 4) set("g_gametype", number(gameType(in.Rules, in.Maps)));
+  if (rulesMode(in.Rules) == RulesMode::TeamMod) set("fs_game", in.FsGame);
+  if (in.Rules < kRulesModes) set("g_gametype", number(gameType(in.Rules, in.Maps)));
   setQuoted("name", in.PlayerName);
   setQuoted("sv_hostname", in.ServerName);
   setQuoted("g_motd", in.Motd);
@@ -55,7 +56,7 @@ std::string buildCommandLine(const CommandLineInput& in) {
   setQuoted("model", in.Model);
   setQuoted("headmodel", in.Model);
   // Team games dress the player in the team model.
-  if (in.Rules >= 2 && in.Rules <= 4) {
+  if (isTeamMode(rulesMode(in.Rules))) {
     setQuoted("team_model", in.Model);
     setQuoted("team_headmodel", in.Model);
   }

@@ -14,13 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include "cycle/MapSlots.h"
+
 struct CommandLineInput {
   int Rules = 0;  // 0..4; -1 when no rules item is selected
   int Maps = 1;   // maps in the cycle
   std::string FsGame, PlayerName, ServerName, Motd;
   int HunkMegs = 0;
-  // Bots chosen per map slot, all ten slots.
-  std::array<int, 10> RedCount{}, BlueCount{};
+  // Bots chosen per map slot, every slot.
+  std::array<int, kMapSlots> RedCount{}, BlueCount{};
   int SameTeamHumans = 0, OpponentHumans = 0;
   // dmflags / wpflags: a number typed in by hand, or the bits of the ticked
   // boxes (each box: its bit, ticked or not).

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QUtf8StringView>
 
+#include "cycle/RulesMode.h"
+
 namespace {
 
 bool isUtf8(std::string_view bytes) {
@@ -91,7 +93,7 @@ std::vector<std::string> buildScript(const ScriptInput& in) {
   for (const ScriptSlot& s : in.Slots) w.line("// " + upperMapName(s.Map) + " - " + s.Title);
   w.line();
 
-  if (in.Rules == 0) {
+  if (rulesMode(in.Rules) == RulesMode::FreeForAll) {
     // Up to 16 bots a map: the first eight in "pri", the rest in "sec".
     const std::string add = " " + skill + ";";
     for (int k = 1; k <= n; ++k) {
@@ -110,12 +112,12 @@ std::vector<std::string> buildScript(const ScriptInput& in) {
              "sec; vstr add_" + m + "pri; vstr add_" + m + "sec; set nextmap \"vstr m" +
              num(next(k)) + "\"; \"");
     }
-  } else if (in.Rules == 1) {
+  } else if (rulesMode(in.Rules) == RulesMode::Tournament) {
     for (int k = 1; k <= n; ++k)
       w.line("set m" + num(k) + " \"map " + slot(k).Map + "; kick " + slot(prev(k)).TourneyBot +
              "; addbot " + slot(k).TourneyBot + "; set nextmap \"vstr m" + num(next(k)) +
              "\"; \"");
-  } else if (in.Rules >= 2 && in.Rules <= 4) {
+  } else if (isTeamMode(rulesMode(in.Rules))) {
     const std::string red = " " + skill + " red;";
     const std::string blue = " " + skill + " blue;";
     for (int k = 1; k <= n; ++k) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cycle/MapSlots.h"
+
 class IniFile;
 
 namespace Settings {
@@ -54,7 +56,7 @@ struct Values {
   bool doWarmup = false;
   bool bot_nochat = true;
   int nMaps = 1;
-  std::array<int, 10> lastMap{};  // lastMap1 .. lastMap10
+  std::array<int, kMapSlots> lastMap{};  // lastMap1 .. lastMap10
   int startmap = 1;
   std::string gameprogram;  // the platform's game program
   // [TeamMod]
@@ -111,7 +113,7 @@ std::string boolText(bool value);
 // ---- Putting a value into a control -----------------------------------------
 // A radio group's item index: -1 (none) to items - 1.
 int radioIndex(int value, int items);
-// The map count track bar: 1 to 10.
+// The map count track bar: 1 to kMapSlots.
 int trackBarPosition(int value);
 // A spinner holds a 16-bit signed position within its range.
 int spinnerPosition(int value, int minimum, int maximum);

@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "catalogue/Text.h"
+#include "text/Text.h"
 #include "gamedata/FirstStart.h"
 #include "platform/Platform.h"
 #include "ui/Dialogs.h"

@@ -13,7 +13,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "editing/Lineup.h"
+#include "editing/Rules.h"
 #include "editing/Random.h"
+#include "ui/Caption.h"
 #include "ui/Guard.h"
 
 TForm1* Form1 = nullptr;
@@ -105,9 +108,9 @@ void putBoxOnRight(QCheckBox* box) {
   box->setLayoutDirection(Qt::RightToLeft);
 }
 
-const char* const kMapLabelNames[10] = {"Label10", "Label17", "Label18", "Label19", "Label25",
+const char* const kMapLabelNames[kMapSlots] = {"Label10", "Label17", "Label18", "Label19", "Label25",
                                         "Label26", "Label27", "Label28", "Label29", "Label30"};
-const char* const kTitleFrameNames[10] = {"Panel2", "Panel3",  "Panel5",  "Panel6",  "Panel7",
+const char* const kTitleFrameNames[kMapSlots] = {"Panel2", "Panel3",  "Panel5",  "Panel6",  "Panel7",
                                           "Panel8", "Panel9", "Panel10", "Panel11", "Panel12"};
 
 }  // namespace
@@ -123,15 +126,9 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   // 2. The random generator.
   TRandom::seedFromClock();
   // 3. Empty line-up tables.
-  for (int s = 0; s < 10; ++s) {
-    for (int k = 0; k < 17; ++k) {
-      FRedPicks[s][k] = -1;
-      FBluePicks[s][k] = -1;
-    }
-    FRedLast[s] = -1;
-    FBlueLast[s] = -1;
-    FRedCount[s] = 0;
-    FBlueCount[s] = 0;
+  for (int s = 0; s < kMapSlots; ++s) {
+    Lineup::clear(Lineup::Row{FRedPicks[s], FRedLast[s], FRedCount[s]});
+    Lineup::clear(Lineup::Row{FBluePicks[s], FBlueLast[s], FBlueCount[s]});
   }
   // 4. The working lists of catalogue loading.
   FMapKeys.clear();
@@ -147,13 +144,14 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   // 6. The settings.
   LoadSettings();
   // 7. A rules index of the other group, so that step 8 makes the full switch.
-  FAppliedRules = RadioGroup1->itemIndex() <= 1 ? 2 : 1;
+  FAppliedRules = rulesIndex(Rules::isTeam(RadioGroup1->itemIndex()) ? RulesMode::Tournament
+                                                                       : RulesMode::TeamDeathmatch);
   // 8. The restored rules, as if just chosen.
   RadioGroup1Click();
   // 9. Each slot's remembered map.
   RestoreLastMaps();
   // 10. Each slot's preview, slot 1 first.
-  for (int s = 0; s < 10; ++s) ComboMapsChange(s);
+  for (int s = 0; s < kMapSlots; ++s) ComboMapsChange(s);
   // 11. The remembered map page.
   RestoreStartMap();
   FStartupIni.reset();
@@ -167,7 +165,7 @@ TForm1::~TForm1() {
 
 void TForm1::BuildControls() {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Q3A Tarvenol"));
+  setWindowTitle(programCaption());
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   // Every control and box of the program uses the window's font.
@@ -194,8 +192,17 @@ void TForm1::BuildControls() {
   PageControl1->addTab(TabSheet2, QStringLiteral("Maps and bots"));
   PageControl1->addTab(TabSheet3, QStringLiteral("Team Mod"));
 
-  // ---- Options -------------------------------------------------------------
-  QWidget* page = TabSheet1;
+  BuildOptionsPage(TabSheet1);
+  BuildMapsPage(TabSheet2);
+  BuildTeamModPage(TabSheet3);
+  BuildBottomPanel(client);
+  PageControl1->setCurrentWidget(TabSheet2);
+  NameFields();
+}
+
+// ---- Options ----------------------------------------------------------------
+
+void TForm1::BuildOptionsPage(QWidget* page) {
   RadioGroup1 = makeRadioGroup(
       page, "RadioGroup1", QStringLiteral("Rules"),
       {QStringLiteral("Free for all"), QStringLiteral("Tournament"),
@@ -296,13 +303,16 @@ void TForm1::BuildControls() {
                                      "account"));
   UpDown9 = makeSpinner(GroupBox7, "UpDown9", "Edit14", 0, 0, 8, 250, 16, 44);
 
-  // ---- Maps and bots -------------------------------------------------------
-  page = TabSheet2;
+}
+
+// ---- Maps and bots ----------------------------------------------------------
+
+void TForm1::BuildMapsPage(QWidget* page) {
   GroupBox5 = makeGroup(page, "GroupBox5", QStringLiteral("Map cycle"), 4, 2, 280, 104);
   Label7 = makeLabel(GroupBox5, "Label7", QStringLiteral("Script is going to circle:"), 10, 20);
   TrackBar1 = new QSlider(Qt::Horizontal, GroupBox5);
   TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
-  TrackBar1->setRange(1, 10);
+  TrackBar1->setRange(1, kMapSlots);
   TrackBar1->setSingleStep(1);
   TrackBar1->setPageStep(1);
   TrackBar1->setTickInterval(1);
@@ -337,7 +347,7 @@ void TForm1::BuildControls() {
                      " border: 1px solid #a8a8a8; border-bottom: none; background: #e4e4e4; }"
                      "QTabBar::tab:selected { margin-top: 0px; background: #f6f6f6; }"
                      "QTabBar::tab:hover { background: #f0f0f0; }"));
-  for (int s = 0; s < 10; ++s) {
+  for (int s = 0; s < kMapSlots; ++s) {
     const int k = s + 1;
     auto* sheet = new QWidget(PageControl2);
     sheet->setObjectName(QStringLiteral("TabSheetMap%1").arg(k));
@@ -383,8 +393,11 @@ void TForm1::BuildControls() {
   }
   PageControl2->setCurrentIndex(0);
 
-  // ---- Team Mod ------------------------------------------------------------
-  page = TabSheet3;
+}
+
+// ---- Team Mod ---------------------------------------------------------------
+
+void TForm1::BuildTeamModPage(QWidget* page) {
   GroupBox8 = makeGroup(page, "GroupBox8", QStringLiteral("[dmflags]"), 4, 2, 566, 130,
                         QStringLiteral("Settings on this groupbox add-up in a value that's "
                                        "passed to dmflags; descriptions are Freeze Tag specific"));
@@ -461,7 +474,11 @@ void TForm1::BuildControls() {
                       QStringLiteral("for Freeze Tag you must enter: freeze"), 10, 94);
   EditFsGame = makeEdit(GroupBox10, "EditFsGame", 10, 120, 150);
 
-  // ---- Bottom panel --------------------------------------------------------
+}
+
+// ---- Bottom panel -----------------------------------------------------------
+
+void TForm1::BuildBottomPanel(QWidget* client) {
   Panel4 = makeLoweredFrame(client, QStringLiteral("Panel4"), 0, 441, 582, 48);
   ButtonAbout = makeButton(Panel4, "ButtonAbout", QStringLiteral("About"), 8, 12, 75, 25,
                            QStringLiteral("Look who wrote this program"));
@@ -469,9 +486,9 @@ void TForm1::BuildControls() {
                        QStringLiteral("For execution is a valid cfg file mandatory, but you do "
                                       "not need to create a script every time"));
   Button3->setDefault(true);
+}
 
-  PageControl1->setCurrentWidget(TabSheet2);
-
+void TForm1::NameFields() {
   // What assistive technology calls each field: the label that names it, and
   // for a field without a label of its own the caption it stands under.
   const std::pair<QLabel*, QWidget*> labelled[] = {
@@ -480,7 +497,7 @@ void TForm1::BuildControls() {
       {Label14, Edit2},    {Label6, UpDown5},    {Label21, UpDown7},   {Label31, UpDown8},
       {Label32, UpDown9},  {Label7, TrackBar1},  {Label13, UpDown6}};
   for (const auto& [label, field] : labelled) nameAfterLabel(label, field);
-  for (int s = 0; s < 10; ++s) {
+  for (int s = 0; s < kMapSlots; ++s) {
     nameAfterLabel(MapLabel[s], ComboMaps[s]);
     nameAfterLabel(LabelRedBots[s], CheckListBoxRed[s]);
     nameAfterLabel(LabelBlueBots[s], CheckListBoxBlue[s]);
@@ -519,7 +536,7 @@ void TForm1::ConnectHandlers() {
   connect(UpDown9, &TSpinner::stepped, this, on(&TForm1::UpDown9Click));
   connect(TrackBar1, &QSlider::valueChanged, this, on(&TForm1::TrackBar1Change));
   connect(Button2, &QPushButton::clicked, this, on(&TForm1::Button2Click));
-  for (int s = 0; s < 10; ++s) {
+  for (int s = 0; s < kMapSlots; ++s) {
     connect(ComboMaps[s], &QComboBox::activated, this,
             [this, s] { RunHandler([&] { ComboMapsChange(s); }); });
     connect(CheckListBoxRed[s], &TCheckListBox::tickToggled, this,
@@ -607,7 +624,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   const int answer = Dialogs::message(
-      this, Dialogs::Icon::Warning, QStringLiteral("Q3A Tarvenol"),
+      this, Dialogs::Icon::Warning, programCaption(),
       failure + QStringLiteral("\n\nClose without saving the settings? The options changed "
                                "since the program started will be lost."),
       Dialogs::Yes | Dialogs::No, Dialogs::No);

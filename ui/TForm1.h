@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The main window. Its methods are defined across the subsystem folders:
-//   ui/TForm1.cpp             construction, layout and the small handlers
-//   catalogue/CatalogueForm.cpp  LoadCatalogue, ResolveModel
-//   editing/RulesForm.cpp     rules modes
-//   editing/LineupForm.cpp    bot check lists and portraits
-//   editing/MapSlotsForm.cpp  map count, map lists and previews
-//   editing/RandomizeForm.cpp the random line-up generator
-//   script/ScriptForm.cpp     script, command line, create and run, dialogs
-//   settings/SettingsForm.cpp settings load and save
+// The main window. Its methods are defined across ui/:
+//   ui/TForm1.cpp                  construction, layout and the small handlers
+//   ui/forms/CatalogueForm.cpp     LoadCatalogue, ResolveModel
+//   ui/forms/RulesForm.cpp         rules modes
+//   ui/forms/LineupForm.cpp        bot check lists and portraits
+//   ui/forms/MapSlotsForm.cpp      map count, map lists and previews
+//   ui/forms/RandomizeForm.cpp     the random line-up generator
+//   ui/forms/ScriptForm.cpp        script, command line, create and run, dialogs
+//   ui/forms/SettingsForm.cpp      settings load and save
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
+#include "cycle/MapSlots.h"
 #include "ui/Widgets.h"
 
 class IniFile;
@@ -44,6 +45,13 @@ class TForm1 : public QMainWindow {
 
   // ---- Construction --------------------------------------------------------
   void BuildControls();
+  // The builders BuildControls runs: one per page, the bottom panel, and the
+  // names assistive technology gives the fields.
+  void BuildOptionsPage(QWidget* page);
+  void BuildMapsPage(QWidget* page);
+  void BuildTeamModPage(QWidget* page);
+  void BuildBottomPanel(QWidget* client);
+  void NameFields();
   void ConnectHandlers();
   // Every handler of the window runs through here: whatever the spinners
   // show is their value before the handler reads them, an error that escapes
@@ -100,7 +108,7 @@ class TForm1 : public QMainWindow {
   void ResetLineups(int previous);
   void ApplyRulesLayout(bool individual);
 
-  // ---- Line-up editing (slot s is 0..9) ------------------------------------
+  // ---- Line-up editing (slot s is 0 .. kMapSlots - 1) ----------------------
   void CheckListBoxRedClick(int s);
   void CheckListBoxBlueClick(int s);
   void SyncRedLineup(int s, TCheckListBox* list, const std::array<TImage*, 16>& frames);
@@ -146,12 +154,12 @@ class TForm1 : public QMainWindow {
   int FBotCount = 0;
   int FMapCount = 0;
   int FMaxPicks = 0;
-  int FRedPicks[10][17] = {};
-  int FBluePicks[10][17] = {};
-  int FRedLast[10] = {};
-  int FBlueLast[10] = {};
-  int FRedCount[10] = {};
-  int FBlueCount[10] = {};
+  int FRedPicks[kMapSlots][17] = {};
+  int FBluePicks[kMapSlots][17] = {};
+  int FRedLast[kMapSlots] = {};
+  int FBlueLast[kMapSlots] = {};
+  int FRedCount[kMapSlots] = {};
+  int FBlueCount[kMapSlots] = {};
   int FAppliedRules = 0;
   int FSingleModelIndex = 0;
   int FTeamModelIndex = 0;
@@ -223,22 +231,22 @@ class TForm1 : public QMainWindow {
   TRadioGroup* RadioGroup3 = nullptr;
   QPushButton* Button2 = nullptr;
   QTabWidget* PageControl2 = nullptr;
-  // Families of the ten map pages, index s = slot 0..9.
-  std::array<QWidget*, 10> TabSheetMap{};
-  std::array<QLabel*, 10> MapLabel{};  // Label10, Label17..Label19, Label25..Label30
-  std::array<TComboBox*, 10> ComboMaps{};
-  std::array<QFrame*, 10> PanelMap{};
-  std::array<TImage*, 10> ImageMap{};
-  std::array<QFrame*, 10> TitleFrame{};  // Panel2, Panel3, Panel5..Panel12
-  std::array<QLabel*, 10> LabelMap{};
-  std::array<QLabel*, 10> LabelRedBots{};
-  std::array<TCheckListBox*, 10> CheckListBoxRed{};
-  std::array<QLabel*, 10> LabelBlueBots{};
-  std::array<TCheckListBox*, 10> CheckListBoxBlue{};
-  std::array<QFrame*, 10> PanelVS{};
-  std::array<QLabel*, 10> PanelVSCaption{};
-  std::array<std::array<TImage*, 8>, 10> ImageRed{};   // Image<k>Red1..8
-  std::array<std::array<TImage*, 8>, 10> ImageBlue{};  // Image<k>Blue1..8
+  // Families of the map pages, index s = slot 0 .. kMapSlots - 1.
+  std::array<QWidget*, kMapSlots> TabSheetMap{};
+  std::array<QLabel*, kMapSlots> MapLabel{};  // Label10, Label17..Label19, Label25..Label30
+  std::array<TComboBox*, kMapSlots> ComboMaps{};
+  std::array<QFrame*, kMapSlots> PanelMap{};
+  std::array<TImage*, kMapSlots> ImageMap{};
+  std::array<QFrame*, kMapSlots> TitleFrame{};  // Panel2, Panel3, Panel5..Panel12
+  std::array<QLabel*, kMapSlots> LabelMap{};
+  std::array<QLabel*, kMapSlots> LabelRedBots{};
+  std::array<TCheckListBox*, kMapSlots> CheckListBoxRed{};
+  std::array<QLabel*, kMapSlots> LabelBlueBots{};
+  std::array<TCheckListBox*, kMapSlots> CheckListBoxBlue{};
+  std::array<QFrame*, kMapSlots> PanelVS{};
+  std::array<QLabel*, kMapSlots> PanelVSCaption{};
+  std::array<std::array<TImage*, 8>, kMapSlots> ImageRed{};   // Image<k>Red1..8
+  std::array<std::array<TImage*, 8>, kMapSlots> ImageBlue{};  // Image<k>Blue1..8
 
   // Team Mod page
   QGroupBox* GroupBox8 = nullptr;

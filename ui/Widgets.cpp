@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <qdrawutil.h>
 
-#include "catalogue/Text.h"
+#include "text/Text.h"
 
 namespace {
 

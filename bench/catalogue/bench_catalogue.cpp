@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 
 namespace {
 

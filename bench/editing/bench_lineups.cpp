@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "editing/JpegLoader.h"
+#include "pictures/JpegLoader.h"
 #include "tests/editing/JpegFixtures.h"
 #include "ui/Dialogs.h"
 #include "ui/TForm1.h"

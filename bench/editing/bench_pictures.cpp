@@ -6,7 +6,7 @@
 
 #include <QTemporaryDir>
 
-#include "editing/JpegLoader.h"
+#include "pictures/JpegLoader.h"
 #include "tests/editing/JpegFixtures.h"
 
 namespace {

@@ -67,7 +67,7 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 #include "gamedata/Installs.h"
 #include "tests/editing/JpegFixtures.h"
 
@@ -242,12 +242,13 @@ class Watcher {
 // ---- The programs ----------------------------------------------------------
 
 struct Case {
-  Case(const char* label, QString program, QString log, double goal, QString homes = QString())
-      : label(label),
-        program(std::move(program)),
-        log(std::move(log)),
-        goal(goal),
-        homes(std::move(homes)) {}
+  Case(const char* caseLabel, QString caseProgram, QString caseLog, double caseGoal,
+       QString caseHomes = QString())
+      : label(caseLabel),
+        program(std::move(caseProgram)),
+        log(std::move(caseLog)),
+        goal(caseGoal),
+        homes(std::move(caseHomes)) {}
   const char* label;
   QString program;
   QString log;  // the process's output, shown when a run fails
@@ -326,8 +327,8 @@ Result runOnce(Case& c, Watcher& watcher, const std::string& display) {
          out.readAll().toStdString());
   }
   if (!home.isEmpty()) checkFirstStart(c, home);
-  const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
   // A short pause, so the next process does not share the machine with the
   // teardown of this one.
   std::this_thread::sleep_for(std::chrono::milliseconds(150));

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/IniFile.h"
-#include "catalogue/Text.h"
+#include "ini/IniFile.h"
+#include "text/Text.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <QtTest>
 
 #include "app/WindowStart.h"
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WriterSupport.h"
 #include "ui/Dialogs.h"

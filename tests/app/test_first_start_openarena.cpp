@@ -28,7 +28,7 @@
 
 #include "app/WindowStart.h"
 #include "catalogue/Catalogue.h"
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 #include "platform/Platform.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/VirtualDisplay.h"

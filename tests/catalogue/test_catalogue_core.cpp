@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 
 namespace {
 

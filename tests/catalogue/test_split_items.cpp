@@ -64,6 +64,6 @@ const SplitCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, SplitItemsTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -17,7 +17,8 @@ namespace {
 // One bot list with its row, driven the way the window drives it: the user
 // changes one tick, then the list's handler runs.
 struct List {
-  explicit List(int items, Lineup::Kind kind) : ticked(std::size_t(items), false), kind(kind) {
+  explicit List(int items, Lineup::Kind listKind)
+      : ticked(std::size_t(items), false), kind(listKind) {
     Lineup::clear(row());
   }
   Lineup::Row row() { return Lineup::Row{picks, last, count}; }

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "editing/JpegLoader.h"
+#include "pictures/JpegLoader.h"
 #include "tests/editing/JpegFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"

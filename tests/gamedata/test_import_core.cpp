@@ -20,7 +20,7 @@
 #include "gamedata/GameFiles.h"
 #include "gamedata/Import.h"
 #include "gamedata/InfoBlocks.h"
-#include "editing/JpegLoader.h"
+#include "pictures/JpegLoader.h"
 #include "tests/support/ImportRecorder.h"
 #include "tests/support/WriterSupport.h"
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 #include "tests/support/WriterSupport.h"
 
 using namespace WriterSupport;

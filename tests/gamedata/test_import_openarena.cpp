@@ -12,8 +12,8 @@
 #include <map>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/IniFile.h"
-#include "editing/JpegLoader.h"
+#include "ini/IniFile.h"
+#include "pictures/JpegLoader.h"
 #include "tests/support/EngineSupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "editing/JpegLoader.h"
+#include "pictures/JpegLoader.h"
 #include "gamedata/GameFiles.h"
 #include "gamedata/Import.h"
 #include "tests/support/BombArchive.h"

@@ -316,7 +316,7 @@ TEST_P(Rules, TheImportAddsWhatTheGameCanUse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Rules, ::testing::ValuesIn(rows()),
-                         [](const auto& info) { return std::string(info.param.rule); });
+                         [](const auto& row) { return std::string(row.param.rule); });
 
 // ---- The same rows in the real engine ------------------------------------------------------
 
@@ -375,6 +375,6 @@ std::vector<Row> botRows() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RulesInTheEngine, ::testing::ValuesIn(botRows()),
-                         [](const auto& info) { return std::string(info.param.rule); });
+                         [](const auto& row) { return std::string(row.param.rule); });
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 #include "gamedata/FirstStart.h"
 #include "gamedata/Installs.h"
 #include "platform/Platform.h"

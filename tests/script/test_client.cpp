@@ -261,7 +261,7 @@ void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
         return int(log.indexOf(QLatin1String("\\mapname\\aggressor\\"), pressed)) - map2;
       },
       [&] {
-        pressed = home.console().size();
+        pressed = int(home.console().size());
         display.xdotool({QStringLiteral("key"), QStringLiteral("F9")});
         QThread::msleep(2000);
       });
@@ -310,7 +310,7 @@ void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
   int kills = 0;
   for (auto it = kKill.globalMatch(since); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
-    const int lineEnd = since.indexOf(QLatin1Char('\n'), m.capturedStart());
+    const int lineEnd = int(since.indexOf(QLatin1Char('\n'), m.capturedStart()));
     const QString line = since.mid(m.capturedStart(), lineEnd - m.capturedStart());
     QVERIFY2(!kEmptyName.match(line).hasMatch(), qPrintable(line));
     qInfo("%s", qPrintable(line));

@@ -19,7 +19,7 @@
 #include <sys/resource.h>
 
 #include "platform/Platform.h"
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
 #include "ui/TForm2.h"

@@ -110,7 +110,7 @@ void TestEngine::tournamentMovesOnByItself() {
   QVERIFY2(initLine.contains(QLatin1String("\\g_gametype\\0\\")), qPrintable(initLine));
   QVERIFY2(waitFor(game, loaded1, {connectedLine(QStringLiteral("Tanisha"))}) >= 0,
            qPrintable(game.console().mid(loaded1)));
-  const int mark = game.console().size();
+  const int mark = int(game.console().size());
   game.send("addbot Sarge");
   game.send("fraglimit 1");
   game.send("timelimit 1");

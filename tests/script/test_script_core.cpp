@@ -11,6 +11,7 @@
 
 #include "script/ArgSplit.h"
 #include "script/CommandLine.h"
+#include "script/GameLaunch.h"
 #include "script/ScriptBuilder.h"
 #include "script/ScriptWriter.h"
 
@@ -124,7 +125,9 @@ TEST(BuildScript, PlayerJoinsTheChosenSideInTeamRulesOnly) {
            at != std::string::npos; at = script.find("set activeAction vstr join", at + 1))
         ++steps;
       EXPECT_EQ(steps, team ? 2u : 0u) << rules << " " << side << "\n" << script;
-      if (!team) EXPECT_EQ(script.find("join"), std::string::npos) << script;
+      if (!team) {
+        EXPECT_EQ(script.find("join"), std::string::npos) << script;
+      }
     }
   }
 }

@@ -16,7 +16,7 @@
 #include <QtTest>
 #include <cstring>
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WriterSupport.h"
 #include "ui/Dialogs.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 #include "settings/Settings.h"
 
 using Settings::Type;

@@ -24,7 +24,7 @@
 #include <unistd.h>
 
 #include "platform/Platform.h"
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 #include "settings/Settings.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"

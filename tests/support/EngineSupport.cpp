@@ -98,7 +98,7 @@ int waitFor(const std::function<QString()>& console, int from, const QStringList
     int end = from;
     bool all = true;
     for (const QString& text : wanted) {
-      const int at = log.indexOf(text, from);
+      const int at = int(log.indexOf(text, from));
       if (at < 0) {
         all = false;
         break;
@@ -179,7 +179,7 @@ void proveCycle(const GameFolder& game, const QString& map1, const QStringList& 
 
   // The next map of the cycle: the first line-up is kicked, the map loads and
   // its own line-up enters.
-  const int mark = game.console().size();
+  const int mark = int(game.console().size());
   game.send("vstr nextmap");
   QStringList kicked;
   for (const QString& bot : lineup1) kicked << kickedLine(bot);

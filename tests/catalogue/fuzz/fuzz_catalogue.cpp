@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 
 namespace {
 void check(bool ok) {

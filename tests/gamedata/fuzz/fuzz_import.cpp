@@ -16,7 +16,7 @@
 #include "gamedata/GameFiles.h"
 #include "gamedata/InfoBlocks.h"
 #include "gamedata/Pictures.h"
-#include "gamedata/TgaPicture.h"
+#include "pictures/TgaPicture.h"
 
 namespace {
 

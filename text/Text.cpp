@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "catalogue/Text.h"
+#include "text/Text.h"
 
 #include <QStringDecoder>
 

@@ -2,16 +2,18 @@
 #include <QSlider>
 #include <algorithm>
 
+#include "editing/Lineup.h"
 #include "editing/Random.h"
 #include "editing/Randomize.h"
+#include "editing/Rules.h"
 #include "ui/TForm1.h"
 
 void TForm1::Button2Click() {
   if (RadioGroup3->itemIndex() == 0) {
     const int s = ShownMapSlot();
-    if (s >= 0 && s <= 9) RandomizeLineup(s, CheckListBoxRed[s], CheckListBoxBlue[s]);
+    if (s >= 0 && s < kMapSlots) RandomizeLineup(s, CheckListBoxRed[s], CheckListBoxBlue[s]);
   } else if (RadioGroup3->itemIndex() == 1) {
-    for (int s = 0; s < TrackBar1->value() && s < 10; ++s)
+    for (int s = 0; s < TrackBar1->value() && s < kMapSlots; ++s)
       RandomizeLineup(s, CheckListBoxRed[s], CheckListBoxBlue[s]);
   }
 }
@@ -24,8 +26,7 @@ void TForm1::RandomizeLineup(int s, TCheckListBox* red, TCheckListBox* blue) {
   // Red is drawn before blue is cleared, so the same-bot rule compares with
   // this draw's red bots.
   for (int i = 0; i < red->count(); ++i) red->setTicked(i, false);
-  for (int k = 0; k < FMaxPicks && k < 16; ++k) FRedPicks[s][k] = -1;
-  FRedLast[s] = -1;
+  Lineup::clear(Lineup::Row{FRedPicks[s], FRedLast[s], FRedCount[s]});
   const int redLimit = std::clamp(FMaxPicks, 0, 16);
   for (int c : DrawPicks(std::min(counts.red, redLimit), red->count(), {}, TRandom::next)) {
     red->setTicked(c, true);
@@ -34,9 +35,8 @@ void TForm1::RandomizeLineup(int s, TCheckListBox* red, TCheckListBox* blue) {
   CheckListBoxRedClick(s);
 
   for (int i = 0; i < blue->count(); ++i) blue->setTicked(i, false);
-  for (int k = 0; k < 8; ++k) FBluePicks[s][k] = -1;
-  FBlueLast[s] = -1;
-  if (rules < 2) return;
+  Lineup::clear(Lineup::Row{FBluePicks[s], FBlueLast[s], FBlueCount[s]});
+  if (!Rules::isTeam(rules)) return;
 
   std::vector<bool> excluded;
   if (CheckBox1->isChecked())

@@ -10,16 +10,18 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTabWidget>
-#include <cerrno>
-#include <cstring>
 #include <memory>
+#include <optional>
 
+#include "cycle/RulesMode.h"
 #include "platform/Platform.h"
-#include "catalogue/Text.h"
+#include "text/Text.h"
 #include "script/ArgSplit.h"
 #include "script/CommandLine.h"
+#include "script/GameLaunch.h"
 #include "script/ScriptBuilder.h"
 #include "script/ScriptWriter.h"
+#include "ui/Caption.h"
 #include "ui/Dialogs.h"
 #include "ui/Guard.h"
 #include "ui/TForm1.h"
@@ -28,7 +30,7 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Q3A Tarvenol");
+const QString kCaption = programCaption();
 
 // The bot names of a line-up table: the first count picks, as items of the
 // first red list (every list holds the same items).
@@ -43,12 +45,12 @@ std::vector<std::string> pickNames(const TCheckListBox* names, const int (&picks
 // ---- Rotation script --------------------------------------------------------
 
 std::string TForm1::SlotMapName(int s) const {
-  if (s < 0 || s > 9) return "0";
+  if (s < 0 || s >= kMapSlots) return "0";
   return ComboMaps[std::size_t(s)]->selectedBytes();
 }
 
 std::string TForm1::SlotTourneyBot(int s) const {
-  if (s < 0 || s > 9) return "0";
+  if (s < 0 || s >= kMapSlots) return "0";
   const TCheckListBox* list = CheckListBoxRed[std::size_t(s)];
   return list->itemBytes(list->currentRow());
 }
@@ -67,11 +69,11 @@ void TForm1::BuildScript() {
   in.StartMap = ShownMapSlot() + 1;
   in.Side = RadioGroup2->itemIndex() < 1 ? 0 : 1;
   const int n = TrackBar1->value();
-  for (int s = 0; s < n && s < 10; ++s) {
+  for (int s = 0; s < n && s < kMapSlots; ++s) {
     ScriptSlot slot;
     slot.Map = SlotMapName(s);
     slot.Title = SlotMapTitle(s);
-    if (in.Rules == 1) slot.TourneyBot = SlotTourneyBot(s);
+    if (rulesMode(in.Rules) == RulesMode::Tournament) slot.TourneyBot = SlotTourneyBot(s);
     slot.Red = pickNames(CheckListBoxRed[0], FRedPicks[s], FRedCount[s]);
     slot.Blue = pickNames(CheckListBoxRed[0], FBluePicks[s], FBlueCount[s]);
     in.Slots.push_back(std::move(slot));
@@ -90,7 +92,7 @@ std::string TForm1::BuildCommandLine() {
   in.ServerName = typedBytes(Edit1->text());
   in.Motd = typedBytes(Edit2->text());
   in.HunkMegs = UpDown7->value();
-  for (std::size_t s = 0; s < 10; ++s) {
+  for (std::size_t s = 0; s < std::size_t(kMapSlots); ++s) {
     in.RedCount[s] = FRedCount[s];
     in.BlueCount[s] = FBlueCount[s];
   }
@@ -122,111 +124,132 @@ std::string TForm1::BuildCommandLine() {
 
 // ---- Create and run ---------------------------------------------------------
 
-void TForm1::Button3Click() {
-  BuildScript();
-  const bool fsGameMissing = RadioGroup1->itemIndex() == 4 && EditFsGame->text().isEmpty();
-  if (Edit9->text().isEmpty()) {
-    Dialogs::message(this, Dialogs::Icon::Warning, kCaption,
-                     QStringLiteral("Arena's baseq3 <DIR> not selected! Please select it now."));
-    Button1Click();
-    return;
+namespace {
+
+// What stops "Create && run Q3A" before anything is written: the box's text,
+// and where the user is taken to mend it.
+struct Problem {
+  Dialogs::Icon icon = Dialogs::Icon::Information;
+  QString text;
+  QWidget* page = nullptr;     // the window's page to show
+  QWidget* mapPage = nullptr;  // the map page to show, on the maps page
+  QWidget* field = nullptr;    // the field to focus
+  bool pickFolder = false;     // the base-folder picker opens instead
+};
+
+// The first thing that stops the command, in the order the user meets them.
+std::optional<Problem> firstProblem(const TForm1& form) {
+  if (form.Edit9->text().isEmpty()) {
+    Problem problem;
+    problem.icon = Dialogs::Icon::Warning;
+    problem.text = QStringLiteral("Arena's baseq3 <DIR> not selected! Please select it now.");
+    problem.pickFolder = true;
+    return problem;
   }
-  if (Edit10->text().isEmpty()) {
-    Dialogs::message(this, Dialogs::Icon::Information, kCaption,
-                     QStringLiteral("You must name your script first!"));
-    PageControl1->setCurrentWidget(TabSheet1);
-    Edit10->setFocus();
-    return;
-  }
-  if (fsGameMissing) {
-    Dialogs::message(this, Dialogs::Icon::Information, kCaption,
-                     QStringLiteral("If you want to play Team Mod game, you must enter string "
-                                    "for fs_game first!"));
-    PageControl1->setCurrentWidget(TabSheet3);
-    EditFsGame->setFocus();
-    return;
-  }
+  if (form.Edit10->text().isEmpty())
+    return Problem{Dialogs::Icon::Information, QStringLiteral("You must name your script first!"),
+                   form.TabSheet1, nullptr, form.Edit10};
+  if (rulesMode(form.RadioGroup1->itemIndex()) == RulesMode::TeamMod &&
+      form.EditFsGame->text().isEmpty())
+    return Problem{Dialogs::Icon::Information,
+                   QStringLiteral("If you want to play Team Mod game, you must enter string "
+                                  "for fs_game first!"),
+                   form.TabSheet3, nullptr, form.EditFsGame};
   // The script goes into the base folder, which must be there: what stands
   // there instead (a file, a link to nothing) is said.
-  if (const QString what = Platform::notAFolder(Edit9->text()); !what.isEmpty()) {
-    Dialogs::message(this, Dialogs::Icon::Information, kCaption,
-                     QStringLiteral("The folder ") + Edit9->text() + QLatin1Char(' ') + what +
-                         QStringLiteral(". Choose your game's base folder on the "
-                                        "Options page."));
-    PageControl1->setCurrentWidget(TabSheet1);
-    Edit9->setFocus();
-    return;
-  }
+  if (const QString what = Platform::notAFolder(form.Edit9->text()); !what.isEmpty())
+    return Problem{Dialogs::Icon::Information,
+                   QStringLiteral("The folder ") + form.Edit9->text() + QLatin1Char(' ') + what +
+                       QStringLiteral(". Choose your game's base folder on the Options page."),
+                   form.TabSheet1, nullptr, form.Edit9};
   // A used slot without a map would stop the game's cycle at "map ;".
-  for (int s = 0; s < TrackBar1->value() && s < 10; ++s) {
-    if (ComboMaps[std::size_t(s)]->currentIndex() >= 0) continue;
-    Dialogs::message(this, Dialogs::Icon::Information, kCaption,
-                     QStringLiteral("Choose a map for Map n\u00B0%1!").arg(s + 1));
-    PageControl1->setCurrentWidget(TabSheet2);
-    PageControl2->setCurrentWidget(TabSheetMap[std::size_t(s)]);
-    ComboMaps[std::size_t(s)]->setFocus();
+  for (int s = 0; s < form.TrackBar1->value() && s < kMapSlots; ++s) {
+    if (form.ComboMaps[std::size_t(s)]->currentIndex() >= 0) continue;
+    return Problem{Dialogs::Icon::Information,
+                   QStringLiteral("Choose a map for Map n\u00B0%1!").arg(s + 1), form.TabSheet2,
+                   form.TabSheetMap[std::size_t(s)], form.ComboMaps[std::size_t(s)]};
+  }
+  return std::nullopt;
+}
+
+// Shows the problem and takes the user to where it is mended.
+void showProblem(TForm1& form, const Problem& problem) {
+  Dialogs::message(&form, problem.icon, kCaption, problem.text);
+  if (problem.pickFolder) {
+    form.Button1Click();
     return;
   }
+  form.PageControl1->setCurrentWidget(problem.page);
+  if (problem.mapPage) form.PageControl2->setCurrentWidget(problem.mapPage);
+  problem.field->setFocus();
+}
 
-  const QChar sep = Platform::separator();
-  const QString path = scriptPath(Edit9->text(), Edit10->text(), sep);
+// Whether to write the script: always when none is there; else as the user
+// answers the overwrite question (No runs the game with the script that is
+// there, Abort runs nothing).
+enum class Write { Yes, No, Abort };
+Write askOverwrite(QWidget* owner, const QString& path) {
   const QFileInfo existing(path);
-  bool write = true;
-  if (existing.exists() && !existing.isDir()) {
-    const int answer = Dialogs::message(
-        this, Dialogs::Icon::Information, kCaption,
-        QStringLiteral("File \"") + path +
-            QStringLiteral("\" already exists! Overwrite?\n"
-                           "Pressing \"Yes\" overwrites the script and runs the game.\n"
-                           "Pressing \"No\" runs the game with previously made script.\n"
-                           "Pressing \"Abort\" prevents running the game."),
-        Dialogs::Yes | Dialogs::No | Dialogs::Abort, Dialogs::Yes);
-    if (answer == Dialogs::Abort) return;
-    write = answer == Dialogs::Yes;
-  }
-  if (write) {
-    const QString reason = writeScriptFile(path, Memo1);
-    if (!reason.isEmpty())
-      throw TError(QStringLiteral("Cannot write the script \"") + path + QStringLiteral("\": ") +
-                   reason);
-    Dialogs::message(this, Dialogs::Icon::Information, kCaption,
-                     QStringLiteral("Script written successfully! :-)"));
-  }
+  if (!existing.exists() || existing.isDir()) return Write::Yes;
+  const int answer = Dialogs::message(
+      owner, Dialogs::Icon::Information, kCaption,
+      QStringLiteral("File \"") + path +
+          QStringLiteral("\" already exists! Overwrite?\n"
+                         "Pressing \"Yes\" overwrites the script and runs the game.\n"
+                         "Pressing \"No\" runs the game with previously made script.\n"
+                         "Pressing \"Abort\" prevents running the game."),
+      Dialogs::Yes | Dialogs::No | Dialogs::Abort, Dialogs::Yes);
+  if (answer == Dialogs::Abort) return Write::Abort;
+  return answer == Dialogs::Yes ? Write::Yes : Write::No;
+}
 
-  const QString folder = gameFolderOf(Edit9->text(), sep);
+// Writes the memo's script; throws when it cannot.
+void writeScript(QWidget* owner, const QString& path, const QStringList& lines) {
+  const QString reason = writeScriptFile(path, lines);
+  if (!reason.isEmpty())
+    throw TError(QStringLiteral("Cannot write the script \"") + path + QStringLiteral("\": ") +
+                 reason);
+  Dialogs::message(owner, Dialogs::Icon::Information, kCaption,
+                   QStringLiteral("Script written successfully! :-)"));
+}
+
+}  // namespace
+
+void TForm1::Button3Click() {
+  BuildScript();
+  if (const std::optional<Problem> problem = firstProblem(*this)) {
+    showProblem(*this, *problem);
+    return;
+  }
+  const QString path = scriptPath(Edit9->text(), Edit10->text(), Platform::separator());
+  const Write write = askOverwrite(this, path);
+  if (write == Write::Abort) return;
+  if (write == Write::Yes) writeScript(this, path, Memo1);
+
   BuildCommandLine();
   FCommandLine += " +exec " + typedBytes(Edit10->text()) + ".cfg";
-  if (!folder.isEmpty() && !QDir::setCurrent(folder)) {
-    const int error = errno;
-    throw TError(QStringLiteral("Cannot change to the folder \"") + folder +
-                 QStringLiteral("\": ") + QString::fromLocal8Bit(std::strerror(error)) +
-                 QLatin1Char('.'));
-  }
-
-  // The game: looked for in the game folder (now the current folder) unless
-  // it is given with its full path; started directly, without a shell.
   // A program may be followed by arguments of its own (a Flatpak's "run <id>").
   const QString program = EditGameProgram->text().isEmpty() ? Platform::defaultGameProgram()
                                                             : EditGameProgram->text();
-  const GameCommand command = gameCommand(program, QDir::currentPath());
-  const QString& programPath = command.program;
-  if (!QFileInfo(programPath).isFile()) {
-    Dialogs::message(this, Dialogs::Icon::Warning, kCaption,
-                     QStringLiteral("The game program \"") + programPath +
-                         QStringLiteral("\" was not found. The script is written; the game "
-                                        "was not started."));
-    return;
+  const GameLaunch launch = launchGame(Edit9->text(), Platform::separator(), program, FCommandLine);
+  switch (launch.outcome) {
+    case GameLaunch::Outcome::Started:
+      break;
+    case GameLaunch::Outcome::FolderNotEntered:
+      throw TError(QStringLiteral("Cannot change to the folder \"") + launch.folder +
+                   QStringLiteral("\": ") + launch.reason + QLatin1Char('.'));
+    case GameLaunch::Outcome::ProgramMissing:
+      Dialogs::message(this, Dialogs::Icon::Warning, kCaption,
+                       QStringLiteral("The game program \"") + launch.program +
+                           QStringLiteral("\" was not found. The script is written; the game "
+                                          "was not started."));
+      break;
+    case GameLaunch::Outcome::NotStarted:
+      Dialogs::message(this, Dialogs::Icon::Warning, kCaption,
+                       QStringLiteral("The game program \"") + launch.program +
+                           QStringLiteral("\" could not be started: ") + launch.reason);
+      break;
   }
-  // The arguments go out as the bytes they are made of.
-  std::vector<std::string> arguments = command.arguments;
-  for (std::string& argument : splitArguments(FCommandLine)) arguments.push_back(std::move(argument));
-  const QString reason = Platform::startDetached(QFile::encodeName(programPath).toStdString(),
-                                                 arguments,
-                                                 QFile::encodeName(QDir::currentPath()).toStdString());
-  if (!reason.isEmpty())
-    Dialogs::message(this, Dialogs::Icon::Warning, kCaption,
-                     QStringLiteral("The game program \"") + programPath +
-                         QStringLiteral("\" could not be started: ") + reason);
 }
 
 // ---- Dialogs ----------------------------------------------------------------

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -276,7 +276,7 @@ IniFile::Line IniFile::ownedLine(std::string text) {
   if (text.size() > kLongestLine) throw std::length_error("INI file line too long");
   Line line;
   line.length = std::uint32_t(text.size());
-  line.owned = std::ptrdiff_t(FOwned.size());
+  line.owned = std::int32_t(FOwned.size());
   FOwned.push_back(std::move(text));
   return line;
 }

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "catalogue/IniFile.h"
+#include "ini/IniFile.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ const WriteCase kWrites[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Writes, IniFileWriteTest, ::testing::ValuesIn(kWrites),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(IniFileWrite, LineBreakInValueCannotBreakTheFile) {
   IniFile ini = IniFile::fromBytes("[Options]\nmotd=x\n[Bots]\nAce=1,ace\n");

@@ -6,8 +6,8 @@
 #include <array>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/IniFile.h"
-#include "catalogue/Text.h"
+#include "ini/IniFile.h"
+#include "text/Text.h"
 #include "editing/Lineup.h"
 #include "editing/Rules.h"
 #include "gamedata/FirstStart.h"

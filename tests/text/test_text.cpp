@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "catalogue/Text.h"
+#include "text/Text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <sys/resource.h>
 
-#include "editing/JpegLoader.h"
+#include "pictures/JpegLoader.h"
 #include "tests/editing/JpegFixtures.h"
 
 namespace {

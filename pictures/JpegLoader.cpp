@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "editing/JpegLoader.h"
+#include "pictures/JpegLoader.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,7 +16,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "catalogue/Text.h"
+#include "text/Text.h"
 
 namespace Jpeg {
 namespace {
@@ -121,7 +121,7 @@ bool run(Job* job) {
   job->size = QSize(int(std::min<JDIMENSION>(w, INT_MAX)), int(std::min<JDIMENSION>(h, INT_MAX)));
   const Limits& limits = job->limits;
   if (w > JDIMENSION(limits.maxSide) || h > JDIMENSION(limits.maxSide) ||
-      (long long)w * (long long)h > limits.maxPixels) {
+      static_cast<long long>(w) * static_cast<long long>(h) > limits.maxPixels) {
     job->error = tooLarge(w, h, limits);
     return false;
   }

@@ -18,12 +18,12 @@ std::vector<bool> ticksOf(const TCheckListBox* list) {
 }  // namespace
 
 void TForm1::CheckListBoxRedClick(int s) {
-  if (s < 0 || s >= 10) return;
+  if (s < 0 || s >= kMapSlots) return;
   SyncRedLineup(s, CheckListBoxRed[s], RedFrames(s));
 }
 
 void TForm1::CheckListBoxBlueClick(int s) {
-  if (s < 0 || s >= 10) return;
+  if (s < 0 || s >= kMapSlots) return;
   SyncBlueLineup(s, CheckListBoxBlue[s], BlueFrames(s));
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "gamedata/TgaPicture.h"
+#include "pictures/TgaPicture.h"
 
 // stb_image decodes the pictures; only its TGA reader is built in, reading
 // from memory only.

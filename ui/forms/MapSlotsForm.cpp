@@ -9,8 +9,9 @@
 #include <algorithm>
 
 #include "platform/Platform.h"
-#include "catalogue/Text.h"
-#include "editing/JpegLoader.h"
+#include "text/Text.h"
+#include "pictures/JpegLoader.h"
+#include "ui/Caption.h"
 #include "ui/Dialogs.h"
 #include "ui/TForm1.h"
 
@@ -37,18 +38,18 @@ std::string fileStamp(const std::string& path) {
 }  // namespace
 
 void TForm1::TrackBar1Change() {
-  const int n = std::clamp(TrackBar1->value(), 1, 10);
+  const int n = std::clamp(TrackBar1->value(), 1, kMapSlots);
   for (int s = 0; s < n; ++s) PageControl2->setTabVisible(PageControl2->indexOf(TabSheetMap[s]), true);
   // The page on show must stay one of the slots in use: when it is about to
   // lose its tab, the highest slot still in use comes to the front.
   if (const int shown = ShownMapSlot(); shown < 0 || shown >= n)
     PageControl2->setCurrentWidget(TabSheetMap[n - 1]);
-  for (int s = n; s < 10; ++s) PageControl2->setTabVisible(PageControl2->indexOf(TabSheetMap[s]), false);
+  for (int s = n; s < kMapSlots; ++s) PageControl2->setTabVisible(PageControl2->indexOf(TabSheetMap[s]), false);
   Label8->setText(n == 1 ? QStringLiteral("1 map") : QStringLiteral("%1 maps").arg(n));
 }
 
 void TForm1::ComboMapsChange(int s) {
-  if (s < 0 || s >= 10) return;
+  if (s < 0 || s >= kMapSlots) return;
   TComboBox* list = ComboMaps[s];
   const bool chosen = list->currentIndex() >= 0;
   const std::string name = chosen ? list->selectedBytes() : std::string();
@@ -114,5 +115,5 @@ void TForm1::ReportPictureErrors() {
     text += QStringLiteral("\n\n") + displayText(error.path) + QLatin1Char('\n') +
             QString::fromStdString(error.reason);
   }
-  Dialogs::message(this, Dialogs::Icon::Warning, QStringLiteral("Q3A Tarvenol"), text);
+  Dialogs::message(this, Dialogs::Icon::Warning, programCaption(), text);
 }

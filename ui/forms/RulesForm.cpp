@@ -3,7 +3,7 @@
 // changes on the window, and the player model with its portrait.
 #include <QLineEdit>
 
-#include "catalogue/Text.h"
+#include "text/Text.h"
 #include "editing/Lineup.h"
 #include "editing/Rules.h"
 #include "ui/TForm1.h"
@@ -37,7 +37,7 @@ void TForm1::RadioGroup1Click() {
 }
 
 void TForm1::RadioGroup2Click() {
-  if (RadioGroup1->itemIndex() > 1) ComboBox1Change();
+  if (Rules::isTeam(RadioGroup1->itemIndex())) ComboBox1Change();
 }
 
 void TForm1::ComboBox1Change() {
@@ -62,13 +62,13 @@ void TForm1::ComboBox1Change() {
 }
 
 void TForm1::FillMapLists(unsigned rules) {
-  if (rules > 4) return;
+  if (rules >= unsigned(kRulesModes)) return;
   for (TComboBox* list : ComboMaps) list->clear();
   const std::vector<std::string> names = Rules::mapNames(int(rules), FMaps);
   const TItemTexts items(names);
   for (TComboBox* list : ComboMaps) list->addItemsBytes(items);
   for (TComboBox* list : ComboMaps) list->setCurrentIndex(names.empty() ? -1 : 0);
-  for (int s = 0; s < 10; ++s) ComboMapsChange(s);
+  for (int s = 0; s < kMapSlots; ++s) ComboMapsChange(s);
 }
 
 void TForm1::ResetLineups(int previous) {
@@ -83,12 +83,12 @@ void TForm1::ResetLineups(int previous) {
   if (!caption.empty())
     for (QLabel* label : LabelRedBots) setCaption(label, displayText(caption));
 
-  for (int s = 0; s < 10; ++s) {
+  for (int s = 0; s < kMapSlots; ++s) {
     Lineup::clear(Lineup::Row{FRedPicks[s], FRedLast[s], FRedCount[s]});
     Lineup::clear(Lineup::Row{FBluePicks[s], FBlueLast[s], FBlueCount[s]});
   }
-  for (int s = 0; s < 10; ++s) CheckListBoxRedClick(s);
-  for (int s = 0; s < 10; ++s) CheckListBoxBlueClick(s);
+  for (int s = 0; s < kMapSlots; ++s) CheckListBoxRedClick(s);
+  for (int s = 0; s < kMapSlots; ++s) CheckListBoxBlueClick(s);
 }
 
 void TForm1::ApplyRulesLayout(bool individual) {

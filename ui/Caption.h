@@ -1,0 +1,6 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The program's name as the window, its boxes and the desktop show it.
+#include <QString>
+
+inline QString programCaption() { return QStringLiteral("Q3A Tarvenol"); }
