@@ -21,7 +21,9 @@
 #include "gamedata/Import.h"
 #include "gamedata/InfoBlocks.h"
 #include "pictures/JpegLoader.h"
+#include "tests/support/ImportFixture.h"
 #include "tests/support/ImportRecorder.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/WriterSupport.h"
 
 namespace {
@@ -103,38 +105,11 @@ std::string tgaRle(int w, int h, QRgb colour, bool cut = false) {
   return out;
 }
 
-std::string jpeg(int w, int h, QColor colour) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG", 95);
-  return std::string(bytes.constData(), std::size_t(bytes.size()));
-}
+std::string jpeg(int w, int h, QColor colour) { return TestSupport::jpegBytes(w, h, colour, 95); }
 
 using Recorder = TestSupport::ImportRecorder;
 
-// A data folder and a catalogue folder in one temporary folder.
-class ImportRun : public ::testing::Test {
- protected:
-  QString data(const QString& relative = QString()) const {
-    return FDir.filePath("data/" + relative);
-  }
-  QString home(const QString& relative) const { return FDir.filePath("home/" + relative); }
-  std::string ini() const { return QFile::encodeName(home("KORVENTA.INI")).toStdString(); }
-  Import::Outcome run(std::vector<QString> folders, bool dryRun = false, bool replace = false) {
-    Import::Options options;
-    options.ini = ini();
-    for (const QString& f : folders) options.folders.push_back(QFile::encodeName(f).toStdString());
-    options.dryRun = dryRun;
-    options.replacePictures = replace;
-    FOut = Recorder();
-    return Import::run(options, FOut);
-  }
-  QTemporaryDir FDir;
-  Recorder FOut;
-};
+class ImportRun : public TestSupport::ImportFixture {};
 
 // ---- The game's info files ---------------------------------------------------------
 

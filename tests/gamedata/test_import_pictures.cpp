@@ -25,6 +25,8 @@
 #include "gamedata/GameFiles.h"
 #include "gamedata/Import.h"
 #include "tests/support/BombArchive.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/ImportFixture.h"
 #include "tests/support/ImportRecorder.h"
 #include "tests/support/WriterSupport.h"
 
@@ -151,11 +153,7 @@ std::string encoded(const QImage& image, const char* format) {
   return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
-std::string jpeg(int w, int h, QColor colour) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(colour);
-  return encoded(image, "JPG");
-}
+std::string jpeg(int w, int h, QColor colour) { return TestSupport::jpegBytes(w, h, colour, 95); }
 
 std::string png(int w, int h, QColor colour) {
   QImage image(w, h, QImage::Format_ARGB32);
@@ -165,21 +163,10 @@ std::string png(int w, int h, QColor colour) {
 
 using Recorder = TestSupport::ImportRecorder;
 
-// A data folder and a catalogue folder in one temporary folder.
-class PictureRun : public ::testing::Test {
+// The import of the data folder, replacing the pictures there.
+class PictureRun : public TestSupport::ImportFixture {
  protected:
-  QString data(const QString& relative = QString()) const {
-    return FDir.filePath("data/" + relative);
-  }
-  QString home(const QString& relative) const { return FDir.filePath("home/" + relative); }
-  Import::Outcome run() {
-    Import::Options options;
-    options.ini = QFile::encodeName(home("KORVENTA.INI")).toStdString();
-    options.folders = {QFile::encodeName(data()).toStdString()};
-    options.replacePictures = true;
-    FOut = Recorder();
-    return Import::run(options, FOut);
-  }
+  Import::Outcome run() { return ImportFixture::run({data()}, false, true); }
   // The colour of the written picture's middle, by its strong channels.
   std::string colourOf(const QString& relative) const {
     const Jpeg::Result r = Jpeg::load(QFile::encodeName(home(relative)).toStdString());
@@ -191,8 +178,6 @@ class PictureRun : public ::testing::Test {
     if (qBlue(c) > 150) name += "blue";
     return name.empty() ? "dark" : name;
   }
-  QTemporaryDir FDir;
-  Recorder FOut;
 };
 
 // ---- Memory ------------------------------------------------------------------------------
