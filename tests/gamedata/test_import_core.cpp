@@ -21,6 +21,7 @@
 #include "gamedata/Import.h"
 #include "gamedata/InfoBlocks.h"
 #include "pictures/JpegLoader.h"
+#include "tests/support/FileFixtures.h"
 #include "tests/support/ImportFixture.h"
 #include "tests/support/ImportRecorder.h"
 #include "tests/support/TestSupport.h"
@@ -55,44 +56,14 @@ void writeZip(const QString& path, std::vector<std::pair<std::string, std::strin
   writeZip(path, members);
 }
 
-void writeFile(const QString& path, const std::string& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes.data(), qint64(bytes.size()));
-}
-
-std::string readFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-  const QByteArray b = f.readAll();
-  return std::string(b.constData(), std::size_t(b.size()));
-}
-
-// An uncompressed true-colour TGA of one colour, as the game's tools write it:
-// 32 bits with alpha or 24 without, rows from the bottom, no TGA 2.0 footer.
-std::string tga(int w, int h, QRgb colour, bool alpha = true, int type = 2) {
-  std::string out(18, '\0');
-  out[2] = char(type);
-  out[12] = char(w & 255);
-  out[13] = char(w >> 8);
-  out[14] = char(h & 255);
-  out[15] = char(h >> 8);
-  out[16] = char(alpha ? 32 : 24);
-  out[17] = char(alpha ? 8 : 0);
-  for (int i = 0; i < w * h; ++i) {
-    out += char(qBlue(colour));
-    out += char(qGreen(colour));
-    out += char(qRed(colour));
-    if (alpha) out += char(qAlpha(colour));
-  }
-  return out;
-}
+using TestSupport::readFile;
+using TestSupport::tga;
+using TestSupport::writeFile;
 
 // The same picture run-length encoded (image type 10): runs of up to 128
 // pixels of the one colour. With `cut`, the data stops after the first run.
 std::string tgaRle(int w, int h, QRgb colour, bool cut = false) {
-  std::string out = tga(w, h, colour, true, 10).substr(0, 18);
+  std::string out = tga(w, h, colour, true, true).substr(0, 18);
   for (int left = w * h; left > 0; left -= 128) {
     const int run = std::min(left, 128);
     out += char(0x80 | (run - 1));
