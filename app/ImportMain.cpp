@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/ConsolePlatform.h"
+#include "platform/CataloguePath.h"
 #include "platform/Platform.h"
 #include "gamedata/Import.h"
 #include "gamedata/Installs.h"
@@ -237,8 +238,7 @@ int main(int argc, char* argv[]) {
                    terminalSafe(Platform::homeProblem().toStdString()).c_str());
       return 1;
     }
-    options.ini =
-        QFile::encodeName(Platform::dataFolder() + QStringLiteral("KORVENTA.INI")).toStdString();
+    options.ini = QFile::encodeName(Platform::cataloguePath()).toStdString();
   } else {
     options.ini = toBytes(inis.first());
     if (options.ini.empty()) return usageError("--ini needs a file");

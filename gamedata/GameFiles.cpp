@@ -24,9 +24,9 @@ std::string zipError(int code) {
   return text;
 }
 
-std::uint64_t little(const std::string& bytes, std::size_t at, int size) {
+std::uint64_t little(const std::string& bytes, std::size_t at, std::size_t size) {
   std::uint64_t value = 0;
-  for (int i = size; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  for (std::size_t i = size; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
   return value;
 }
 

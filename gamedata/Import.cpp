@@ -25,46 +25,48 @@ std::string plural(int n, const char* one, const char* many) {
 
 // ---- A whole run -------------------------------------------------------------------------
 
-Outcome run(const Options& options, Output& out) {
-  Outcome outcome;
-  const qint64 runStart = QDateTime::currentMSecsSinceEpoch();
-  const auto stopped = [&] {
-    if (!options.cancel || !options.cancel->load()) return false;
-    outcome.cancelled = true;
-    outcome.maps = outcome.bots = outcome.pictures = 0;
-    return true;
-  };
-  // Absolute from the start: a change of the working folder changes nothing.
-  const QString iniPath = QFileInfo(pathOf(options.ini)).absoluteFilePath();
-  const QString home = QFileInfo(iniPath).absolutePath() + QLatin1Char('/');
+namespace {
 
-  // The catalogue as it stands, for its [Options] and the dry run. A file
-  // that cannot be written in place, and a folder, pipe or device, is
-  // refused before anything is read or written.
+// What a run works on, fixed before anything is read from the game.
+struct Plan {
+  QString iniPath;  // absolute: a change of the working folder changes nothing
+  QString home;     // the catalogue's folder, with a trailing separator
+  IniFile ini;      // the catalogue as it stands, for its [Options] and the dry run
+  // Everything written belongs to whoever owns the catalogue (or the folder
+  // it goes in), also when the administrator runs the import.
+  std::optional<FileOwner> owner;
+  std::vector<std::string> folders;
+};
+
+// The run's plan, or none when it ends here (the outcome says how). A
+// catalogue that cannot be written in place, and a folder, pipe or device,
+// is refused before anything is read or written.
+std::optional<Plan> plan(const Options& options, Output& out, Outcome& outcome) {
+  const QString iniPath = QFileInfo(pathOf(options.ini)).absoluteFilePath();
   CurrentFile start;
   if (const QString why = readCurrentFile(iniPath, start, !options.dryRun); !why.isEmpty()) {
     out.problem(options.ini + ": cannot open the catalogue (" + why.toStdString() + ")");
     outcome.failed = true;
-    return outcome;
+    return std::nullopt;
   }
-  const IniFile ini = IniFile::fromBytes(start.bytes.toStdString());
-  // Everything written belongs to whoever owns the catalogue (or the folder
-  // it goes in), also when the administrator runs the import.
-  const std::optional<FileOwner> owner = start.exists ? start.owner : ownerOfPlace(iniPath);
-
-  std::vector<std::string> folders = options.folders;
-  if (folders.empty()) {
-    const std::string base = Settings::read(ini).baseq3dir;
+  Plan plan{iniPath, QFileInfo(iniPath).absolutePath() + QLatin1Char('/'),
+            IniFile::fromBytes(start.bytes.toStdString()),
+            start.exists ? start.owner : ownerOfPlace(iniPath), options.folders};
+  if (plan.folders.empty()) {
+    const std::string base = Settings::read(plan.ini).baseq3dir;
     if (base.empty()) {
       out.problem(options.ini + ": no data folder given, and [Options] baseq3dir is empty");
-      return outcome;
+      return std::nullopt;
     }
-    folders.push_back(base);
+    plan.folders.push_back(base);
   }
+  return plan;
+}
 
-  // Every archive's directory, in the engine's order.
-  GameFiles files(isWanted);
-  files.setCancel(options.cancel);
+// Reads every archive's directory of the folders into `files`, in the
+// engine's order.
+void readFolders(GameFiles& files, const std::vector<std::string>& folders, Output& out,
+                 Outcome& outcome) {
   // An archive past the bounds of what may be inflated is refused in one line.
   files.onRefused([&](const std::string& archive, const std::string& why) {
     out.problem(shown(archive) + ": archive refused: " + why);
@@ -81,6 +83,54 @@ Outcome run(const Options& options, Output& out) {
   for (const std::string& line : problems) out.problem(line);
   outcome.skipped += int(problems.size());
   outcome.archivesRefused += int(problems.size());
+}
+
+// Merges the new maps and bots, and the settings given, into the catalogue.
+// Others write it too (the window saves its settings into it, a second
+// import, a hand edit): under the lock, the file as it is now takes the new
+// names, and the whole file is replaced in one step. The lock is held for this
+// alone, not while the archives are read. Returns the reason on failure.
+std::string merge(const Plan& plan, const Found& found, const Options& options, Additions& add) {
+  if (const QString made = makeFoldersWhy(plan.home, plan.owner); !made.isEmpty())
+    return "cannot make its folder " + QFile::encodeName(plan.home).toStdString() + ": " +
+           made.toStdString();
+  CatalogueLock lock(plan.iniPath);
+  if (const QString why = lock.take(); !why.isEmpty()) return why.toStdString();
+  CurrentFile now;
+  if (const QString why = readCurrentFile(plan.iniPath, now); !why.isEmpty())
+    return why.toStdString();
+  add = newEntries(IniFile::fromBytes(now.bytes.toStdString()), found);
+  if (add.maps.empty() && add.bots.empty() && options.settings.empty()) return std::string();
+  std::string bytes = addEntries(now.bytes.toStdString(), add.maps, add.bots);
+  if (!options.settings.empty()) {
+    IniFile file = IniFile::fromBytes(std::move(bytes));
+    for (const Entry& e : options.settings) file.setValue("Options", e.key, e.value);
+    bytes = file.bytes();
+  }
+  return replaceFile(plan.iniPath, QByteArray(bytes.data(), qsizetype(bytes.size())),
+                     now.permissions, now.exists ? now.owner : plan.owner)
+      .toStdString();
+}
+
+}  // namespace
+
+Outcome run(const Options& options, Output& out) {
+  Outcome outcome;
+  const qint64 runStart = QDateTime::currentMSecsSinceEpoch();
+  const auto stopped = [&] {
+    if (!options.cancel || !options.cancel->load()) return false;
+    outcome.cancelled = true;
+    outcome.maps = outcome.bots = outcome.pictures = 0;
+    return true;
+  };
+
+  const std::optional<Plan> planned = plan(options, out, outcome);
+  if (!planned) return outcome;
+  const Plan& p = *planned;
+
+  GameFiles files(isWanted);
+  files.setCancel(options.cancel);
+  readFolders(files, p.folders, out, outcome);
   if (stopped()) return outcome;
 
   const Found found = readGameCatalogue(files, out, outcome.skipped);
@@ -90,13 +140,13 @@ Outcome run(const Options& options, Output& out) {
   outcome.usable = !found.maps.empty() || !found.bots.empty();
   if (!outcome.usable) {
     std::string list;
-    for (const std::string& folder : folders) list += (list.empty() ? "" : ", ") + folder;
+    for (const std::string& folder : p.folders) list += (list.empty() ? "" : ", ") + folder;
     out.problem("No maps or bots found in " + list);
   }
 
   // The pictures: each map's levelshot, and each bot model's three portraits.
-  const PicturesDone pictures = writePictures(files, found, home, options.dryRun,
-                                             options.replacePictures, owner, out, runStart);
+  const PicturesDone pictures = writePictures(files, found, p.home, options.dryRun,
+                                             options.replacePictures, p.owner, out, runStart);
   // Once the pictures are all written, the run ends as it would have: the
   // catalogue's step is short.
   if (pictures.cancelled && stopped()) return outcome;
@@ -113,7 +163,7 @@ Outcome run(const Options& options, Output& out) {
     outcome.bots = int(add.bots.size());
   };
   if (options.dryRun) {
-    const Additions add = newEntries(ini, found);
+    const Additions add = newEntries(p.ini, found);
     report(add);
     for (const Entry& e : add.maps)
       out.print("would add [Maps] " + shown(e.key) + "=" + shown(e.value));
@@ -123,36 +173,9 @@ Outcome run(const Options& options, Output& out) {
   }
   if (!outcome.usable && options.settings.empty()) return outcome;
 
-  // The catalogue last, so that it names maps and bots whose pictures are
-  // there. Others write it too (the window saves its settings into it, a
-  // second import, a hand edit): under the lock, the file as it is now takes
-  // the new names, and the whole file is replaced in one step. The lock is
-  // held for this alone, not while the archives are read.
-  std::string why;
+  // The catalogue last, so that it names maps and bots whose pictures are there.
   Additions add;
-  if (const QString made = makeFoldersWhy(home, owner); !made.isEmpty()) {
-    why = "cannot make its folder " + QFile::encodeName(home).toStdString() + ": " +
-          made.toStdString();
-  } else {
-    CatalogueLock lock(iniPath);
-    why = lock.take().toStdString();
-    CurrentFile now;
-    if (why.empty()) why = readCurrentFile(iniPath, now).toStdString();
-    if (why.empty()) {
-      add = newEntries(IniFile::fromBytes(now.bytes.toStdString()), found);
-      if (!add.maps.empty() || !add.bots.empty() || !options.settings.empty()) {
-        std::string bytes = addEntries(now.bytes.toStdString(), add.maps, add.bots);
-        if (!options.settings.empty()) {
-          IniFile file = IniFile::fromBytes(std::move(bytes));
-          for (const Entry& e : options.settings) file.setValue("Options", e.key, e.value);
-          bytes = file.bytes();
-        }
-        why = replaceFile(iniPath, QByteArray(bytes.data(), qsizetype(bytes.size())),
-                          now.permissions, now.exists ? now.owner : owner)
-                  .toStdString();
-      }
-    }
-  }
+  const std::string why = merge(p, found, options, add);
   report(add);
   if (!why.empty()) {
     out.problem(options.ini + ": cannot write the catalogue (" + why + ")");

@@ -307,11 +307,11 @@ Picture convertPicture(const std::string& bytes, PictureFormat format) {
   return picture;
 }
 
-PicturesDone writePictures(GameFiles& files, const Found& found, const QString& home, bool dryRun,
-                           bool replacePictures, const std::optional<FileOwner>& owner,
-                           Output& out, qint64 runStart) {
-  PicturesDone outcome;
-  // The pictures: each map's levelshot, and each bot model's three portraits.
+namespace {
+
+// The plan: a job for each map's levelshot and each bot model's three
+// portraits, each target once.
+std::vector<PictureJob> pictureJobs(const Found& found) {
   std::vector<PictureJob> jobs;
   std::set<std::string> targets;
   for (const Map& map : found.maps) {
@@ -340,12 +340,19 @@ PicturesDone writePictures(GameFiles& files, const Found& found, const QString& 
                       std::move(paths)});
     }
   }
+  return jobs;
+}
 
-  // Read archive by archive, in the order of their members.
-  struct Planned {
-    const PictureJob* job;
-    std::vector<Candidate> from;
-  };
+struct Planned {
+  const PictureJob* job;
+  std::vector<Candidate> from;
+};
+
+// The jobs still to do (a picture already there is kept unless
+// replacePictures), with their candidates, read archive by archive in the
+// order of their members.
+std::vector<Planned> inArchiveOrder(const GameFiles& files, const std::vector<PictureJob>& jobs,
+                                    const QString& home, bool replacePictures) {
   std::vector<Planned> planned;
   for (const PictureJob& job : jobs) {
     if (!replacePictures && QFileInfo::exists(home + pathOf(job.target))) continue;
@@ -357,101 +364,140 @@ PicturesDone writePictures(GameFiles& files, const Found& found, const QString& 
     const GameFiles::Source& y = *b.from.front().source;
     return std::make_pair(x.archive, x.member) < std::make_pair(y.archive, y.member);
   });
+  return planned;
+}
+
+// The conversion: the JPEG of the first candidate that reads and converts, or
+// the placeholder with its name when none does. Nothing when `files` is
+// cancelled meanwhile.
+QByteArray convertJob(GameFiles& files, const Planned& p, bool dryRun, Output& out,
+                      PicturesDone& outcome) {
+  std::string bytes, error;
+  Picture picture;
+  bool refusedBefore = false;
+  for (const Candidate& c : p.from) {
+    // A file too large is refused from the size the archive states, unread.
+    if (c.source->size > kMaxPictureFileBytes) {
+      out.problem(files.describe(*c.source) + ": " + fileTooLarge(c.source->size) + "; skipped");
+      ++outcome.skipped;
+      refusedBefore = true;
+      continue;
+    }
+    if (!files.read(*c.source, bytes, error)) {
+      // An empty reason: its archive was refused with a line of its own.
+      if (!error.empty()) {
+        out.problem(files.describe(*c.source) + ": cannot read (" + error + "); skipped");
+        ++outcome.skipped;
+      }
+      refusedBefore = true;
+      if (files.cancelled()) break;
+      continue;
+    }
+    picture = convertPicture(bytes, c.format);
+    if (picture.error.empty()) break;
+    out.problem(files.describe(*c.source) + ": " + picture.error + "; skipped");
+    ++outcome.skipped;
+    refusedBefore = true;
+  }
+  if (files.cancelled()) return QByteArray();
+  if (!picture.jpeg.isEmpty()) return picture.jpeg;
+  // The game has no usable picture: a placeholder with the name stands in.
+  const PictureJob& job = *p.job;
+  std::string line = shown(job.target) + ": the game has no usable " + job.what;
+  if (!refusedBefore) {
+    std::string tried = shown(job.paths.front());
+    for (std::size_t i = 1; i < job.paths.size(); ++i) tried += " nor " + shown(job.paths[i]);
+    line += " (" + tried + " as .tga, .jpg, .jpeg or .png)";
+  }
+  out.problem(line + "; " + (dryRun ? "would write" : "wrote") + " a placeholder with its name");
+  ++outcome.refused;
+  ++outcome.placeholders;
+  const bool map = job.target.rfind("maps/", 0) == 0;
+  const std::string name =
+      job.target.substr(job.target.find('/') + 1, job.target.size() - job.target.find('/') - 5);
+  return placeholderPicture(name, map ? 256 : 128, map ? 192 : 128);
+}
+
+// The pictures' share of the merge: each picture into its place under the
+// catalogue's folder, its folder made once (a folder that cannot be made is
+// tried once), and the pictures written new remembered for a cancel.
+class PictureWriter {
+ public:
+  PictureWriter(const QString& home, const std::optional<FileOwner>& owner, Output& out)
+      : FHome(home), FOwner(owner), FOut(out) {}
+
+  // Writes the picture; false when it could not be.
+  bool write(const std::string& target, const QByteArray& jpeg) {
+    const QString path = FHome + pathOf(target);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (FFailedFolders.count(folder)) return false;
+    if (!FMadeFolders.count(folder)) {
+      const QString why = makeFoldersWhy(folder, FOwner);
+      if (!why.isEmpty()) {
+        FOut.problem(QFile::encodeName(folder).toStdString() + ": cannot make the folder (" +
+                     why.toStdString() + ")");
+        FFailedFolders.insert(folder);
+        return false;
+      }
+      FMadeFolders.insert(folder);
+    }
+    const bool existed = QFileInfo::exists(path);
+    const std::string why = writeWhole(path, jpeg, FOwner);
+    if (!why.empty()) {
+      FOut.problem(QFile::encodeName(path).toStdString() + ": cannot write (" + why + ")");
+      return false;
+    }
+    if (!existed) FMadeFiles.push_back(path);
+    return true;
+  }
+
+  // Removes the pictures written where there was none.
+  void removeNew() const {
+    for (const QString& path : FMadeFiles) QFile::remove(path);
+  }
+
+ private:
+  const QString FHome;
+  const std::optional<FileOwner>& FOwner;
+  Output& FOut;
+  std::set<QString> FMadeFolders, FFailedFolders;
+  std::vector<QString> FMadeFiles;
+};
+
+}  // namespace
+
+PicturesDone writePictures(GameFiles& files, const Found& found, const QString& home, bool dryRun,
+                           bool replacePictures, const std::optional<FileOwner>& owner,
+                           Output& out, qint64 runStart) {
+  PicturesDone outcome;
+  const std::vector<PictureJob> jobs = pictureJobs(found);
+  const std::vector<Planned> planned = inArchiveOrder(files, jobs, home, replacePictures);
 
   // What a killed run left behind goes first.
   if (!dryRun && runStart > 0)
     for (const char* folder : {"maps", "players"})
       removeStaleTemporaries(home + QLatin1String(folder), runStart);
 
-  std::string bytes, error;
-  std::set<QString> madeFolders, failedFolders;
-  std::vector<QString> madeFiles;  // written where there was none, for a cancel
+  PictureWriter writer(home, owner, out);
   int done = 0;
   for (const Planned& p : planned) {
     if (files.cancelled()) break;
     out.progress("Converting pictures (" + std::to_string(++done) + " of " +
                  std::to_string(planned.size()) + ")");
-    Picture picture;
-    bool refusedBefore = false;
-    for (const Candidate& c : p.from) {
-      // A file too large is refused from the size the archive states, unread.
-      if (c.source->size > kMaxPictureFileBytes) {
-        out.problem(files.describe(*c.source) + ": " + fileTooLarge(c.source->size) + "; skipped");
-        ++outcome.skipped;
-        refusedBefore = true;
-        continue;
-      }
-      if (!files.read(*c.source, bytes, error)) {
-        // An empty reason: its archive was refused with a line of its own.
-        if (!error.empty()) {
-          out.problem(files.describe(*c.source) + ": cannot read (" + error + "); skipped");
-          ++outcome.skipped;
-        }
-        refusedBefore = true;
-        if (files.cancelled()) break;
-        continue;
-      }
-      picture = convertPicture(bytes, c.format);
-      if (picture.error.empty()) break;
-      out.problem(files.describe(*c.source) + ": " + picture.error + "; skipped");
-      ++outcome.skipped;
-      refusedBefore = true;
-    }
+    const QByteArray jpeg = convertJob(files, p, dryRun, out, outcome);
     if (files.cancelled()) break;
-    if (picture.jpeg.isEmpty()) {
-      // The game has no usable picture: a placeholder with the name stands in.
-      const PictureJob& job = *p.job;
-      std::string line = shown(job.target) + ": the game has no usable " + job.what;
-      if (!refusedBefore) {
-        std::string tried = shown(job.paths.front());
-        for (std::size_t i = 1; i < job.paths.size(); ++i) tried += " nor " + shown(job.paths[i]);
-        line += " (" + tried + " as .tga, .jpg, .jpeg or .png)";
-      }
-      out.problem(line + "; " + (dryRun ? "would write" : "wrote") +
-                  " a placeholder with its name");
-      ++outcome.refused;
-      ++outcome.placeholders;
-      const bool map = job.target.rfind("maps/", 0) == 0;
-      const std::string name = job.target.substr(job.target.find('/') + 1,
-                                                 job.target.size() - job.target.find('/') - 5);
-      picture.jpeg = placeholderPicture(name, map ? 256 : 128, map ? 192 : 128);
-    }
     if (dryRun) {
       out.print("would write " + p.job->target);
       ++outcome.written;
-      continue;
-    }
-    const QString path = home + pathOf(p.job->target);
-    const QString folder = QFileInfo(path).absolutePath();
-    if (failedFolders.count(folder)) {
+    } else if (writer.write(p.job->target, jpeg)) {
+      ++outcome.written;
+    } else {
       outcome.failed = true;
-      continue;
     }
-    if (!madeFolders.count(folder)) {
-      const QString why = makeFoldersWhy(folder, owner);
-      if (why.isEmpty()) {
-        madeFolders.insert(folder);
-      } else {
-        out.problem(QFile::encodeName(folder).toStdString() + ": cannot make the folder (" +
-                    why.toStdString() + ")");
-        failedFolders.insert(folder);
-        outcome.failed = true;
-        continue;
-      }
-    }
-    const bool existed = QFileInfo::exists(path);
-    const std::string why = writeWhole(path, picture.jpeg, owner);
-    if (!why.empty()) {
-      out.problem(QFile::encodeName(path).toStdString() + ": cannot write (" + why + ")");
-      outcome.failed = true;
-      continue;
-    }
-    if (!existed) madeFiles.push_back(path);
-    ++outcome.written;
   }
   out.progress(std::string());
   if (files.cancelled()) {
-    for (const QString& path : madeFiles) QFile::remove(path);
+    writer.removeNew();
     outcome.cancelled = true;
     outcome.written = 0;
     return outcome;

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Platform.h"
+#include "platform/Caption.h"
+#include "platform/CataloguePath.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,7 +41,7 @@ QString dataFolderFor(const QString& exeFolder, const QString& userFolder) {
   Q_UNUSED(userFolder);
   return exeFolder;
 #else
-  if (QFileInfo::exists(exeFolder + QStringLiteral("KORVENTA.INI"))) return exeFolder;
+  if (QFileInfo::exists(cataloguePathIn(exeFolder))) return exeFolder;
   return userFolder;
 #endif
 }
@@ -51,13 +53,14 @@ QString homeProblem() {
   const QByteArray home = qgetenv("HOME");
   if (home.isEmpty())
     return QStringLiteral("The home folder is not known: the environment variable HOME is "
-                          "empty or not set. Q3A Tarvenol keeps its catalogue and settings in "
-                          "the home folder; set HOME to it and start the program again.");
+                          "empty or not set. %1 keeps its catalogue and settings in the home "
+                          "folder; set HOME to it and start the program again.")
+        .arg(programCaption());
   if (!home.startsWith('/'))
     return QStringLiteral("The home folder \"%1\" is not an absolute path (HOME must start "
-                          "with \"/\"). Q3A Tarvenol keeps its catalogue and settings in the "
-                          "home folder; set HOME to it and start the program again.")
-        .arg(QFile::decodeName(home));
+                          "with \"/\"). %2 keeps its catalogue and settings in the home "
+                          "folder; set HOME to it and start the program again.")
+        .arg(QFile::decodeName(home), programCaption());
   return QString();
 #endif
 }
@@ -98,8 +101,7 @@ QString dataFolder() {
     const QString user = userDataHome();
     // Without a home folder only a portable copy has a place for its files.
     if (user.isEmpty())
-      return QFileInfo::exists(exeFolder() + QStringLiteral("KORVENTA.INI")) ? exeFolder()
-                                                                             : QString();
+      return QFileInfo::exists(cataloguePathIn(exeFolder())) ? exeFolder() : QString();
     const QString chosen =
         dataFolderFor(exeFolder(), withSeparator(user + QStringLiteral("/q3a-tarvenol")));
     QDir().mkpath(chosen);

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The program's name as the window, its boxes and the desktop show it.
-#include <QString>
-
-inline QString programCaption() { return QStringLiteral("Q3A Tarvenol"); }
+// The window's caption is the program's name (platform/Caption.h).
+#include "platform/Caption.h"

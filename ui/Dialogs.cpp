@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ui/Dialogs.h"
+#include "platform/Caption.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -91,7 +92,7 @@ int message(QWidget* parent, Icon icon, const QString& caption, const QString& t
 }
 
 void showError(QWidget* parent, const QString& text) {
-  message(parent, Icon::Error, QStringLiteral("Q3A Tarvenol"), text, Ok, Ok);
+  message(parent, Icon::Error, programCaption(), text, Ok, Ok);
 }
 
 int exec(QDialog* dialog) {

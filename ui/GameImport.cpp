@@ -25,12 +25,13 @@
 
 #include "text/Text.h"
 #include "gamedata/FirstStart.h"
+#include "platform/Caption.h"
 #include "platform/Platform.h"
 #include "ui/Dialogs.h"
 
 namespace {
 
-const QString kCaption = QStringLiteral("Q3A Tarvenol");
+const QString kCaption = programCaption();
 
 // The import's lines, kept for the window once the run has ended, and its
 // progress passed to the dialog on the window's thread.

@@ -3,6 +3,7 @@
 // No exception crosses a Qt signal: every handler runs through guarded(),
 // which shows what escapes in the general error box and lets the program go on.
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -19,13 +20,21 @@ class TError : public std::runtime_error {
   explicit TError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
+// Runs the handler; what escapes it, as the user reads it, or none.
 template <class F>
-void guarded(QWidget* parent, F&& handler) {
+std::optional<QString> failureOf(F&& handler) {
   try {
     std::forward<F>(handler)();
   } catch (const std::exception& e) {
-    Dialogs::showError(parent, QString::fromUtf8(e.what()));
+    return QString::fromUtf8(e.what());
   } catch (...) {
-    Dialogs::showError(parent, QStringLiteral("Unknown error."));
+    return QStringLiteral("Unknown error.");
   }
+  return std::nullopt;
+}
+
+template <class F>
+void guarded(QWidget* parent, F&& handler) {
+  if (const std::optional<QString> failure = failureOf(std::forward<F>(handler)))
+    Dialogs::showError(parent, *failure);
 }

@@ -608,24 +608,19 @@ int TForm1::ShownMapSlot() const {
 int TForm1::Tag(const QCheckBox* box) { return box->property("Tag").toInt(); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  QString failure;
-  try {
+  const std::optional<QString> failure = failureOf([this] {
     CommitTypedNumbers();
     FormClose();
-  } catch (const std::exception& e) {
-    failure = QString::fromUtf8(e.what());
-  } catch (...) {
-    failure = QStringLiteral("Unknown error.");
-  }
+  });
   // A failed save has left the file as it was. When the session ends no
   // question can wait: the program ends without its settings.
-  if (failure.isEmpty() || FEnding) {
+  if (!failure || FEnding) {
     event->accept();
     return;
   }
   const int answer = Dialogs::message(
       this, Dialogs::Icon::Warning, programCaption(),
-      failure + QStringLiteral("\n\nClose without saving the settings? The options changed "
+      *failure + QStringLiteral("\n\nClose without saving the settings? The options changed "
                                "since the program started will be lost."),
       Dialogs::Yes | Dialogs::No, Dialogs::No);
   if (answer == Dialogs::Yes)

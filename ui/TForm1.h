@@ -22,6 +22,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "cycle/MapSlots.h"
+#include "editing/Lineup.h"
 #include "ui/Widgets.h"
 
 class IniFile;
@@ -154,8 +155,8 @@ class TForm1 : public QMainWindow {
   int FBotCount = 0;
   int FMapCount = 0;
   int FMaxPicks = 0;
-  int FRedPicks[kMapSlots][17] = {};
-  int FBluePicks[kMapSlots][17] = {};
+  int FRedPicks[kMapSlots][Lineup::kRowSize] = {};
+  int FBluePicks[kMapSlots][Lineup::kRowSize] = {};
   int FRedLast[kMapSlots] = {};
   int FBlueLast[kMapSlots] = {};
   int FRedCount[kMapSlots] = {};

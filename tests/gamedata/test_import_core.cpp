@@ -21,7 +21,10 @@
 #include "gamedata/Import.h"
 #include "gamedata/InfoBlocks.h"
 #include "pictures/JpegLoader.h"
+#include "tests/support/FileFixtures.h"
+#include "tests/support/ImportFixture.h"
 #include "tests/support/ImportRecorder.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/WriterSupport.h"
 
 namespace {
@@ -53,44 +56,14 @@ void writeZip(const QString& path, std::vector<std::pair<std::string, std::strin
   writeZip(path, members);
 }
 
-void writeFile(const QString& path, const std::string& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes.data(), qint64(bytes.size()));
-}
-
-std::string readFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-  const QByteArray b = f.readAll();
-  return std::string(b.constData(), std::size_t(b.size()));
-}
-
-// An uncompressed true-colour TGA of one colour, as the game's tools write it:
-// 32 bits with alpha or 24 without, rows from the bottom, no TGA 2.0 footer.
-std::string tga(int w, int h, QRgb colour, bool alpha = true, int type = 2) {
-  std::string out(18, '\0');
-  out[2] = char(type);
-  out[12] = char(w & 255);
-  out[13] = char(w >> 8);
-  out[14] = char(h & 255);
-  out[15] = char(h >> 8);
-  out[16] = char(alpha ? 32 : 24);
-  out[17] = char(alpha ? 8 : 0);
-  for (int i = 0; i < w * h; ++i) {
-    out += char(qBlue(colour));
-    out += char(qGreen(colour));
-    out += char(qRed(colour));
-    if (alpha) out += char(qAlpha(colour));
-  }
-  return out;
-}
+using TestSupport::readFile;
+using TestSupport::tga;
+using TestSupport::writeFile;
 
 // The same picture run-length encoded (image type 10): runs of up to 128
 // pixels of the one colour. With `cut`, the data stops after the first run.
 std::string tgaRle(int w, int h, QRgb colour, bool cut = false) {
-  std::string out = tga(w, h, colour, true, 10).substr(0, 18);
+  std::string out = tga(w, h, colour, true, true).substr(0, 18);
   for (int left = w * h; left > 0; left -= 128) {
     const int run = std::min(left, 128);
     out += char(0x80 | (run - 1));
@@ -103,38 +76,11 @@ std::string tgaRle(int w, int h, QRgb colour, bool cut = false) {
   return out;
 }
 
-std::string jpeg(int w, int h, QColor colour) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG", 95);
-  return std::string(bytes.constData(), std::size_t(bytes.size()));
-}
+std::string jpeg(int w, int h, QColor colour) { return TestSupport::jpegBytes(w, h, colour, 95); }
 
 using Recorder = TestSupport::ImportRecorder;
 
-// A data folder and a catalogue folder in one temporary folder.
-class ImportRun : public ::testing::Test {
- protected:
-  QString data(const QString& relative = QString()) const {
-    return FDir.filePath("data/" + relative);
-  }
-  QString home(const QString& relative) const { return FDir.filePath("home/" + relative); }
-  std::string ini() const { return QFile::encodeName(home("KORVENTA.INI")).toStdString(); }
-  Import::Outcome run(std::vector<QString> folders, bool dryRun = false, bool replace = false) {
-    Import::Options options;
-    options.ini = ini();
-    for (const QString& f : folders) options.folders.push_back(QFile::encodeName(f).toStdString());
-    options.dryRun = dryRun;
-    options.replacePictures = replace;
-    FOut = Recorder();
-    return Import::run(options, FOut);
-  }
-  QTemporaryDir FDir;
-  Recorder FOut;
-};
+class ImportRun : public TestSupport::ImportFixture {};
 
 // ---- The game's info files ---------------------------------------------------------
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "ini/IniFile.h"
+#include "tests/support/FileFixtures.h"
 #include "tests/support/WriterSupport.h"
 
 using namespace WriterSupport;
@@ -31,18 +32,8 @@ namespace {
 
 using Members = std::vector<std::pair<std::string, std::string>>;
 
-std::string readFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-  return f.readAll().toStdString();
-}
-
-void writeFile(const QString& path, const std::string& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes.data(), qint64(bytes.size()));
-}
+using TestSupport::readFile;
+using TestSupport::writeFile;
 
 // A 24-bit uncompressed TGA of one colour.
 std::string tga(int w, int h) {

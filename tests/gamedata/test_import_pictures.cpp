@@ -25,6 +25,9 @@
 #include "gamedata/GameFiles.h"
 #include "gamedata/Import.h"
 #include "tests/support/BombArchive.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/FileFixtures.h"
+#include "tests/support/ImportFixture.h"
 #include "tests/support/ImportRecorder.h"
 #include "tests/support/WriterSupport.h"
 
@@ -111,37 +114,8 @@ void writeEmptyMembers(const QString& path, std::size_t count, Name name) {
   f.write(end.data(), qint64(end.size()));
 }
 
-std::string readFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-  const QByteArray b = f.readAll();
-  return std::string(b.constData(), std::size_t(b.size()));
-}
-
-// A TGA of one colour: uncompressed true colour (32 bits with alpha, 24
-// without), or run-length encoded with runs of 128 pixels, rows from the bottom.
-std::string tga(int w, int h, QRgb colour, bool alpha = true, bool rle = false) {
-  std::string out(18, '\0');
-  out[2] = char(rle ? 10 : 2);
-  out[12] = char(w & 255);
-  out[13] = char(w >> 8);
-  out[14] = char(h & 255);
-  out[15] = char(h >> 8);
-  out[16] = char(alpha ? 32 : 24);
-  out[17] = char(alpha ? 8 : 0);
-  std::string pixel = {char(qBlue(colour)), char(qGreen(colour)), char(qRed(colour))};
-  if (alpha) pixel += char(qAlpha(colour));
-  if (rle) {
-    for (qint64 left = qint64(w) * h; left > 0; left -= 128) {
-      out += char(0x80 | (std::min<qint64>(left, 128) - 1));
-      out += pixel;
-    }
-    return out;
-  }
-  out.reserve(out.size() + std::size_t(w) * std::size_t(h) * pixel.size());
-  for (qint64 i = 0; i < qint64(w) * h; ++i) out += pixel;
-  return out;
-}
+using TestSupport::readFile;
+using TestSupport::tga;
 
 std::string encoded(const QImage& image, const char* format) {
   QByteArray bytes;
@@ -151,11 +125,7 @@ std::string encoded(const QImage& image, const char* format) {
   return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
-std::string jpeg(int w, int h, QColor colour) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(colour);
-  return encoded(image, "JPG");
-}
+std::string jpeg(int w, int h, QColor colour) { return TestSupport::jpegBytes(w, h, colour, 95); }
 
 std::string png(int w, int h, QColor colour) {
   QImage image(w, h, QImage::Format_ARGB32);
@@ -165,21 +135,10 @@ std::string png(int w, int h, QColor colour) {
 
 using Recorder = TestSupport::ImportRecorder;
 
-// A data folder and a catalogue folder in one temporary folder.
-class PictureRun : public ::testing::Test {
+// The import of the data folder, replacing the pictures there.
+class PictureRun : public TestSupport::ImportFixture {
  protected:
-  QString data(const QString& relative = QString()) const {
-    return FDir.filePath("data/" + relative);
-  }
-  QString home(const QString& relative) const { return FDir.filePath("home/" + relative); }
-  Import::Outcome run() {
-    Import::Options options;
-    options.ini = QFile::encodeName(home("KORVENTA.INI")).toStdString();
-    options.folders = {QFile::encodeName(data()).toStdString()};
-    options.replacePictures = true;
-    FOut = Recorder();
-    return Import::run(options, FOut);
-  }
+  Import::Outcome run() { return ImportFixture::run({data()}, false, true); }
   // The colour of the written picture's middle, by its strong channels.
   std::string colourOf(const QString& relative) const {
     const Jpeg::Result r = Jpeg::load(QFile::encodeName(home(relative)).toStdString());
@@ -191,8 +150,6 @@ class PictureRun : public ::testing::Test {
     if (qBlue(c) > 150) name += "blue";
     return name.empty() ? "dark" : name;
   }
-  QTemporaryDir FDir;
-  Recorder FOut;
 };
 
 // ---- Memory ------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "gamedata/GameCatalogue.h"
 #include "gamedata/GameFiles.h"
 #include "tests/support/EngineSupport.h"
+#include "tests/support/ZipWriter.h"
 #include "tests/support/ImportRecorder.h"
 
 namespace {
@@ -33,18 +34,7 @@ class Data {
   explicit Data(QString root) : FRoot(std::move(root)) {}
   // An archive of the members (name, bytes), stored uncompressed in that order.
   void zip(const QString& name, const Members& members) const {
-    const QString path = FRoot + '/' + name;
-    int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(z, nullptr);
-    for (const auto& [member, bytes] : members) {
-      zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
-      ASSERT_NE(src, nullptr);
-      const zip_int64_t index = zip_file_add(z, member.c_str(), src, ZIP_FL_ENC_RAW);
-      ASSERT_GE(index, 0) << member;
-      zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
-    }
-    ASSERT_EQ(zip_close(z), 0);
+    ASSERT_TRUE(ZipWriter::write(FRoot + '/' + name, members, true)) << name.toStdString();
   }
   void file(const QString& relative, const std::string& bytes) const {
     const QString path = FRoot + '/' + relative;

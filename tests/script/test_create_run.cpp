@@ -20,6 +20,7 @@
 
 #include "platform/Platform.h"
 #include "ini/IniFile.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
 #include "ui/TForm2.h"
@@ -570,15 +571,10 @@ void TestCreateRun::failedWriteKeepsTheOldScript() {
   writeOldScript();
   Dialogs::queueAnswer(Dialogs::Yes);
   // A file-size limit makes the write fail for every user, root included.
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 64;
-  setrlimit(RLIMIT_FSIZE, &small);
-  w.Button3->click();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  {
+    const FileSizeLimit limit(64);
+    w.Button3->click();
+  }
 
   QCOMPARE(Dialogs::shown().size(), std::size_t(2));
   const Dialogs::Shown error = Dialogs::shown()[1];

@@ -14,6 +14,7 @@
 #include "script/GameLaunch.h"
 #include "script/ScriptBuilder.h"
 #include "script/ScriptWriter.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace {
 
@@ -473,16 +474,11 @@ TEST(ScriptFile, FailedWriteLeavesTheOldScript) {
     old.write("old\r\n");
   }
   // A file-size limit makes the write fail for every user, root included.
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 16;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const QString reason =
-      writeScriptFile(path, memoLines({std::string(100, 'x'), std::string(100, 'y')}));
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  QString reason;
+  {
+    const FileSizeLimit limit(16);
+    reason = writeScriptFile(path, memoLines({std::string(100, 'x'), std::string(100, 'y')}));
+  }
   EXPECT_FALSE(reason.isEmpty());
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -26,6 +26,7 @@
 #include "platform/Platform.h"
 #include "ini/IniFile.h"
 #include "settings/Settings.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
 
@@ -647,16 +648,12 @@ void TestSettingsWindow::failedWriteLeavesTheOldFile() {
   auto w = makeWindow();
   w->Edit1->setText(QStringLiteral("new"));
   w->show();
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 64;
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  Dialogs::queueAnswer(Dialogs::No);
-  const bool closed = w->close();
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  bool closed = true;
+  {
+    const FileSizeLimit limit(64);
+    Dialogs::queueAnswer(Dialogs::No);
+    closed = w->close();
+  }
   QVERIFY(!closed);
   QCOMPARE(int(Dialogs::shown().size()), 1);
   QCOMPARE(Dialogs::shown()[0].icon, Dialogs::Icon::Warning);

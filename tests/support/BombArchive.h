@@ -8,7 +8,7 @@
 // libzip writes an honest archive with the block stored once; its central
 // directory then gets one more entry per levelshot name, each a copy of the
 // block's entry under the new name (the block's data stays where it is).
-#include <zip.h>
+#include "tests/support/ZipWriter.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -39,8 +39,7 @@ inline void put32(QByteArray& b, qsizetype at, std::uint32_t v) {
 
 // Writes the archive; returns whether it could.
 inline bool write(const QString& path, int maps, std::uint32_t blockBytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  std::vector<std::pair<std::string, std::string>> members;
+  ZipWriter::Members members;
   for (int i = 0; i < maps; ++i) {
     const std::string map = "bomb" + std::to_string(i);
     members.push_back({"maps/" + map + ".bsp", "IBSP"});
@@ -59,18 +58,7 @@ inline bool write(const QString& path, int maps, std::uint32_t blockBytes) {
   const std::string blockName = "levelshots/block.tga";
   members.push_back({blockName, block});
 
-  int error = 0;
-  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  if (!z) return false;
-  for (const auto& [name, bytes] : members) {
-    zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
-    if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_RAW) < 0) {
-      zip_source_free(src);
-      zip_discard(z);
-      return false;
-    }
-  }
-  if (zip_close(z) != 0) return false;
+  if (!ZipWriter::write(path, members)) return false;
 
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;

@@ -44,13 +44,13 @@ void Sandbox::writeJpeg(const QString& relative, int w, int h, QColor colour) co
   if (!image.save(name, "JPG")) qFatal("cannot write fixture picture");
 }
 
-std::string jpegBytes(int w, int h, QColor colour) {
+std::string jpegBytes(int w, int h, QColor colour, int quality) {
   QImage image(w, h, QImage::Format_RGB32);
   image.fill(colour);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG");
+  image.save(&buffer, "JPG", quality);
   return bytes.toStdString();
 }
 

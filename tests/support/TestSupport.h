@@ -42,7 +42,7 @@ void useTestDialogs();
 std::unique_ptr<TForm1> makeWindow();
 
 // A plain-colour JPEG of w x h pixels, as bytes.
-std::string jpegBytes(int w = 32, int h = 32, QColor colour = Qt::darkRed);
+std::string jpegBytes(int w = 32, int h = 32, QColor colour = Qt::darkRed, int quality = -1);
 
 // The items of a list as it shows them.
 QStringList items(const QComboBox* combo);

@@ -13,24 +13,13 @@
 #include <memory>
 
 #include "platform/CatalogueLock.h"
+#include "tests/support/ZipWriter.h"
 
 namespace WriterSupport {
 
 bool writeZip(const QString& path,
               const std::vector<std::pair<std::string, std::string>>& members) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  int error = 0;
-  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  if (!z) return false;
-  for (const auto& [name, bytes] : members) {
-    zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
-    if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_RAW) < 0) {
-      zip_source_free(src);
-      zip_discard(z);
-      return false;
-    }
-  }
-  return zip_close(z) == 0;
+  return ZipWriter::write(path, members);
 }
 
 std::vector<std::pair<std::string, std::string>> mapMembers(const std::vector<std::string>& maps,

@@ -4,15 +4,20 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <array>
+#include <optional>
 
 #include "catalogue/Catalogue.h"
 #include "ini/IniFile.h"
 #include "text/Text.h"
+#include "cycle/MapSlots.h"
+#include "cycle/RulesMode.h"
 #include "editing/Lineup.h"
 #include "editing/Rules.h"
 #include "gamedata/FirstStart.h"
 #include "gamedata/Installs.h"
+#include "platform/CataloguePath.h"
 #include "platform/Platform.h"
+#include "ui/Caption.h"
 #include "ui/Dialogs.h"
 #include "ui/GameImport.h"
 #include "ui/Guard.h"
@@ -25,7 +30,7 @@ QByteArray bytesOf(const std::string& text) {
 }
 
 // The names of a line-up's picks, oldest first.
-std::vector<std::string> pickNames(const TCheckListBox* list, const int (&picks)[17]) {
+std::vector<std::string> pickNames(const TCheckListBox* list, const int (&picks)[Lineup::kRowSize]) {
   std::vector<std::string> names;
   for (int k = 0; k < Lineup::kRowSize && picks[k] >= 0; ++k)
     names.push_back(list->itemBytes(picks[k]));
@@ -34,7 +39,7 @@ std::vector<std::string> pickNames(const TCheckListBox* list, const int (&picks)
 
 // Ticks the named bots again in their new places, oldest pick first, and
 // makes the line-up table hold them in that order.
-void repick(TCheckListBox* list, const std::vector<std::string>& names, int (&picks)[17], int& last,
+void repick(TCheckListBox* list, const std::vector<std::string>& names, int (&picks)[Lineup::kRowSize], int& last,
             int& count) {
   Lineup::clear(Lineup::Row{picks, last, count});
   int n = 0;
@@ -59,8 +64,7 @@ void selectRow(TCheckListBox* list, const std::string& name) {
 
 std::shared_ptr<const IniFile> TForm1::ReadIniFile() const {
   if (FStartupIni) return FStartupIni;
-  return std::make_shared<const IniFile>(
-      IniFile::load(Platform::dataFolder() + QStringLiteral("KORVENTA.INI")));
+  return std::make_shared<const IniFile>(IniFile::load(Platform::cataloguePath()));
 }
 
 void TForm1::LoadCatalogue() {
@@ -87,16 +91,17 @@ std::string TForm1::ResolveModel(const std::string& text, const std::string& var
 
 void TForm1::RefreshCatalogue() {
   // What is chosen now, by name: positions change when the catalogue does.
-  const int rules = RadioGroup1->itemIndex();
-  std::array<std::string, 10> maps;
-  for (int s = 0; s < 10; ++s) maps[std::size_t(s)] = ComboMaps[std::size_t(s)]->selectedBytes();
+  const int rulesItem = RadioGroup1->itemIndex();
+  const std::optional<RulesMode> rules = rulesMode(rulesItem);
+  std::array<std::string, kMapSlots> maps;
+  for (int s = 0; s < kMapSlots; ++s) maps[std::size_t(s)] = ComboMaps[std::size_t(s)]->selectedBytes();
   const std::string model = ComboBox1->selectedBytes();
   struct Slot {
     std::vector<std::string> red, blue;
     std::string redRow, blueRow;
   };
-  std::array<Slot, 10> kept;
-  for (int s = 0; s < 10; ++s) {
+  std::array<Slot, kMapSlots> kept;
+  for (int s = 0; s < kMapSlots; ++s) {
     Slot& slot = kept[std::size_t(s)];
     TCheckListBox* red = CheckListBoxRed[std::size_t(s)];
     TCheckListBox* blue = CheckListBoxBlue[std::size_t(s)];
@@ -109,8 +114,8 @@ void TForm1::RefreshCatalogue() {
   LoadCatalogue();
 
   // The map lists of the rules, each slot on its map where the map is still there.
-  FillMapLists(unsigned(rules));
-  for (int s = 0; s < 10; ++s) {
+  FillMapLists(unsigned(rulesItem));
+  for (int s = 0; s < kMapSlots; ++s) {
     TComboBox* list = ComboMaps[std::size_t(s)];
     const int index = list->findData(bytesOf(maps[std::size_t(s)]));
     if (index >= 0 && index != list->currentIndex()) {
@@ -120,7 +125,7 @@ void TForm1::RefreshCatalogue() {
   }
 
   // The player's models, on the model chosen.
-  const bool team = Rules::isTeam(rules);
+  const bool team = isTeamMode(rules);
   ComboBox1->clear();
   ComboBox1->addItemsBytes(TItemTexts(Rules::modelNames(team, FBots)));
   const int modelIndex = ComboBox1->findData(bytesOf(model));
@@ -133,7 +138,7 @@ void TForm1::RefreshCatalogue() {
   for (auto* family : {&CheckListBoxRed, &CheckListBoxBlue})
     for (TCheckListBox* list : *family) list->clear();
   FillBotLists();
-  for (int s = 0; s < 10; ++s) {
+  for (int s = 0; s < kMapSlots; ++s) {
     const Slot& slot = kept[std::size_t(s)];
     TCheckListBox* red = CheckListBoxRed[std::size_t(s)];
     TCheckListBox* blue = CheckListBoxBlue[std::size_t(s)];
@@ -176,7 +181,7 @@ void TForm1::OfferImport(const QString& folder) {
   if (!install && !Installs::holdsArchives(folderBytes)) return;
   const QString game = install ? displayText(install->name) : QDir::toNativeSeparators(folder);
   const int answer =
-      Dialogs::message(this, Dialogs::Icon::Information, QStringLiteral("Q3A Tarvenol"),
+      Dialogs::message(this, Dialogs::Icon::Information, programCaption(),
                        QStringLiteral("Add the maps and bots of %1 to the catalogue?").arg(game),
                        Dialogs::Yes | Dialogs::No, Dialogs::Yes);
   if (answer != Dialogs::Yes) return;
@@ -188,14 +193,13 @@ void TForm1::OfferImport(const QString& folder) {
     const QString script = displayText(install->scriptFolder);
     if (QDir::cleanPath(folder) != QDir::cleanPath(script)) {
       if (const QString problem = FirstStart::makeScriptFolder(*install); !problem.isEmpty())
-        Dialogs::message(this, Dialogs::Icon::Warning, QStringLiteral("Q3A Tarvenol"), problem);
+        Dialogs::message(this, Dialogs::Icon::Warning, programCaption(), problem);
       Edit9->setText(QDir::toNativeSeparators(script));
     }
   }
 
   Import::Options options;
-  options.ini =
-      QFile::encodeName(Platform::dataFolder() + QStringLiteral("KORVENTA.INI")).toStdString();
+  options.ini = QFile::encodeName(Platform::cataloguePath()).toStdString();
   options.folders = install ? Installs::existingDataFolders(*install)
                             : std::vector<std::string>{folderBytes};
   std::vector<std::string> problems;
@@ -214,7 +218,7 @@ void TForm1::OfferImport(const QString& folder) {
     const QString program = displayText(install->program);
     const QString current = EditGameProgram->text().isEmpty() ? Platform::defaultGameProgram()
                                                                : EditGameProgram->text();
-    if (Dialogs::message(this, Dialogs::Icon::Information, QStringLiteral("Q3A Tarvenol"),
+    if (Dialogs::message(this, Dialogs::Icon::Information, programCaption(),
                          QStringLiteral("The game program \"%1\" does not start %2. Start %2 "
                                         "with \"%3\" instead?")
                              .arg(current, game, program),

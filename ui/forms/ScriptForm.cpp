@@ -34,9 +34,10 @@ const QString kCaption = programCaption();
 
 // The bot names of a line-up table: the first count picks, as items of the
 // first red list (every list holds the same items).
-std::vector<std::string> pickNames(const TCheckListBox* names, const int (&picks)[17], int count) {
+std::vector<std::string> pickNames(const TCheckListBox* names, const int (&picks)[Lineup::kRowSize],
+                                   int count) {
   std::vector<std::string> out;
-  for (int j = 0; j < count && j < 17; ++j) out.push_back(names->itemBytes(picks[j]));
+  for (int j = 0; j < count && j < Lineup::kRowSize; ++j) out.push_back(names->itemBytes(picks[j]));
   return out;
 }
 
