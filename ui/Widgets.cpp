@@ -342,6 +342,15 @@ void TCheckListBox::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // The menu key and Shift+F10 open the highlighted item's menu.
+  const bool menuKey = event->key() == Qt::Key_Menu ||
+                       (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+  if (row >= 0 && menuKey) {
+    event->accept();
+    if (QListWidgetItem* it = item(row))
+      emit levelMenuRequested(row, viewport()->mapToGlobal(visualItemRect(it).center()));
+    return;
+  }
   QListWidget::keyPressEvent(event);
 }
 

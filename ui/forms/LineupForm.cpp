@@ -112,7 +112,10 @@ void TForm1::BotLevelMenu(int s, bool blue, int item, QPoint at) {
     action->setData(level);
     group->addAction(action);
   }
-  const QAction* chosen = menu.exec(at);
+  // Whichever way an entry is chosen (click, keys, or triggered by code).
+  const QAction* chosen = nullptr;
+  connect(&menu, &QMenu::triggered, &menu, [&chosen](QAction* action) { chosen = action; });
+  menu.exec(at);
   if (chosen) SetBotLevel(s, blue, item, chosen->data().toInt());
 }
 
