@@ -88,7 +88,8 @@ click "${tab_maps[@]}"
 # six skins of one model first. A wheel step scrolls a list by three rows.
 tick 20 0; tick 20 6                 # RED: Angelyss, Arachna
 scroll 20 1; tick 20 4               #      Assassin
-xdotool key 2; sleep 0.3             # Assassin plays at "Bring it on"
+click $((page_x + 214 + 50)) $((page_y + 20 + 2 + 4 * row + row / 2))
+xdotool key 2; sleep 0.3             # Assassin, highlighted, plays at "Bring it on"
 # BLUE: the keyboard walks the list from its first bot, Space ticks.
 click $((page_x + 214 + 60)) $((page_y + 138 + 2 + row / 2))
 for steps in 9 2 3; do               # Ayumi, Beret, Gargoyle

@@ -56,7 +56,9 @@ std::optional<Setup> fromBytes(const std::string& bytes, const Settings::Values&
   return setup;
 }
 
-QString folderIn(const QString& dataFolder) { return dataFolder + QStringLiteral("setups/"); }
+QString folderIn(const QString& dataFolder) {
+  return dataFolder.isEmpty() ? QString() : dataFolder + QStringLiteral("setups/");
+}
 
 QString fileNameFor(const std::string& name) {
   const QString text = QString::fromUtf8(name.data(), qsizetype(name.size())).trimmed();
@@ -78,9 +80,9 @@ QString fileNameFor(const std::string& name) {
 
 std::vector<Listed> list(const QString& folder) {
   std::vector<Listed> out;
+  if (folder.isEmpty()) return out;
   const QDir dir(folder);
-  for (const QFileInfo& info :
-       dir.entryInfoList({QStringLiteral("*.ini")}, QDir::Files | QDir::Readable | QDir::Hidden)) {
+  for (const QFileInfo& info : dir.entryInfoList({QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden)) {
     Listed item;
     item.path = info.filePath();
     item.name = info.completeBaseName().toStdString();

@@ -34,7 +34,8 @@ std::string bytesOf(const Setup& setup);
 std::optional<Setup> fromBytes(const std::string& bytes, const Settings::Values& machine,
                                const std::string& fallbackName);
 
-// The folder of the setup files (with its trailing separator), under `dataFolder`.
+// The folder of the setup files (with its trailing separator), under
+// `dataFolder`; empty without a data folder (then there are no setups).
 QString folderIn(const QString& dataFolder);
 // The file name a setup's name is kept in: the name itself where it can be a
 // file name, letters of other scripts included; '/', '\\', control
@@ -46,7 +47,7 @@ struct Listed {
   std::string name;  // as shown in the drop-down
   QString path;
 };
-// The setup files of the folder ("*.ini"), sorted by name, each shown by the
+// The setup files of the folder ("*.ini"; none for an empty folder name), sorted by name, each shown by the
 // name it holds or, without one, by its file name. A file that cannot be read
 // is listed by its file name too: choosing it tells why it cannot be loaded.
 std::vector<Listed> list(const QString& folder);

@@ -182,6 +182,8 @@ namespace {
 
 // The item data that holds a bot's own level.
 constexpr int kLevelRole = Qt::UserRole + 1;
+// The room a badge takes at the right of a row.
+constexpr int kBadgeWidth = 14;
 
 // Draws the items as usual, then the level badge of an item with one.
 class TLevelBadgeDelegate : public QStyledItemDelegate {
@@ -189,9 +191,15 @@ class TLevelBadgeDelegate : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
-    QStyledItemDelegate::paint(painter, option, index);
     const int level = index.data(kLevelRole).toInt();
-    if (level < 1) return;
+    if (level < 1) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    // The name gives way to the badge at the row's right end.
+    QStyleOptionViewItem rest = option;
+    rest.rect.setRight(option.rect.right() - kBadgeWidth);
+    QStyledItemDelegate::paint(painter, rest, index);
     painter->save();
     drawLevelBadge(*painter, option.rect, level);
     painter->restore();

@@ -176,6 +176,12 @@ void TForm1::ButtonSaveSetupClick() {
                          Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
       return;
   } else {
+    if (setupsFolder().isEmpty()) {
+      Dialogs::message(this, Dialogs::Icon::Warning, programCaption(),
+                       QStringLiteral("The setup \"%1\" cannot be saved: %2")
+                           .arg(name, Platform::homeProblem()));
+      return;
+    }
     path = setupsFolder() + Setups::fileNameFor(typedBytes(name));
   }
 
