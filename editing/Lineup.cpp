@@ -29,6 +29,7 @@ SyncResult sync(Row row, std::vector<bool> ticked, Kind kind) {
   const int searched = std::clamp(kind.searched, 0, kRowSize - 1);
   int* picks = row.picks;
   SyncResult result;
+  const std::vector<int> before(picks, picks + limit);
 
   // 1. The picks held now.
   int n = 0;
@@ -69,6 +70,10 @@ SyncResult sync(Row row, std::vector<bool> ticked, Kind kind) {
 
   for (int p = 0; p < limit; ++p)
     if (picks[p] != -1) result.draw.push_back(picks[p]);
+  for (int item : before)
+    if (item >= 0 && std::find(result.draw.begin(), result.draw.end(), item) == result.draw.end() &&
+        std::find(result.dropped.begin(), result.dropped.end(), item) == result.dropped.end())
+      result.dropped.push_back(item);
   return result;
 }
 

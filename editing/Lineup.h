@@ -36,6 +36,9 @@ struct SyncResult {
   std::vector<int> untick;
   // The picked items in the order their portraits are drawn (oldest first).
   std::vector<int> draw;
+  // Items picked before the run and no longer picked after it (unticked by
+  // the user or dropped over the limit): their own skill levels are forgotten.
+  std::vector<int> dropped;
 };
 
 // Brings a row in step with the ticks of its list (ticked[i] for item i):

@@ -45,14 +45,30 @@ class Writer {
 
 std::string num(int n) { return std::to_string(n); }
 
-// The items of names[from, to): prefix, name, suffix for each, nothing between.
-std::string items(const std::vector<std::string>& names, std::size_t from, std::size_t to,
-                  std::string_view prefix, std::string_view suffix) {
+// A bot's level: its own, or the group's.
+int levelOf(const std::vector<int>& levels, std::size_t j, int group) {
+  const int own = j < levels.size() ? levels[j] : 0;
+  return own >= 1 && own <= 5 ? own : group;
+}
+
+// The kick items of names[from, to): "kick <name>;" each, nothing between.
+std::string kicks(const std::vector<std::string>& names, std::size_t from, std::size_t to) {
+  std::string out;
+  for (std::size_t j = from; j < to && j < names.size(); ++j) out += "kick " + names[j] + ";";
+  return out;
+}
+
+// The addbot items of names[from, to): "addbot <name> <level><suffix>;" each.
+std::string adds(const std::vector<std::string>& names, const std::vector<int>& levels,
+                 std::size_t from, std::size_t to, int group, std::string_view suffix) {
   std::string out;
   for (std::size_t j = from; j < to && j < names.size(); ++j) {
-    out += prefix;
+    out += "addbot ";
     out += names[j];
+    out += ' ';
+    out += std::to_string(levelOf(levels, j, group));
     out += suffix;
+    out += ';';
   }
   return out;
 }
@@ -84,7 +100,6 @@ std::vector<std::string> buildScript(const ScriptInput& in) {
   auto prev = [n](int k) { return k == 1 ? n : k - 1; };
   auto next = [n](int k) { return k == n ? 1 : k + 1; };
   auto slot = [&](int k) -> const ScriptSlot& { return in.Slots[std::size_t(k - 1)]; };
-  const std::string skill = num(in.Skill);
 
   w.line("//Script created by Q3A Tarvenol.");
   w.line("//Enjoy the game!!!");
@@ -95,15 +110,15 @@ std::vector<std::string> buildScript(const ScriptInput& in) {
 
   if (rulesMode(in.Rules) == RulesMode::FreeForAll) {
     // Up to 16 bots a map: the first eight in "pri", the rest in "sec".
-    const std::string add = " " + skill + ";";
     for (int k = 1; k <= n; ++k) {
-      w.line(quoted("set add_" + num(k) + "pri", items(slot(k).Red, 0, 8, "addbot ", add)));
-      w.line(quoted("set add_" + num(k) + "sec", items(slot(k).Red, 8, SIZE_MAX, "addbot ", add)));
+      const ScriptSlot& s = slot(k);
+      w.line(quoted("set add_" + num(k) + "pri", adds(s.Red, s.RedLevels, 0, 8, in.Skill, "")));
+      w.line(quoted("set add_" + num(k) + "sec", adds(s.Red, s.RedLevels, 8, SIZE_MAX, in.Skill, "")));
     }
     w.line();
     for (int k = 1; k <= n; ++k) {
-      w.line(quoted("set kick_" + num(k) + "pri", items(slot(k).Red, 0, 8, "kick ", ";")));
-      w.line(quoted("set kick_" + num(k) + "sec", items(slot(k).Red, 8, SIZE_MAX, "kick ", ";")));
+      w.line(quoted("set kick_" + num(k) + "pri", kicks(slot(k).Red, 0, 8)));
+      w.line(quoted("set kick_" + num(k) + "sec", kicks(slot(k).Red, 8, SIZE_MAX)));
     }
     w.line();
     for (int k = 1; k <= n; ++k) {
@@ -113,21 +128,23 @@ std::vector<std::string> buildScript(const ScriptInput& in) {
              num(next(k)) + "\"; \"");
     }
   } else if (rulesMode(in.Rules) == RulesMode::Tournament) {
+    // The duel's bot carries its level too: without one the game gives it
+    // level 4 whatever the group says.
     for (int k = 1; k <= n; ++k)
       w.line("set m" + num(k) + " \"map " + slot(k).Map + "; kick " + slot(prev(k)).TourneyBot +
-             "; addbot " + slot(k).TourneyBot + "; set nextmap \"vstr m" + num(next(k)) +
-             "\"; \"");
+             "; addbot " + slot(k).TourneyBot + " " +
+             num(levelOf({slot(k).TourneyLevel}, 0, in.Skill)) + "; set nextmap \"vstr m" +
+             num(next(k)) + "\"; \"");
   } else if (isTeamMode(rulesMode(in.Rules))) {
-    const std::string red = " " + skill + " red;";
-    const std::string blue = " " + skill + " blue;";
     for (int k = 1; k <= n; ++k) {
-      w.line(quoted("set add_" + num(k) + "r", items(slot(k).Red, 0, SIZE_MAX, "addbot ", red)));
-      w.line(quoted("set add_" + num(k) + "b", items(slot(k).Blue, 0, SIZE_MAX, "addbot ", blue)));
+      const ScriptSlot& s = slot(k);
+      w.line(quoted("set add_" + num(k) + "r", adds(s.Red, s.RedLevels, 0, SIZE_MAX, in.Skill, " red")));
+      w.line(quoted("set add_" + num(k) + "b", adds(s.Blue, s.BlueLevels, 0, SIZE_MAX, in.Skill, " blue")));
     }
     w.line();
     for (int k = 1; k <= n; ++k) {
-      w.line(quoted("set kick_" + num(k) + "r", items(slot(k).Red, 0, SIZE_MAX, "kick ", ";")));
-      w.line(quoted("set kick_" + num(k) + "b", items(slot(k).Blue, 0, SIZE_MAX, "kick ", ";")));
+      w.line(quoted("set kick_" + num(k) + "r", kicks(slot(k).Red, 0, SIZE_MAX)));
+      w.line(quoted("set kick_" + num(k) + "b", kicks(slot(k).Blue, 0, SIZE_MAX)));
     }
     w.line();
     // Run by the client once it is in the map. Kept in its own variable: the

@@ -22,17 +22,22 @@
 #include <string_view>
 #include <vector>
 
+// A bot's own levels stand beside its name (same position); a level that is
+// missing or not 1..5 means the bot plays at the group's skill.
 struct ScriptSlot {
   std::string Map;                // the map's name, as the game knows it
   std::string Title;              // the map's catalogue title
   std::string TourneyBot;         // Tournament: the slot's one opponent
+  int TourneyLevel = 0;           // Tournament: that bot's own level, 0 for the group's
   std::vector<std::string> Red;   // bots of the slot (the only list outside team rules), pick order
   std::vector<std::string> Blue;  // team rules: the blue bots, pick order
+  std::vector<int> RedLevels;     // each red bot's own level
+  std::vector<int> BlueLevels;    // each blue bot's own level
 };
 
 struct ScriptInput {
   int Rules = 0;                  // 0 Free for all, 1 Tournament, 2..4 team rules; others: no body
-  int Skill = 1;                  // bot skill 1..5
+  int Skill = 1;                  // the "Bot Skill" group's level 1..5, for bots without one
   std::vector<ScriptSlot> Slots;  // the maps of the cycle, in order (N = size)
   int StartMap = 1;               // number of the map the cycle starts with
   int Side = 0;                   // team rules: the player's side, 0 red, 1 blue

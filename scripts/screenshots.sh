@@ -4,7 +4,8 @@
 # maps, bots and pictures of Debian's OpenArena (installed if missing) into a
 # catalogue of its own, starts the built program beside it under Xvfb (Team
 # Deathmatch, three maps), ticks a few bots in the red and blue lists of map 1
-# with the mouse, and saves one screenshot of each page:
+# with the mouse, gives two of them a skill level of their own with the keys,
+# and saves one screenshot of each page:
 #   docs/maps-and-bots.png  docs/options.png  docs/team-mod.png
 # Run it by hand when the window changes; it is not part of the tests.
 #   scripts/screenshots.sh
@@ -35,6 +36,8 @@ trap cleanup EXIT
 oa=/usr/share/games/openarena/baseoa
 cp build/bin/q3a-tarvenol "$work/"
 build/bin/q3a-tarvenol-import --ini "$work/KORVENTA.INI" "$oa" >/dev/null
+mkdir -p "$work/setups"
+printf '[Setup]\nname=Friday duels\n[Options]\nlastRules=1\n' >"$work/setups/Friday duels.ini"
 printf '\n[Options]\nlastrules=2\nnMaps=3\nstartmap=1\nlastMap1=2\nlastMap2=5\nlastMap3=9\n%s\n%s\n' \
   'baseq3dir=/home/player/.openarena/baseoa' 'gameprogram=/usr/games/openarena' >>"$work/KORVENTA.INI"
 
@@ -85,6 +88,8 @@ click "${tab_maps[@]}"
 # six skins of one model first. A wheel step scrolls a list by three rows.
 tick 20 0; tick 20 6                 # RED: Angelyss, Arachna
 scroll 20 1; tick 20 4               #      Assassin
+click $((page_x + 214 + 50)) $((page_y + 20 + 2 + 4 * row + row / 2))
+xdotool key 2; sleep 0.3             # Assassin, highlighted, plays at "Bring it on"
 # BLUE: the keyboard walks the list from its first bot, Space ticks.
 click $((page_x + 214 + 60)) $((page_y + 138 + 2 + row / 2))
 for steps in 9 2 3; do               # Ayumi, Beret, Gargoyle
@@ -92,6 +97,7 @@ for steps in 9 2 3; do               # Ayumi, Beret, Gargoyle
   xdotool key space
   sleep 0.3
 done
+xdotool key 5; sleep 0.3             # Gargoyle at "Nightmare!"
 shoot maps-and-bots
 click "${tab_options[@]}"
 shoot options

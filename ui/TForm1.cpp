@@ -154,9 +154,13 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   for (int s = 0; s < kMapSlots; ++s) ComboMapsChange(s);
   // 11. The remembered map page.
   RestoreStartMap();
-  FStartupIni.reset();
   // 12. The twenty bot lists.
   FillBotLists();
+  // 13. The cycle of the last run, maps and bots by name, with the line-ups.
+  RestoreCycle();
+  FStartupIni.reset();
+  // 14. The saved setups.
+  FillSetupList();
 }
 
 TForm1::~TForm1() {
@@ -330,6 +334,10 @@ void TForm1::BuildMapsPage(QWidget* page) {
   CheckBox1 = makeCheck(GroupBox6, "CheckBox1", QStringLiteral("Same bot only on 1 team"), 10,
                         46, false);
   Button2 = makeButton(GroupBox6, "Button2", QStringLiteral("Generate"), 10, 70, 80, 25);
+  CheckRandomSkills = makeCheck(GroupBox6, "CheckRandomSkills", QStringLiteral("Random skills"),
+                                100, 76, false,
+                                QStringLiteral("Each generated bot gets a skill level of its own, "
+                                               "one below to one above Bot Skill"));
   RadioGroup3 = makeRadioGroup(GroupBox6, "RadioGroup3", QStringLiteral("What"),
                                {QStringLiteral("Current map"), QStringLiteral("All used maps")},
                                1, 0, 164, 14, 110, 58);
@@ -482,6 +490,17 @@ void TForm1::BuildBottomPanel(QWidget* client) {
   Panel4 = makeLoweredFrame(client, QStringLiteral("Panel4"), 0, 441, 582, 48);
   ButtonAbout = makeButton(Panel4, "ButtonAbout", QStringLiteral("About"), 8, 12, 75, 25,
                            QStringLiteral("Look who wrote this program"));
+  LabelSetup = makeLabel(Panel4, "LabelSetup", QStringLiteral("Setup:"), 92, 18);
+  ComboSetup = new TComboBox(Panel4);
+  ComboSetup->setObjectName(QStringLiteral("ComboSetup"));
+  ComboSetup->setGeometry(130, 14, 150, 21);
+  ComboSetup->setAccessibleName(QStringLiteral("Setup"));
+  ComboSetup->setStatusTip(QStringLiteral("A saved setup: choosing one loads it"));
+  LabelSetup->setBuddy(ComboSetup);
+  ButtonSaveSetup = makeButton(Panel4, "ButtonSaveSetup", QStringLiteral("Save\u2026"), 286, 12,
+                               70, 25, QStringLiteral("Save the options and the cycle as a setup"));
+  ButtonDeleteSetup = makeButton(Panel4, "ButtonDeleteSetup", QStringLiteral("Delete"), 360, 12,
+                                 70, 25, QStringLiteral("Delete the chosen setup"));
   Button3 = makeButton(Panel4, "Button3", QStringLiteral("Create && run Q3A"), 442, 12, 132, 25,
                        QStringLiteral("For execution is a valid cfg file mandatory, but you do "
                                       "not need to create a script every time"));
@@ -543,11 +562,23 @@ void TForm1::ConnectHandlers() {
             [this, s] { RunHandler([&] { CheckListBoxRedClick(s); }); });
     connect(CheckListBoxBlue[s], &TCheckListBox::tickToggled, this,
             [this, s] { RunHandler([&] { CheckListBoxBlueClick(s); }); });
+    for (const bool blue : {false, true}) {
+      TCheckListBox* list = blue ? CheckListBoxBlue[s] : CheckListBoxRed[s];
+      connect(list, &TCheckListBox::levelKeyPressed, this, [this, s, blue](int item, int level) {
+        RunHandler([&] { SetBotLevel(s, blue, item, level); });
+      });
+      connect(list, &TCheckListBox::levelMenuRequested, this, [this, s, blue](int item, QPoint at) {
+        RunHandler([&] { BotLevelMenu(s, blue, item, at); });
+      });
+    }
   }
   connect(CheckBox7, &QCheckBox::toggled, this, on(&TForm1::CheckBox7Click));
   connect(CheckBox5, &QCheckBox::toggled, this, on(&TForm1::CheckBox5Click));
   connect(ButtonAbout, &QPushButton::clicked, this, on(&TForm1::ButtonAboutClick));
   connect(Button3, &QPushButton::clicked, this, on(&TForm1::Button3Click));
+  connect(ComboSetup, &QComboBox::activated, this, on(&TForm1::ComboSetupChange));
+  connect(ButtonSaveSetup, &QPushButton::clicked, this, on(&TForm1::ButtonSaveSetupClick));
+  connect(ButtonDeleteSetup, &QPushButton::clicked, this, on(&TForm1::ButtonDeleteSetupClick));
 
   // Enter presses the default button, "Create && run Q3A"; on a focused
   // button it presses that button.

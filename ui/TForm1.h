@@ -9,6 +9,7 @@
 //   ui/forms/RandomizeForm.cpp     the random line-up generator
 //   ui/forms/ScriptForm.cpp        script, command line, create and run, dialogs
 //   ui/forms/SettingsForm.cpp      settings load and save
+//   ui/forms/SetupsForm.cpp        the cycle kept between runs, named setups
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -23,10 +24,20 @@
 #include "catalogue/Catalogue.h"
 #include "cycle/MapSlots.h"
 #include "editing/Lineup.h"
+#include "editing/Skill.h"
 #include "ui/Widgets.h"
 
 class IniFile;
 class QLineEdit;
+namespace CycleStore {
+struct Cycle;
+}
+namespace Settings {
+struct Values;
+}
+namespace Setups {
+struct Setup;
+}
 class QPushButton;
 class QSlider;
 class QTabWidget;
@@ -101,6 +112,32 @@ class TForm1 : public QMainWindow {
   // Writes every setting; throws on failure (the window then stays open).
   void FormClose();
 
+  // Puts stored settings into the controls (radio groups and spinners without
+  // their handlers), as the start-up does.
+  void ApplySettings(const Settings::Values& v);
+  // The settings as the controls hold them; `before` gives the stored bytes
+  // of texts the user has not changed.
+  Settings::Values CurrentSettings(const Settings::Values& before) const;
+
+  // ---- The cycle kept between runs, and named setups ------------------------
+  // The cycle as the window holds it: maps, line-ups in tick order with each
+  // bot's level, Tournament's bots, the map count and the page on show.
+  CycleStore::Cycle CaptureCycle() const;
+  // Puts a stored cycle into the window, maps and bots found by name; what is
+  // no longer in the lists is left out and named in one status-bar line.
+  void ApplyCycle(const CycleStore::Cycle& cycle);
+  // Start-up: the [Cycle] of KORVENTA.INI, when the file has one.
+  void RestoreCycle();
+  // Lists the setup files in "Setup:", selecting the one at `path`.
+  void FillSetupList(const QString& path = QString());
+  // Choosing a setup loads it at once.
+  void ComboSetupChange();
+  void ApplySetup(const Setups::Setup& setup);
+  // "Save…": asks for a name (an existing one is overwritten only on Yes).
+  void ButtonSaveSetupClick();
+  // "Delete": removes the chosen setup after asking.
+  void ButtonDeleteSetupClick();
+
   // ---- Rules modes ---------------------------------------------------------
   void RadioGroup1Click();
   void RadioGroup2Click();
@@ -116,6 +153,17 @@ class TForm1 : public QMainWindow {
   void SyncBlueLineup(int s, TCheckListBox* list, const std::array<TImage*, 8>& frames);
   void ClearAllTicks();
   void FillBotLists();
+
+  // ---- Bot skill levels (slot s; the blue list or the red one) --------------
+  // The own levels of a list's items; 0 for a bot that follows the group.
+  Skill::Levels& Levels(int s, bool blue);
+  // Sets a bot's own level (0: back to the group) and shows it on the item
+  // and its portrait.
+  void SetBotLevel(int s, bool blue, int item, int level);
+  // The menu of the five levels and "As Bot Skill" for a bot, at `at`.
+  void BotLevelMenu(int s, bool blue, int item, QPoint at);
+  // The badges, tooltips and descriptions of both lists of a slot.
+  void ShowLevels(int s);
 
   // ---- Map slots and previews ----------------------------------------------
   void TrackBar1Change();
@@ -161,6 +209,8 @@ class TForm1 : public QMainWindow {
   int FBlueLast[kMapSlots] = {};
   int FRedCount[kMapSlots] = {};
   int FBlueCount[kMapSlots] = {};
+  // Each bot's own skill level, per slot, per list item (0: as the group).
+  std::array<Skill::Levels, kMapSlots> FRedLevels{}, FBlueLevels{};
   int FAppliedRules = 0;
   int FSingleModelIndex = 0;
   int FTeamModelIndex = 0;
@@ -229,6 +279,7 @@ class TForm1 : public QMainWindow {
   TSpinner* UpDown6 = nullptr;
   QLabel* Label13 = nullptr;
   QCheckBox* CheckBox1 = nullptr;
+  QCheckBox* CheckRandomSkills = nullptr;  // "Random skills"
   TRadioGroup* RadioGroup3 = nullptr;
   QPushButton* Button2 = nullptr;
   QTabWidget* PageControl2 = nullptr;
@@ -270,6 +321,10 @@ class TForm1 : public QMainWindow {
   // Bottom panel
   QFrame* Panel4 = nullptr;
   QPushButton* ButtonAbout = nullptr;
+  QLabel* LabelSetup = nullptr;  // "Setup:"
+  TComboBox* ComboSetup = nullptr;
+  QPushButton* ButtonSaveSetup = nullptr;    // "Save…"
+  QPushButton* ButtonDeleteSetup = nullptr;  // "Delete"
   QPushButton* Button3 = nullptr;
 
   // A check box's Tag: the bit it adds to dmflags or wpflags.

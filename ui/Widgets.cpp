@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPainter>
@@ -175,7 +178,57 @@ QStyle* narrowListStyle() {
 
 }  // namespace
 
+namespace {
+
+// The item data that holds a bot's own level.
+constexpr int kLevelRole = Qt::UserRole + 1;
+// The room a badge takes at the right of a row.
+constexpr int kBadgeWidth = 14;
+
+// Draws the items as usual, then the level badge of an item with one.
+class TLevelBadgeDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const int level = index.data(kLevelRole).toInt();
+    if (level < 1) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    // The name gives way to the badge at the row's right end.
+    QStyleOptionViewItem rest = option;
+    rest.rect.setRight(option.rect.right() - kBadgeWidth);
+    QStyledItemDelegate::paint(painter, rest, index);
+    painter->save();
+    drawLevelBadge(*painter, option.rect, level);
+    painter->restore();
+  }
+};
+
+}  // namespace
+
+void drawLevelBadge(QPainter& painter, const QRect& area, int level) {
+  const int d = std::min(12, area.height());
+  const QRect disc(area.right() - d, area.top() + (area.height() - d) / 2, d, d);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  // Darker for the harder levels.
+  static const QColor colours[5] = {QColor(0x2e, 0x7d, 0x32), QColor(0x55, 0x8b, 0x2f),
+                                    QColor(0xb2, 0x6a, 0x00), QColor(0xc6, 0x28, 0x28),
+                                    QColor(0x6a, 0x1b, 0x9a)};
+  painter.setBrush(colours[std::clamp(level, 1, 5) - 1]);
+  painter.drawEllipse(disc);
+  QFont font = painter.font();
+  font.setPixelSize(std::max(6, d - 3));
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(disc, Qt::AlignCenter, QString::number(level));
+}
+
 TCheckListBox::TCheckListBox(QWidget* parent) : QListWidget(parent) {
+  setItemDelegate(new TLevelBadgeDelegate(this));
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setUniformItemSizes(true);
   setStyle(narrowListStyle());
@@ -274,6 +327,57 @@ int TCheckListBox::tickedCount() const {
   return n;
 }
 
+void TCheckListBox::setItemLevel(int index, int level, const QString& description) {
+  QListWidgetItem* it = item(index);
+  if (!it) return;
+  FQuiet = true;
+  it->setData(kLevelRole, level >= 1 && level <= 5 ? level : 0);
+  it->setToolTip(description);
+  it->setData(Qt::AccessibleDescriptionRole, description);
+  FQuiet = false;
+}
+
+int TCheckListBox::itemLevel(int index) const {
+  const QListWidgetItem* it = item(index);
+  return it ? it->data(kLevelRole).toInt() : 0;
+}
+
+void TCheckListBox::keyPressEvent(QKeyEvent* event) {
+  const int row = currentRow();
+  const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  if (row >= 0 && plain && event->key() >= Qt::Key_0 && event->key() <= Qt::Key_5) {
+    emit levelKeyPressed(row, event->key() - Qt::Key_0);
+    event->accept();
+    return;
+  }
+  // The menu key and Shift+F10 open the highlighted item's menu.
+  const bool menuKey = event->key() == Qt::Key_Menu ||
+                       (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+  if (row >= 0 && menuKey) {
+    event->accept();
+    if (QListWidgetItem* it = item(row))
+      emit levelMenuRequested(row, viewport()->mapToGlobal(visualItemRect(it).center()));
+    return;
+  }
+  QListWidget::keyPressEvent(event);
+}
+
+void TCheckListBox::contextMenuEvent(QContextMenuEvent* event) {
+  // The mouse names the item under it; the menu key and Shift+F10 the
+  // highlighted one, with the menu beside it.
+  int row = currentRow();
+  QPoint at = event->globalPos();
+  if (event->reason() == QContextMenuEvent::Mouse) {
+    row = indexAt(event->pos()).row();
+    if (row >= 0) setCurrentRow(row);
+  } else if (QListWidgetItem* it = item(row)) {
+    at = viewport()->mapToGlobal(visualItemRect(it).center());
+  }
+  if (row < 0) return;
+  event->accept();
+  emit levelMenuRequested(row, at);
+}
+
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) { setEditable(false); }
 
 void TComboBox::addItemBytes(const std::string& bytes) {
@@ -314,11 +418,20 @@ void TImage::clearPicture() {
 
 bool TImage::isFree() const { return FPicture.isNull(); }
 
+void TImage::setBadge(int level) {
+  const int badgeLevel = level >= 1 && level <= 5 ? level : 0;
+  if (badgeLevel == FBadge) return;
+  FBadge = badgeLevel;
+  update();
+}
+
 void TImage::paintEvent(QPaintEvent*) {
   if (FPicture.isNull()) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawPixmap(rect(), FPicture);
+  // Top right, clear of the frame's edge.
+  if (FBadge > 0) drawLevelBadge(painter, QRect(0, 2, width() - 2, 14), FBadge);
 }
 
 void nameAfterLabel(QLabel* label, QWidget* field) {

@@ -106,9 +106,23 @@ class TCheckListBox : public QListWidget {
   // Ticks or unticks by code; runs no handler.
   void setTicked(int index, bool ticked);
   int tickedCount() const;
+  // Shows an item's own skill level (1..5) as a small badge beside its name,
+  // or none (0); the tooltip and accessible description name the level. The
+  // item's text stays the name, so typing a name still finds it.
+  void setItemLevel(int index, int level, const QString& description);
+  int itemLevel(int index) const;
  signals:
   // The user ticked or unticked an item; the list already shows the new tick.
   void tickToggled(int index);
+  // On the highlighted item: a key 0..5 was pressed (0 back to the group).
+  void levelKeyPressed(int index, int level);
+  // A menu of levels was asked for an item: right-click, the menu key or
+  // Shift+F10; `at` is where it opens, in global coordinates.
+  void levelMenuRequested(int index, QPoint at);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   bool FQuiet = false;
@@ -138,13 +152,20 @@ class TImage : public QWidget {
   bool isFree() const;
   // The picture as it was given, before stretching; null while free.
   QPixmap pixmap() const { return FPicture; }
+  // A bot's own skill level drawn as a badge in the corner (0: none).
+  void setBadge(int level);
+  int badge() const { return FBadge; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   QPixmap FPicture;
+  int FBadge = 0;
 };
+
+// Draws a skill level badge (the digit in a small dark disc) in a corner of `area`.
+void drawLevelBadge(QPainter& painter, const QRect& area, int level);
 
 // The style every group box of the window is drawn in: the application's
 // style, with the frame drawn without a search through Qt's image plugins.

@@ -94,9 +94,15 @@ TEST(LineupSync, SequencesOfTicksAndUnticks) {
     List list(20, c.kind);
     std::vector<int> unticked;
     for (int step : c.steps) {
+      const std::vector<int> before(list.picks, list.picks + list.count);
       const Lineup::SyncResult r = list.set(std::abs(step) - 1, step > 0);
       unticked.insert(unticked.end(), r.untick.begin(), r.untick.end());
       EXPECT_EQ(r.draw, std::vector<int>(list.picks, list.picks + list.count));
+      // What the run took out of the line-up, and nothing else, loses its level.
+      std::vector<int> gone;
+      for (int item : before)
+        if (std::find(r.draw.begin(), r.draw.end(), item) == r.draw.end()) gone.push_back(item);
+      EXPECT_EQ(r.dropped, gone) << "step " << step;
     }
     std::vector<int> expected = c.picks;
     expected.resize(Lineup::kRowSize, -1);

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The bot lists of the map slots in the window: ticks by the user, the
 // line-up tables, and the portraits loaded into the slot's frames.
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
 #include <QtTest>
+#include <set>
 
+#include "editing/Random.h"
 #include "tests/editing/LineupWindow.h"
 #include "ui/Dialogs.h"
 
@@ -26,6 +31,9 @@ class TestLineupWindow : public QObject {
   void teamListsAreIndependent();
   void missingPortraitLeavesItsFrameEmpty();
   void changedPortraitFileIsReadAgain();
+  void levelsByKeysShowAndGoWithTheTick();
+  void levelMenuByMouseAndKeyboard();
+  void generatorDrawsLevelsAroundTheGroup();
 
  private:
   std::unique_ptr<Sandbox> FSandbox;
@@ -185,6 +193,130 @@ void TestLineupWindow::changedPortraitFileIsReadAgain() {
   userTick(list, 3);
   QCOMPARE(int(Dialogs::shown().size()), 1);
   QCOMPARE(shownIn(w->RedFrames(0)).mid(0, 4), (QStringList{"B07", "", "B03", ""}));
+}
+
+
+void TestLineupWindow::levelsByKeysShowAndGoWithTheTick() {
+  auto w = makeWindow();  // Team Deathmatch
+  TCheckListBox* red = w->CheckListBoxRed[0];
+  userTick(red, 3);
+  userTick(red, 5);
+  red->setCurrentRow(5);
+  QTest::keyClick(red, Qt::Key_2);
+  QCOMPARE(w->FRedLevels[0][5], 2);
+  QCOMPARE(red->item(5)->text(), QStringLiteral("B05"));  // the name stays the text
+  QCOMPARE(red->item(5)->toolTip(), QStringLiteral("Skill: Bring it on"));
+  QCOMPARE(red->item(5)->data(Qt::AccessibleDescriptionRole).toString(),
+           QStringLiteral("Skill: Bring it on"));
+  QCOMPARE(red->item(3)->toolTip(), QStringLiteral("Skill: as Bot Skill"));
+  QCOMPARE(red->itemLevel(5), 2);
+  // The portrait of the second pick carries the badge; the first none.
+  QCOMPARE(w->ImageRed[0][1]->badge(), 2);
+  QCOMPARE(w->ImageRed[0][0]->badge(), 0);
+
+  // Typing a name still finds the bot.
+  red->keyboardSearch(QStringLiteral("B07"));
+  QCOMPARE(red->currentRow(), 7);
+
+  // 0 goes back to the group; unticking forgets a level, ticking again does not bring it back.
+  red->setCurrentRow(5);
+  QTest::keyClick(red, Qt::Key_0);
+  QCOMPARE(w->FRedLevels[0][5], 0);
+  QCOMPARE(red->item(5)->toolTip(), QStringLiteral("Skill: as Bot Skill"));
+  QTest::keyClick(red, Qt::Key_5);
+  QCOMPARE(w->ImageRed[0][1]->badge(), 5);
+  userTick(red, 5, false);
+  QCOMPARE(w->FRedLevels[0][5], 0);
+  QCOMPARE(w->ImageRed[0][1]->badge(), 0);
+  userTick(red, 5);
+  QCOMPARE(w->FRedLevels[0][5], 0);
+
+  // A blue bot's level is its own list's; 6 is no level.
+  TCheckListBox* blue = w->CheckListBoxBlue[0];
+  userTick(blue, 5);
+  blue->setCurrentRow(5);
+  QTest::keyClick(blue, Qt::Key_4);
+  QTest::keyClick(blue, Qt::Key_6);
+  QCOMPARE(w->FBlueLevels[0][5], 4);
+  QCOMPARE(w->FRedLevels[0][5], 0);
+  QCOMPARE(w->ImageBlue[0][0]->badge(), 4);
+
+  // The script carries each level, the group's (here 3) for the others.
+  w->RadioSkill->setItemIndex(2);
+  red->setCurrentRow(3);
+  QTest::keyClick(red, Qt::Key_1);
+  w->BuildScript();
+  QCOMPARE(w->Memo1[6], QStringLiteral("set add_1r \"addbot B03 1 red;addbot B05 3 red;\""));
+  QCOMPARE(w->Memo1[7], QStringLiteral("set add_1b \"addbot B05 4 blue;\""));
+}
+
+void TestLineupWindow::levelMenuByMouseAndKeyboard() {
+  auto w = makeWindow();
+  userRules(*w, 1);  // Tournament: the highlighted bot, ticked or not
+  TCheckListBox* red = w->CheckListBoxRed[2];
+  red->setCurrentRow(6);
+  QStringList offered;
+  // Answers the menu once it is up: the level named `choice`.
+  auto answer = [&](const QString& choice) {
+    QTimer::singleShot(0, [&, choice] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      offered.clear();
+      for (QAction* action : menu->actions())
+        if (!action->isSeparator()) offered << action->text() + (action->isChecked() ? "*" : "");
+      for (QAction* action : menu->actions())
+        if (action->text() == choice) action->trigger();
+      menu->close();
+    });
+  };
+  answer(QStringLiteral("Hurt me plenty"));
+  QTest::keyClick(red, Qt::Key_F10, Qt::ShiftModifier);
+  QCOMPARE(offered, QStringList({"I can win", "Bring it on", "Hurt me plenty", "Hardcore",
+                                 "Nightmare!", "As Bot Skill*"}));
+  QCOMPARE(w->FRedLevels[2][6], 3);
+
+  answer(QStringLiteral("As Bot Skill"));
+  QTest::keyClick(red, Qt::Key_Menu);
+  QCOMPARE(offered.at(2), QStringLiteral("Hurt me plenty*"));
+  QCOMPARE(w->FRedLevels[2][6], 0);
+
+  // Right-click names the bot under the mouse and highlights it.
+  answer(QStringLiteral("Nightmare!"));
+  const QPoint at = red->visualItemRect(red->item(1)).center();
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, red->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(red->viewport(), &click);
+  QCOMPARE(red->currentRow(), 1);
+  QCOMPARE(w->FRedLevels[2][1], 5);
+
+  // The duel's bot plays at its level; the other slots at the group's.
+  w->TrackBar1->setValue(3);
+  w->RadioSkill->setItemIndex(1);
+  w->BuildScript();
+  QVERIFY2(w->Memo1.join('\n').contains(QStringLiteral("addbot B01 5;")), qPrintable(w->Memo1.join('\n')));
+  QVERIFY(w->Memo1.join('\n').contains(QStringLiteral("addbot B00 2;")));
+}
+
+void TestLineupWindow::generatorDrawsLevelsAroundTheGroup() {
+  auto w = makeWindow();
+  userRules(*w, 0);
+  w->UpDown6->setValue(12);
+  w->RadioGroup3->setItemIndex(0);
+  TRandom::setFixedSeed(77);
+  for (const auto& [group, allowed] : {std::pair{0, std::set<int>{1, 2}},
+                                       std::pair{2, std::set<int>{2, 3, 4}}}) {
+    w->RadioSkill->setItemIndex(group);
+    w->CheckRandomSkills->setChecked(true);
+    w->Button2->click();
+    std::set<int> seen;
+    for (int j = 0; j < w->FRedCount[0]; ++j) seen.insert(w->FRedLevels[0][std::size_t(w->FRedPicks[0][j])]);
+    QCOMPARE(w->FRedCount[0], 12);
+    QCOMPARE(seen, allowed);  // twelve draws reach every allowed level here
+    // Unticked, generated bots follow the group again.
+    w->CheckRandomSkills->setChecked(false);
+    w->Button2->click();
+    for (int level : w->FRedLevels[0]) QCOMPARE(level, 0);
+  }
+  TRandom::setFixedSeed(std::nullopt);
 }
 
 QTEST_MAIN(TestLineupWindow)

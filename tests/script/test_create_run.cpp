@@ -204,9 +204,9 @@ void TestCreateRun::scriptFromTheControls() {
   w.PageControl2->setCurrentIndex(1);
   w.BuildScript();
   QCOMPARE(w.Memo1.mid(7),
-           QStringList({QStringLiteral("set m1 \"map alpha; kick Bolt; addbot Ace; set nextmap "
+           QStringList({QStringLiteral("set m1 \"map alpha; kick Bolt; addbot Ace 4; set nextmap "
                                        "\"vstr m2\"; \""),
-                        QStringLiteral("set m2 \"map bravo; kick Ace; addbot Bolt; set nextmap "
+                        QStringLiteral("set m2 \"map bravo; kick Ace; addbot Bolt 4; set nextmap "
                                        "\"vstr m1\"; \""),
                         QString(), QStringLiteral("vstr m2")}));
 

@@ -4,6 +4,7 @@
 // plays the cycle. Its console shows each map load, the bots that enter and
 // the bots that are kicked when the next map of the cycle runs.
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "tests/support/EngineSupport.h"
@@ -16,6 +17,25 @@ using namespace EngineSupport;
 namespace {
 
 const QStringList kBots = {"Sarge", "Kyonshi", "Major", "Angelyss", "Jenna", "Tanisha"};
+
+// Gives the bot its own level as a user does: highlights it and presses the
+// level's key (0 back to the group).
+void setLevel(TForm1& w, int s, const QString& bot, int level) {
+  TCheckListBox* list = w.CheckListBoxRed[s];
+  list->setCurrentRow(itemOf(list, bot));
+  QTest::keyClick(list, Qt::Key(Qt::Key_0 + level));
+}
+
+// Every level the server gave the bot: the skill of each of its
+// "ClientUserinfoChanged" lines.
+std::set<QString> skillsOf(const QString& log, const QString& bot) {
+  const QRegularExpression line(QStringLiteral("ClientUserinfoChanged: \\d+ n\\\\%1\\\\[^\\n]*"
+                                               "\\\\skill\\\\\\s*([0-9.]+)")
+                                    .arg(QRegularExpression::escape(bot)));
+  std::set<QString> skills;
+  for (auto it = line.globalMatch(log); it.hasNext();) skills.insert(it.next().captured(1));
+  return skills;
+}
 
 }  // namespace
 
@@ -31,6 +51,8 @@ class TestEngine : public QObject {
   void tournament();
   void tournamentMovesOnByItself();
   void teamDeathmatch();
+  void eachBotPlaysAtItsLevel_data();
+  void eachBotPlaysAtItsLevel();
 
  private:
   // A window whose options point at the game folder, with `rules` applied.
@@ -141,6 +163,48 @@ void TestEngine::teamDeathmatch() {
   createAndRun(*w, game);
   proveCycle(game, "oa_dm1", {"Sarge", "Kyonshi", "Major"}, "aggressor",
              {"Angelyss", "Jenna", "Tanisha"});
+}
+
+void TestEngine::eachBotPlaysAtItsLevel_data() {
+  QTest::addColumn<int>("rules");
+  QTest::newRow("Free for all") << 0;
+  QTest::newRow("Tournament") << 1;
+}
+
+// Each bot joins at its own level, or at the "Bot Skill" group's when it has
+// none; in Tournament too, where a bot added without a level would play at 4.
+void TestEngine::eachBotPlaysAtItsLevel() {
+  QFETCH(int, rules);
+  GameFolder game;
+  auto w = window(game, rules);
+  w->RadioSkill->setItemIndex(1);  // "Bring it on": 2
+  w->TrackBar1->setValue(2);
+  pickMap(*w, 0, "oa_dm1");
+  pickMap(*w, 1, "aggressor");
+  std::map<QString, QString> expected;
+  QStringList lineup1, lineup2;
+  if (rules == 0) {
+    tick(*w, 0, true, {"Sarge", "Kyonshi"});
+    tick(*w, 1, true, {"Major", "Angelyss"});
+    setLevel(*w, 0, "Sarge", 1);
+    setLevel(*w, 1, "Major", 5);
+    expected = {{"Sarge", "1.00"}, {"Kyonshi", "2.00"}, {"Major", "5.00"}, {"Angelyss", "2.00"}};
+    lineup1 = {"Sarge", "Kyonshi"};
+    lineup2 = {"Major", "Angelyss"};
+  } else {
+    setLevel(*w, 0, "Tanisha", 5);
+    setLevel(*w, 1, "Major", 0);
+    expected = {{"Tanisha", "5.00"}, {"Major", "2.00"}};
+    lineup1 = {"Tanisha"};
+    lineup2 = {"Major"};
+  }
+  createAndRun(*w, game);
+  proveCycle(game, "oa_dm1", lineup1, "aggressor", lineup2);
+  const QString log = game.console();
+  for (const auto& [bot, skill] : expected)
+    QVERIFY2(skillsOf(log, bot) == std::set<QString>{skill},
+             qPrintable(bot + QStringLiteral(" should play at ") + skill + QStringLiteral(":\n") +
+                        log.right(4000)));
 }
 
 QTEST_MAIN(TestEngine)

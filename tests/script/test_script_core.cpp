@@ -140,8 +140,8 @@ TEST(BuildScript, TournamentWorkedExample) {
   in.Slots[0].Red = {"Hawk"};  // ticks play no part in Tournament
   EXPECT_EQ(joined(buildScript(in)),
             std::string(kHead) +
-                "set m1 \"map alpha; kick Bolt; addbot Ace; set nextmap \"vstr m2\"; \"\n"
-                "set m2 \"map bravo; kick Ace; addbot Bolt; set nextmap \"vstr m1\"; \"\n"
+                "set m1 \"map alpha; kick Bolt; addbot Ace 4; set nextmap \"vstr m2\"; \"\n"
+                "set m2 \"map bravo; kick Ace; addbot Bolt 4; set nextmap \"vstr m1\"; \"\n"
                 "\n"
                 "vstr m1\n");
 }
@@ -208,7 +208,40 @@ TEST(BuildScript, CommentUpperCasesMapNamesByteForByte) {
   in.Slots[0].TourneyBot = "Ace";
   const std::vector<std::string> lines = buildScript(in);
   EXPECT_EQ(lines[4], "// MA\xc8KA - Alpha");
-  EXPECT_EQ(lines[6], "set m1 \"map ma\xe8ka; kick Ace; addbot Ace; set nextmap \"vstr m1\"; \"");
+  EXPECT_EQ(lines[6], "set m1 \"map ma\xe8ka; kick Ace; addbot Ace 4; set nextmap \"vstr m1\"; \"");
+}
+
+TEST(BuildScript, EachBotCarriesItsOwnLevelOrTheGroups) {
+  // Free for all: levels follow their bots across the pri/sec split.
+  ScriptInput in = twoMaps(0, 1);
+  in.Slots.resize(1);
+  in.Slots[0].Red = {"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8", "B9", "B10"};
+  in.Slots[0].RedLevels = {1, 0, 0, 0, 0, 0, 0, 5, 2};  // B10 has none listed
+  std::vector<std::string> lines = buildScript(in);
+  EXPECT_EQ(lines[6], "set add_1pri \"addbot B1 1;addbot B2 4;addbot B3 4;addbot B4 4;addbot B5 4;"
+                      "addbot B6 4;addbot B7 4;addbot B8 5;\"");
+  EXPECT_EQ(lines[7], "set add_1sec \"addbot B9 2;addbot B10 4;\"");
+
+  // Team rules: each side its own levels; a value that is no level is the group's.
+  in = twoMaps(2, 1);
+  in.Slots.resize(1);
+  in.Slots[0].Red = {"Ace", "Bolt"};
+  in.Slots[0].RedLevels = {0, 3};
+  in.Slots[0].Blue = {"Cobra"};
+  in.Slots[0].BlueLevels = {7};
+  lines = buildScript(in);
+  EXPECT_EQ(lines[6], "set add_1r \"addbot Ace 4 red;addbot Bolt 3 red;\"");
+  EXPECT_EQ(lines[7], "set add_1b \"addbot Cobra 4 blue;\"");
+
+  // Tournament: the duel's bot with its own level, else the group's.
+  in = twoMaps(1, 2);
+  in.Skill = 2;
+  in.Slots[0].TourneyBot = "Ace";
+  in.Slots[0].TourneyLevel = 5;
+  in.Slots[1].TourneyBot = "Bolt";
+  lines = buildScript(in);
+  EXPECT_EQ(lines[7], "set m1 \"map alpha; kick Bolt; addbot Ace 5; set nextmap \"vstr m2\"; \"");
+  EXPECT_EQ(lines[8], "set m2 \"map bravo; kick Ace; addbot Bolt 2; set nextmap \"vstr m1\"; \"");
 }
 
 // ---- Launch arguments --------------------------------------------------------

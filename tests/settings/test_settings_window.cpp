@@ -490,7 +490,12 @@ void TestSettingsWindow::keepsEveryLineItDoesNotOwn() {
   QByteArray expected = before;
   expected.replace("  FragLimit\t=  25\r\n", "  FragLimit\t=  30\r\n");
   expected.replace("ServerName   =  Old name\r\n", "ServerName   =  New name\r\n");
-  QCOMPARE(FBox->read(QStringLiteral("KORVENTA.INI")), expected);
+  // The kept cycle follows as a section of its own, in the file's line ends.
+  const QByteArray after = FBox->read(QStringLiteral("KORVENTA.INI"));
+  const qsizetype cycle = after.indexOf("[Cycle]\r\nmaps=1\r\nshown=1\r\nmap1=alpha\r\n");
+  QVERIFY2(cycle > 0, after.constData());
+  QCOMPARE(after.left(cycle), expected + "\r\n\r\n");
+  QVERIFY(after.endsWith("\r\nbot10=\r\n"));
 }
 
 void TestSettingsWindow::addsMissingKeysAndSections() {
@@ -513,7 +518,7 @@ void TestSettingsWindow::addsMissingKeysAndSections() {
   QVERIFY(after.startsWith("[Maps]\nalpha=Alpha,1,0,1\n\n[Options]\nfraglimit=25\nsingleModel="));
   QVERIFY(after.contains("\nstartmap=1\ngameprogram=" + Platform::defaultGameProgram().toUtf8() +
                          "\n\n[Bots]\nAce=1,ace_default\n; the end\n\n[TeamMod]\ndmflags=1\n"));
-  QVERIFY(after.endsWith("\ndm_manual=0\n"));
+  QVERIFY(after.contains("\ndm_manual=0\n\n[Cycle]\nmaps=1\n"));
   const IniFile file = IniFile::fromBytes(after.toStdString());
   std::vector<std::string> options;
   for (const Settings::Key& key : Settings::keys())

@@ -183,6 +183,7 @@ void TestGameImport::gameFolderOffersItsMapsAndBots() {
   tick(w.CheckListBoxBlue[0], 1);
   QCOMPARE(picksOf(w.CheckListBoxRed[0], w.FRedPicks[0]),
            (std::vector<std::string>{"Cobra", "Ace"}));
+  w.SetBotLevel(0, false, 2, 4);  // Cobra plays at "Hardcore"
   const QByteArray before = FSandbox->read(QStringLiteral("KORVENTA.INI"));
   w.Edit1->setText(QStringLiteral("Changed, not yet saved"));
 
@@ -225,6 +226,8 @@ void TestGameImport::gameFolderOffersItsMapsAndBots() {
   QCOMPARE(picksOf(w.CheckListBoxBlue[0], w.FBluePicks[0]), std::vector<std::string>{"Bolt"});
   QVERIFY(w.CheckListBoxRed[0]->isTicked(2) && w.CheckListBoxRed[0]->isTicked(0));
   QCOMPARE(w.CheckListBoxRed[0]->tickedCount(), 2);
+  QCOMPARE(w.FRedLevels[0][2], 4);
+  QCOMPARE(w.ImageRed[0][0]->badge(), 4);
   QCOMPARE(w.Edit1->text(), QStringLiteral("Changed, not yet saved"));
   QCOMPARE(Dialogs::shown().size(), std::size_t(1));
 

@@ -13,6 +13,7 @@
 #include "cycle/RulesMode.h"
 #include "editing/Lineup.h"
 #include "editing/Rules.h"
+#include "editing/Skill.h"
 #include "gamedata/FirstStart.h"
 #include "gamedata/Installs.h"
 #include "platform/CataloguePath.h"
@@ -99,6 +100,7 @@ void TForm1::RefreshCatalogue() {
   struct Slot {
     std::vector<std::string> red, blue;
     std::string redRow, blueRow;
+    std::vector<std::pair<std::string, int>> redLevels, blueLevels;  // bots with a level of their own
   };
   std::array<Slot, kMapSlots> kept;
   for (int s = 0; s < kMapSlots; ++s) {
@@ -109,6 +111,13 @@ void TForm1::RefreshCatalogue() {
     slot.blue = pickNames(blue, FBluePicks[s]);
     slot.redRow = red->itemBytes(red->currentRow());
     slot.blueRow = blue->itemBytes(blue->currentRow());
+    for (const bool isBlue : {false, true}) {
+      const Skill::Levels& levels = Levels(s, isBlue);
+      for (int i = 0; i < int(levels.size()); ++i)
+        if (levels[std::size_t(i)] != 0)
+          (isBlue ? slot.blueLevels : slot.redLevels)
+              .emplace_back((isBlue ? blue : red)->itemBytes(i), levels[std::size_t(i)]);
+    }
   }
 
   LoadCatalogue();
@@ -146,6 +155,13 @@ void TForm1::RefreshCatalogue() {
     repick(blue, slot.blue, FBluePicks[s], FBlueLast[s], FBlueCount[s]);
     selectRow(red, slot.redRow);
     selectRow(blue, slot.blueRow);
+    // Each bot keeps its own level.
+    for (const bool isBlue : {false, true})
+      for (const auto& [name, level] : isBlue ? slot.blueLevels : slot.redLevels) {
+        TCheckListBox* list = isBlue ? blue : red;
+        for (int i = 0; i < list->count(); ++i)
+          if (list->itemBytes(i) == name) Skill::set(Levels(s, isBlue), i, level);
+      }
     CheckListBoxRedClick(s);
     CheckListBoxBlueClick(s);
   }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The bot check lists of the map slots: the line-up tables kept in step with
-// the ticks, and the portraits of the picked bots in the order of ticking.
+// the ticks, the portraits of the picked bots in the order of ticking, and
+// each bot's own skill level.
+#include <QActionGroup>
+#include <QMenu>
 #include <vector>
 
 #include "editing/Lineup.h"
@@ -32,7 +35,8 @@ void TForm1::CheckListBoxBlueClick(int s) {
 // cannot be loaded leaves its frame empty, so every other portrait keeps its
 // place.
 static void drawPortraits(TForm1& form, const TCheckListBox* list, const std::vector<int>& items,
-                          TImage* const* frames, int frameCount, const std::string& variant) {
+                          const Skill::Levels& levels, TImage* const* frames, int frameCount,
+                          const std::string& variant) {
   // The frames were all cleared: the first free one is the next in order.
   int next = 0;
   for (int item : items) {
@@ -40,31 +44,92 @@ static void drawPortraits(TForm1& form, const TCheckListBox* list, const std::ve
     for (const TBotEntry& bot : form.FBots) {
       if (bot.Name != name) continue;
       if (next >= frameCount) continue;  // every frame taken: the portrait is not shown
+      frames[next]->setBadge(Skill::of(levels, item));
       form.LoadPicture(frames[next++], form.ResolveModel(bot.Model, variant));
     }
   }
+}
+
+static void clearFrame(TImage* frame) {
+  frame->clearPicture();
+  frame->setBadge(0);
 }
 
 void TForm1::SyncRedLineup(int s, TCheckListBox* list, const std::array<TImage*, 16>& frames) {
   const Lineup::SyncResult result = Lineup::sync(
       Lineup::Row{FRedPicks[s], FRedLast[s], FRedCount[s]}, ticksOf(list), Lineup::red(FMaxPicks));
   for (int item : result.untick) list->setTicked(item, false);
+  Skill::forget(FRedLevels[std::size_t(s)], result.dropped);
+  ShowLevels(s);
 
   // In a team mode the lower rows show the blue list: a red list keeps to the
   // upper rows and never clears them.
   const bool team = Rules::isTeam(RadioGroup1->itemIndex());
   const int frameCount = team ? 8 : 16;
-  for (int f = 0; f < frameCount; ++f) frames[std::size_t(f)]->clearPicture();
-  drawPortraits(*this, list, result.draw, frames.data(), frameCount, team ? "red" : "normal");
+  for (int f = 0; f < frameCount; ++f) clearFrame(frames[std::size_t(f)]);
+  drawPortraits(*this, list, result.draw, FRedLevels[std::size_t(s)], frames.data(), frameCount,
+                team ? "red" : "normal");
 }
 
 void TForm1::SyncBlueLineup(int s, TCheckListBox* list, const std::array<TImage*, 8>& frames) {
   const Lineup::SyncResult result = Lineup::sync(
       Lineup::Row{FBluePicks[s], FBlueLast[s], FBlueCount[s]}, ticksOf(list), Lineup::blue());
   for (int item : result.untick) list->setTicked(item, false);
+  Skill::forget(FBlueLevels[std::size_t(s)], result.dropped);
+  ShowLevels(s);
 
-  for (TImage* frame : frames) frame->clearPicture();
-  drawPortraits(*this, list, result.draw, frames.data(), int(frames.size()), "blue");
+  for (TImage* frame : frames) clearFrame(frame);
+  drawPortraits(*this, list, result.draw, FBlueLevels[std::size_t(s)], frames.data(),
+                int(frames.size()), "blue");
+}
+
+Skill::Levels& TForm1::Levels(int s, bool blue) {
+  return blue ? FBlueLevels[std::size_t(s)] : FRedLevels[std::size_t(s)];
+}
+
+void TForm1::SetBotLevel(int s, bool blue, int item, int level) {
+  if (s < 0 || s >= kMapSlots || level < 0) return;
+  Skill::set(Levels(s, blue), item, level);
+  // The portraits take the new badge with the list's redraw.
+  if (blue)
+    CheckListBoxBlueClick(s);
+  else
+    CheckListBoxRedClick(s);
+  ShowLevels(s);
+}
+
+void TForm1::BotLevelMenu(int s, bool blue, int item, QPoint at) {
+  if (s < 0 || s >= kMapSlots) return;
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("BotLevelMenu"));
+  auto* group = new QActionGroup(&menu);
+  const int current = Skill::of(Levels(s, blue), item);
+  for (int level : {1, 2, 3, 4, 5, 0}) {
+    if (level == 0) menu.addSeparator();
+    QAction* action = menu.addAction(QString::fromStdString(Skill::levelName(level)));
+    action->setCheckable(true);
+    action->setChecked(level == current);
+    action->setData(level);
+    group->addAction(action);
+  }
+  // Whichever way an entry is chosen (click, keys, or triggered by code).
+  const QAction* chosen = nullptr;
+  connect(&menu, &QMenu::triggered, &menu, [&chosen](QAction* action) { chosen = action; });
+  menu.exec(at);
+  if (chosen) SetBotLevel(s, blue, item, chosen->data().toInt());
+}
+
+void TForm1::ShowLevels(int s) {
+  if (s < 0 || s >= kMapSlots) return;
+  for (const bool blue : {false, true}) {
+    TCheckListBox* list = blue ? CheckListBoxBlue[std::size_t(s)] : CheckListBoxRed[std::size_t(s)];
+    const Skill::Levels& levels = Levels(s, blue);
+    for (int i = 0; i < list->count(); ++i) {
+      const int level = Skill::of(levels, i);
+      if (list->itemLevel(i) == level && !list->item(i)->toolTip().isEmpty()) continue;
+      list->setItemLevel(i, level, QString::fromStdString(Skill::description(level)));
+    }
+  }
 }
 
 void TForm1::ClearAllTicks() {
@@ -83,5 +148,11 @@ void TForm1::FillBotLists() {
     for (TCheckListBox* list : *family) list->addItemsBytes(items);
     for (TCheckListBox* list : *family)
       if (list->count() > 0) list->setCurrentRow(0);
+  }
+  // Every bot follows the group until given a level of its own.
+  for (int s = 0; s < kMapSlots; ++s) {
+    FRedLevels[std::size_t(s)].assign(std::size_t(CheckListBoxRed[std::size_t(s)]->count()), 0);
+    FBlueLevels[std::size_t(s)].assign(std::size_t(CheckListBoxBlue[std::size_t(s)]->count()), 0);
+    ShowLevels(s);
   }
 }

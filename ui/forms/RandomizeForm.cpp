@@ -6,6 +6,7 @@
 #include "editing/Random.h"
 #include "editing/Randomize.h"
 #include "editing/Rules.h"
+#include "editing/Skill.h"
 #include "ui/TForm1.h"
 
 void TForm1::Button2Click() {
@@ -23,26 +24,45 @@ void TForm1::RandomizeLineup(int s, TCheckListBox* red, TCheckListBox* blue) {
   const TLineupCounts counts = LineupCounts(rules, RadioGroup2->itemIndex(), UpDown6->value(),
                                             UpDown8->value(), UpDown9->value());
 
+  // Generated bots follow the group, or with "Random skills" get a level of
+  // their own around it.
+  const bool randomSkills = CheckRandomSkills->isChecked();
+  const int group = RadioSkill->itemIndex() + 1;
+  auto untickAll = [](TCheckListBox* list, Skill::Levels& levels) {
+    for (int i = 0; i < list->count(); ++i) {
+      if (!list->isTicked(i)) continue;
+      list->setTicked(i, false);
+      Skill::forget(levels, {i});
+    }
+  };
+  auto pick = [&](TCheckListBox* list, Skill::Levels& levels, int c) {
+    list->setTicked(c, true);
+    if (randomSkills) Skill::set(levels, c, Skill::drawLevel(group, TRandom::next));
+  };
+
   // Red is drawn before blue is cleared, so the same-bot rule compares with
   // this draw's red bots.
-  for (int i = 0; i < red->count(); ++i) red->setTicked(i, false);
+  untickAll(red, FRedLevels[std::size_t(s)]);
   Lineup::clear(Lineup::Row{FRedPicks[s], FRedLast[s], FRedCount[s]});
   const int redLimit = std::clamp(FMaxPicks, 0, 16);
   for (int c : DrawPicks(std::min(counts.red, redLimit), red->count(), {}, TRandom::next)) {
-    red->setTicked(c, true);
+    pick(red, FRedLevels[std::size_t(s)], c);
     FRedPicks[s][++FRedLast[s]] = c;
   }
   CheckListBoxRedClick(s);
 
-  for (int i = 0; i < blue->count(); ++i) blue->setTicked(i, false);
+  untickAll(blue, FBlueLevels[std::size_t(s)]);
   Lineup::clear(Lineup::Row{FBluePicks[s], FBlueLast[s], FBlueCount[s]});
-  if (!Rules::isTeam(rules)) return;
+  if (!Rules::isTeam(rules)) {
+    ShowLevels(s);
+    return;
+  }
 
   std::vector<bool> excluded;
   if (CheckBox1->isChecked())
     for (int i = 0; i < blue->count(); ++i) excluded.push_back(red->isTicked(i));
   for (int c : DrawPicks(std::min(counts.blue, 8), blue->count(), excluded, TRandom::next)) {
-    blue->setTicked(c, true);
+    pick(blue, FBlueLevels[std::size_t(s)], c);
     FBluePicks[s][++FBlueLast[s]] = c;
   }
   CheckListBoxBlueClick(s);

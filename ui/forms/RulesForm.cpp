@@ -4,6 +4,8 @@
 #include <QLineEdit>
 
 #include "text/Text.h"
+#include <algorithm>
+
 #include "editing/Lineup.h"
 #include "editing/Rules.h"
 #include "ui/TForm1.h"
@@ -86,6 +88,9 @@ void TForm1::ResetLineups(int previous) {
   for (int s = 0; s < kMapSlots; ++s) {
     Lineup::clear(Lineup::Row{FRedPicks[s], FRedLast[s], FRedCount[s]});
     Lineup::clear(Lineup::Row{FBluePicks[s], FBlueLast[s], FBlueCount[s]});
+    // A new start of the line-ups: every bot follows the group again.
+    for (const bool blue : {false, true}) std::fill(Levels(s, blue).begin(), Levels(s, blue).end(), 0);
+    ShowLevels(s);
   }
   for (int s = 0; s < kMapSlots; ++s) CheckListBoxRedClick(s);
   for (int s = 0; s < kMapSlots; ++s) CheckListBoxBlueClick(s);

@@ -74,9 +74,16 @@ void TForm1::BuildScript() {
     ScriptSlot slot;
     slot.Map = SlotMapName(s);
     slot.Title = SlotMapTitle(s);
-    if (rulesMode(in.Rules) == RulesMode::Tournament) slot.TourneyBot = SlotTourneyBot(s);
+    if (rulesMode(in.Rules) == RulesMode::Tournament) {
+      slot.TourneyBot = SlotTourneyBot(s);
+      slot.TourneyLevel = Skill::of(FRedLevels[std::size_t(s)], CheckListBoxRed[std::size_t(s)]->currentRow());
+    }
     slot.Red = pickNames(CheckListBoxRed[0], FRedPicks[s], FRedCount[s]);
     slot.Blue = pickNames(CheckListBoxRed[0], FBluePicks[s], FBlueCount[s]);
+    for (int j = 0; j < int(slot.Red.size()); ++j)
+      slot.RedLevels.push_back(Skill::of(FRedLevels[std::size_t(s)], FRedPicks[s][j]));
+    for (int j = 0; j < int(slot.Blue.size()); ++j)
+      slot.BlueLevels.push_back(Skill::of(FBlueLevels[std::size_t(s)], FBluePicks[s][j]));
     in.Slots.push_back(std::move(slot));
   }
   Memo1 = memoLines(buildScript(in));

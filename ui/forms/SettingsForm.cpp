@@ -14,6 +14,7 @@
 #include "ini/IniFile.h"
 #include "text/Text.h"
 #include "settings/Settings.h"
+#include "setups/CycleStore.h"
 #include "ui/Guard.h"
 #include "ui/TForm1.h"
 
@@ -114,8 +115,9 @@ TError saveError(const QString& path, const QString& reason) {
 
 }  // namespace
 
-void TForm1::LoadSettings() {
-  const Settings::Values v = readSettings(*this);
+void TForm1::LoadSettings() { ApplySettings(readSettings(*this)); }
+
+void TForm1::ApplySettings(const Settings::Values& v) {
   // The model positions come before the rules: applying the rules selects the
   // position remembered for them.
   FSingleModelIndex = v.singleModel;
@@ -149,6 +151,22 @@ void TForm1::RestoreStartMap() {
   if (index >= 0 && PageControl2->isTabVisible(index)) PageControl2->setCurrentIndex(index);
 }
 
+Settings::Values TForm1::CurrentSettings(const Settings::Values& before) const {
+  Settings::Values v;
+  v.singleModel = FSingleModelIndex;
+  v.teamModel = FTeamModelIndex;
+  for (const Binding& binding : kBindings)
+    std::visit([&](const auto& b) { v.*b.value = valueOf(this->*b.control, before.*b.value); },
+               binding);
+  // The remembered counts, not the spinners: these show 0 under individual rules.
+  v.nSameteam = FSameTeamHumans;
+  v.nOpponents = FOpponentHumans;
+  for (int s = 0; s < kMapSlots; ++s) v.lastMap[std::size_t(s)] = ComboMaps[std::size_t(s)]->currentIndex();
+  const auto shown = std::find(TabSheetMap.begin(), TabSheetMap.end(), PageControl2->currentWidget());
+  v.startmap = shown == TabSheetMap.end() ? 0 : int(shown - TabSheetMap.begin()) + 1;
+  return v;
+}
+
 void TForm1::FormClose() {
   const QString path = Platform::cataloguePath();
 
@@ -165,21 +183,9 @@ void TForm1::FormClose() {
   if (const QString why = readCurrentFile(path, current); !why.isEmpty())
     throw saveError(path, why);
   IniFile file = IniFile::fromBytes(current.bytes.toStdString());
-  const Settings::Values before = Settings::read(file);
-
-  Settings::Values v;
-  v.singleModel = FSingleModelIndex;
-  v.teamModel = FTeamModelIndex;
-  for (const Binding& binding : kBindings)
-    std::visit([&](const auto& b) { v.*b.value = valueOf(this->*b.control, before.*b.value); },
-               binding);
-  // The remembered counts, not the spinners: these show 0 under individual rules.
-  v.nSameteam = FSameTeamHumans;
-  v.nOpponents = FOpponentHumans;
-  for (int s = 0; s < kMapSlots; ++s) v.lastMap[std::size_t(s)] = ComboMaps[std::size_t(s)]->currentIndex();
-  const auto shown = std::find(TabSheetMap.begin(), TabSheetMap.end(), PageControl2->currentWidget());
-  v.startmap = shown == TabSheetMap.end() ? 0 : int(shown - TabSheetMap.begin()) + 1;
-  Settings::write(file, v);
+  Settings::write(file, CurrentSettings(Settings::read(file)));
+  // The cycle with its line-ups, in its own section.
+  CycleStore::write(file, CaptureCycle());
   const std::string bytes = file.bytes();
 
   // The whole new file takes the old one's place in one step, with the old

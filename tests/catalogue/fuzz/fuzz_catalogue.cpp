@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// libFuzzer target for the INI reader and writer and the item splitter.
-// Besides finding crashes, hangs and sanitizer reports it checks that a file
-// is written back byte for byte, and that rewriting one key of [Options]
-// reads back and leaves the catalogue sections as they were.
+// libFuzzer target for the INI reader and writer, the item splitter and the
+// kept cycle ([Cycle]). Besides finding crashes, hangs and sanitizer reports
+// it checks that a file is written back byte for byte, that rewriting one key
+// of [Options] reads back and leaves the catalogue sections as they were, and
+// that a cycle read from any [Cycle] is written and read back the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +11,9 @@
 #include <string_view>
 
 #include "catalogue/Catalogue.h"
+#include "cycle/MapSlots.h"
 #include "ini/IniFile.h"
+#include "setups/CycleStore.h"
 
 namespace {
 void check(bool ok) {
@@ -49,5 +52,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(back.value("TeamMod", "fs_game") == std::string("mod"));
   check(back.keys("Maps") == catalogue.MapKeys);
   check(back.keys("Bots") == catalogue.BotKeys);
+
+  // The cycle: whatever a [Cycle] holds reads as far as it is valid, and what
+  // was read survives a save and the next read; the catalogue stays.
+  if (const auto cycle = CycleStore::read(ini)) {
+    check(cycle->maps >= 1 && cycle->maps <= kMapSlots);
+    check(cycle->shown >= 1 && cycle->shown <= kMapSlots);
+    check(cycle->bySlot.size() == std::size_t(kMapSlots));
+    IniFile saved = ini;
+    CycleStore::write(saved, *cycle);
+    const IniFile reread = IniFile::fromBytes(saved.bytes());
+    check(CycleStore::read(reread) == cycle);
+    check(reread.keys("Maps") == catalogue.MapKeys);
+    check(reread.keys("Bots") == catalogue.BotKeys);
+    const std::vector<std::string> names = {"oa_dm1", "Sarge"};
+    const CycleStore::Placement placed = CycleStore::place(*cycle, names, names, 16, 8);
+    for (const CycleStore::PlacedSlot& slot : placed.bySlot) {
+      check(slot.red.size() <= 2 && slot.blue.size() <= 2);
+      check(slot.map >= -1 && slot.map < 2);
+    }
+  }
   return 0;
 }

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Named setups: everything the window holds for a match (the rules, the
+// conditions and options, the Team Mod page and the cycle with its line-ups
+// and levels), each in one text file of the folder "setups" in the program's
+// data folder. A setup file uses the keys of KORVENTA.INI ([Options],
+// [TeamMod], [Cycle]) and names itself in [Setup] name=. What belongs to this
+// machine is not in it: the base folder, the game program and the catalogue.
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/Settings.h"
+#include "setups/CycleStore.h"
+
+namespace Setups {
+
+// The keys of [Options] that belong to the machine, never kept in a setup.
+bool isMachineKey(std::string_view name);
+
+// A setup as it is saved and loaded.
+struct Setup {
+  std::string name;
+  Settings::Values values;
+  CycleStore::Cycle cycle;
+};
+
+// The file's text.
+std::string bytesOf(const Setup& setup);
+// A setup read from a file's text. `machine` gives the values of the machine
+// keys (they are not in the file). Nothing when the text is no setup: it has
+// neither [Options] nor [Cycle]. A file without a name takes `fallbackName`.
+std::optional<Setup> fromBytes(const std::string& bytes, const Settings::Values& machine,
+                               const std::string& fallbackName);
+
+// The folder of the setup files (with its trailing separator), under
+// `dataFolder`; empty without a data folder (then there are no setups).
+QString folderIn(const QString& dataFolder);
+// The file name a setup's name is kept in: the name itself where it can be a
+// file name, letters of other scripts included; '/', '\\', control
+// characters, characters Windows refuses and a leading dot are written as
+// "_XX" (hex, UTF-8 bytes); an empty name is "setup". Ends in ".ini".
+QString fileNameFor(const std::string& name);
+
+struct Listed {
+  std::string name;  // as shown in the drop-down
+  QString path;
+};
+// The setup files of the folder ("*.ini"; none for an empty folder name), sorted by name, each shown by the
+// name it holds or, without one, by its file name. A file that cannot be read
+// is listed by its file name too: choosing it tells why it cannot be loaded.
+std::vector<Listed> list(const QString& folder);
+
+// Reads a setup file. On failure returns nothing and sets `why`.
+std::optional<Setup> load(const QString& path, const Settings::Values& machine, QString& why);
+// Writes a setup file in one step (the old one stays whole on failure),
+// making the folder when it is missing. Returns an empty text on success,
+// else the reason.
+QString save(const QString& path, const Setup& setup);
+// Removes a setup file; an empty text on success, else the reason.
+QString remove(const QString& path);
+
+}  // namespace Setups

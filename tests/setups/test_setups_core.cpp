@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: MIT
+// The cycle kept in [Cycle] of KORVENTA.INI and the named setup files, as
+// plain data: what is written reads back, hand edits are read as far as they
+// are valid, and a stored cycle finds its maps and bots by name.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+#include "cycle/MapSlots.h"
+#include "ini/IniFile.h"
+#include "setups/CycleStore.h"
+#include "setups/Setups.h"
+
+using CycleStore::Bot;
+using CycleStore::Cycle;
+
+namespace {
+
+Cycle sampleCycle() {
+  Cycle c;
+  c.maps = 3;
+  c.shown = 2;
+  c.bySlot.resize(std::size_t(kMapSlots));
+  c.bySlot[0].map = "oa_dm1";
+  c.bySlot[0].red = {{"Sarge", 1}, {"Major", 0}, {"Odd, name 50%", 5}, {"Zo\xeb", 3}};
+  c.bySlot[0].blue = {{"Jenna", 0}};
+  c.bySlot[0].tourney = {"Tanisha", 4};
+  c.bySlot[1].map = "map with blank";
+  c.bySlot[2].map = "aggressor";
+  c.bySlot[2].red = {{" Edge ", 2}};
+  return c;
+}
+
+const std::string kCatalogue =
+    "[Maps]\r\noa_dm1=\"OA DM 1\",1,0,1\r\n[Bots]\r\nSarge=1,sarge_default\r\n"
+    "[Options]\r\nnMaps=3\r\nlastMap1=0\r\n";
+
+}  // namespace
+
+TEST(CycleStore, WhatIsWrittenReadsBackAndTheRestOfTheFileStays) {
+  IniFile file = IniFile::fromBytes(kCatalogue);
+  EXPECT_FALSE(CycleStore::read(file).has_value());  // a file without [Cycle] starts as before
+
+  const Cycle cycle = sampleCycle();
+  CycleStore::write(file, cycle);
+  const std::string bytes = file.bytes();
+  EXPECT_EQ(bytes.substr(0, kCatalogue.size()), kCatalogue);
+  EXPECT_NE(bytes.find("red1=Sarge 1,Major,Odd%2C%20name%2050%25 5,Zo\xeb 3\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("bot1=Tanisha 4\r\n"), std::string::npos);
+  EXPECT_EQ(CycleStore::read(IniFile::fromBytes(bytes)), cycle);
+
+  // A later save with less in it leaves nothing of the earlier one behind.
+  Cycle smaller;
+  smaller.bySlot.resize(std::size_t(kMapSlots));
+  smaller.bySlot[0].map = "aggressor";
+  CycleStore::write(file, smaller);
+  EXPECT_EQ(CycleStore::read(IniFile::fromBytes(file.bytes())), smaller);
+}
+
+TEST(CycleStore, HandEditsAreReadAsFarAsTheyAreValid) {
+  struct Case {
+    const char* name;
+    std::string section;
+    int maps, shown;
+    std::vector<Bot> red1;
+  } cases[] = {
+      {"numbers that are none", "maps=abc\nshown=2x\nred1=Sarge 9,Major 0x2", 1, 1,
+       {{"Sarge", 0}, {"Major", 0}}},
+      {"out of range", "maps=99\nshown=11", kMapSlots, 1, {}},
+      {"blanks, empty items, a bad code", "maps=-3\nred1= Sarge  2 ,, ,%zz, %4", 1, 1,
+       {{"Sarge", 2}, {"%zz", 0}, {"%4", 0}}},
+      {"an unknown key and a slot beyond the last", "colour=red\nred11=Major\nred1=Major", 1, 1,
+       {{"Major", 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto cycle = CycleStore::read(IniFile::fromBytes("[Cycle]\n" + c.section + "\n"));
+    ASSERT_TRUE(cycle.has_value());
+    EXPECT_EQ(cycle->maps, c.maps);
+    EXPECT_EQ(cycle->shown, c.shown);
+    ASSERT_EQ(cycle->bySlot.size(), std::size_t(kMapSlots));
+    EXPECT_EQ(cycle->bySlot[0].red, c.red1);
+  }
+}
+
+TEST(CycleStore, PlacesMapsAndBotsByNameAndNamesWhatIsGone) {
+  Cycle cycle = sampleCycle();
+  cycle.bySlot[0].red.push_back({"Sarge", 2});  // twice: the first one counts
+  const std::vector<std::string> maps = {"aggressor", "oa_dm1"};  // an import put one in front
+  const std::vector<std::string> bots = {"Jenna", "Major", "Sarge", "Tanisha"};
+
+  const CycleStore::Placement team = CycleStore::place(cycle, maps, bots, 8, 8);
+  EXPECT_EQ(team.maps, 3);
+  EXPECT_EQ(team.shown, 2);
+  EXPECT_EQ(team.bySlot[0].map, 1);
+  EXPECT_EQ(team.bySlot[0].red, (std::vector<CycleStore::PlacedBot>{{2, 1}, {1, 0}}));
+  EXPECT_EQ(team.bySlot[0].blue, (std::vector<CycleStore::PlacedBot>{{0, 0}}));
+  EXPECT_EQ(team.bySlot[0].tourney, (CycleStore::PlacedBot{3, 4}));
+  EXPECT_EQ(team.bySlot[1].map, -1);  // gone: the slot keeps the map it has
+  EXPECT_EQ(team.bySlot[2].map, 0);
+  EXPECT_EQ(team.dropped, (std::vector<std::string>{"Odd, name 50%", "Zo\xeb", "map with blank", " Edge "}));
+  EXPECT_EQ(CycleStore::droppedLine(team.dropped),
+            "Not in the catalogue any more, left out of the cycle: Odd, name 50%, Zo\xeb, "
+            "map with blank,  Edge ");
+  EXPECT_EQ(CycleStore::droppedLine({}), "");
+
+  // Limits: Tournament keeps one red bot and no blue list.
+  const CycleStore::Placement duel = CycleStore::place(cycle, maps, bots, 1, 0);
+  EXPECT_EQ(duel.bySlot[0].red, (std::vector<CycleStore::PlacedBot>{{2, 1}}));
+  EXPECT_TRUE(duel.bySlot[0].blue.empty());
+}
+
+TEST(Setups, FileNamesForAnyName) {
+  struct Case {
+    std::string name;
+    QString file;
+  } cases[] = {
+      {"Duel night", "Duel night.ini"},
+      {"a/b\\c:d", "a_2Fb_5Cc_3Ad.ini"},
+      {".hidden", "_2Ehidden.ini"},
+      {"", "setup.ini"},
+      {"  ", "setup.ini"},
+      {"\xc5\xbd\x65nsk\xc3\xa9", QString::fromUtf8("\xc5\xbd\x65nsk\xc3\xa9.ini")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Setups::fileNameFor(c.name), c.file) << c.name;
+  EXPECT_LE(Setups::fileNameFor(std::string(400, 'x')).toUtf8().size(), 255);
+}
+
+TEST(Setups, SavedLoadedListedAndRefused) {
+  QTemporaryDir dir;
+  const QString folder = Setups::folderIn(dir.path() + "/");
+  Settings::Values machine = Settings::defaults();
+  machine.baseq3dir = "/here/baseq3";
+  machine.gameprogram = "ioquake3";
+
+  Setups::Setup setup;
+  setup.name = "CTF / friday";
+  setup.values = Settings::defaults();
+  setup.values.lastRules = 3;
+  setup.values.fraglimit = 42;
+  setup.values.fs_game = "osp";
+  setup.values.baseq3dir = "/elsewhere";  // never saved
+  setup.values.gameprogram = "other";
+  setup.cycle = sampleCycle();
+  const QString path = folder + Setups::fileNameFor(setup.name);
+  ASSERT_EQ(Setups::save(path, setup), QString());  // makes the folder
+
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  file.close();
+  EXPECT_FALSE(bytes.contains("baseq3dir")) << bytes.constData();
+  EXPECT_FALSE(bytes.contains("gameprogram"));
+  EXPECT_TRUE(bytes.contains("fraglimit=42"));
+
+  QString why;
+  const auto loaded = Setups::load(path, machine, why);
+  ASSERT_TRUE(loaded.has_value()) << why.toStdString();
+  EXPECT_EQ(loaded->name, setup.name);
+  EXPECT_EQ(loaded->cycle, setup.cycle);
+  Settings::Values expected = setup.values;
+  expected.baseq3dir = machine.baseq3dir;  // this machine's own
+  expected.gameprogram = machine.gameprogram;
+  EXPECT_TRUE(loaded->values == expected);
+
+  // A file copied in without a name shows its file name; one that holds no
+  // setup is listed, and choosing it tells why.
+  ASSERT_TRUE(QFile::copy(path, folder + "copied.ini"));
+  {
+    QFile edit(folder + "copied.ini");
+    ASSERT_TRUE(edit.open(QIODevice::ReadWrite));
+    QByteArray text = edit.readAll();
+    text.replace("name=CTF / friday", "");
+    edit.resize(0);
+    edit.write(text);
+  }
+  QFile junk(folder + "junk.ini");
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write("\x01\x02 not a setup");
+  junk.close();
+  const std::vector<Setups::Listed> listed = Setups::list(folder);
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[0].name, "copied");
+  EXPECT_EQ(listed[1].name, "CTF / friday");
+  EXPECT_EQ(listed[2].name, "junk");
+  EXPECT_FALSE(Setups::load(folder + "junk.ini", machine, why).has_value());
+  EXPECT_FALSE(why.isEmpty());
+  EXPECT_FALSE(Setups::load(folder + "missing.ini", machine, why).has_value());
+
+  // A read-only setup is not overwritten, and stays as it was.
+  if (geteuid() != 0) {
+    QFile::setPermissions(path, QFile::ReadOwner);
+    setup.values.fraglimit = 7;
+    EXPECT_NE(Setups::save(path, setup), QString());
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), bytes);
+  }
+  EXPECT_EQ(Setups::remove(folder + "copied.ini"), QString());
+  EXPECT_EQ(Setups::list(folder).size(), 2u);
+}

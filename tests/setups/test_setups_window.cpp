@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: MIT
+// The window's cycle survives a restart, maps and bots found by name, and
+// named setups bring back everything a match needs.
+#include <QDir>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QStatusBar>
+#include <QtTest>
+
+#include "tests/editing/LineupWindow.h"
+#include "ui/Dialogs.h"
+
+using namespace TestSupport;
+using namespace LineupWindow;
+using Ints = std::vector<int>;
+
+class TestSetupsWindow : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    FSandbox = std::make_unique<Sandbox>();
+    writeCatalogue(*FSandbox);
+  }
+  void cleanup() {
+    Dialogs::setDialogHook(nullptr);
+    FSandbox.reset();
+  }
+  void cycleComesBackAfterARestart();
+  void tournamentBotsAndLevelsComeBack();
+  void setupsSaveLoadAndDelete();
+  void badSetupFilesChangeNothing();
+
+ private:
+  // Answers the name dialog of "Save…" with `name`.
+  void answerName(const QString& name) {
+    Dialogs::setDialogHook([name](QDialog* dialog) {
+      auto* input = qobject_cast<QInputDialog*>(dialog);
+      if (!input) return int(QDialog::Rejected);
+      input->setTextValue(name);
+      return int(QDialog::Accepted);
+    });
+  }
+  std::unique_ptr<Sandbox> FSandbox;
+};
+
+void TestSetupsWindow::cycleComesBackAfterARestart() {
+  {
+    auto w = makeWindow();  // Team Deathmatch
+    w->TrackBar1->setValue(3);
+    w->ComboMaps[1]->setCurrentIndex(w->ComboMaps[1]->findText("m_teams2"));
+    w->ComboMapsChange(1);
+    for (int b : {7, 2, 4}) userTick(w->CheckListBoxRed[1], b);
+    for (int b : {9, 11}) userTick(w->CheckListBoxBlue[1], b);
+    w->CheckListBoxRed[1]->setCurrentRow(4);
+    QTest::keyClick(w->CheckListBoxRed[1], Qt::Key_5);
+    w->CheckListBoxBlue[1]->setCurrentRow(11);
+    QTest::keyClick(w->CheckListBoxBlue[1], Qt::Key_1);
+    w->PageControl2->setCurrentIndex(1);
+    QVERIFY(w->close());
+  }
+  // An import puts a map in front of the others and a bot goes missing: the
+  // slot keeps its map by name, the bot is left out with one line.
+  QByteArray ini = FSandbox->read("KORVENTA.INI");
+  QVERIFY(ini.contains("[Cycle]"));
+  ini.replace("[Maps]\n", "[Maps]\nm_new=New,1,1,1\n");
+  ini.replace("B02=1,m2_default\n", "");
+  FSandbox->writeIni(ini);
+  Dialogs::clearShown();
+  auto w = makeWindow();
+  QVERIFY2(Dialogs::shown().empty(), boxes().constData());
+  QCOMPARE(w->TrackBar1->value(), 3);
+  QCOMPARE(w->ComboMaps[1]->currentText(), QStringLiteral("m_teams2"));
+  QCOMPARE(w->ShownMapSlot(), 1);
+  // B02 is gone, so the items after it moved up one place.
+  const TCheckListBox* red = w->CheckListBoxRed[1];
+  QCOMPARE(picks(w->FRedPicks[1]), Ints({6, 3}));
+  QCOMPARE(red->itemBytes(6), std::string("B07"));
+  QCOMPARE(red->itemBytes(3), std::string("B04"));
+  QCOMPARE(w->FRedLevels[1][3], 5);
+  QCOMPARE(picks(w->FBluePicks[1]), Ints({8, 10}));
+  QCOMPARE(w->FBlueLevels[1][10], 1);
+  QCOMPARE(w->FRedCount[1], 2);
+  QCOMPARE(shownIn(w->RedFrames(1)).mid(0, 2), QStringList({"B07/red", "B04/red"}));
+  QCOMPARE(w->ImageRed[1][1]->badge(), 5);
+  QCOMPARE(w->statusBar()->currentMessage(),
+           QStringLiteral("Not in the catalogue any more, left out of the cycle: B02"));
+  w->BuildScript();
+  QCOMPARE(w->Memo1[10], QStringLiteral("set add_2r \"addbot B07 4 red;addbot B04 5 red;\""));
+  QCOMPARE(w->Memo1[11], QStringLiteral("set add_2b \"addbot B09 4 blue;addbot B11 1 blue;\""));
+}
+
+void TestSetupsWindow::tournamentBotsAndLevelsComeBack() {
+  {
+    auto w = makeWindow();
+    userRules(*w, 1);
+    w->TrackBar1->setValue(2);
+    w->CheckListBoxRed[1]->setCurrentRow(8);
+    QTest::keyClick(w->CheckListBoxRed[1], Qt::Key_2);
+    QVERIFY(w->close());
+  }
+  auto w = makeWindow();
+  QCOMPARE(w->CheckListBoxRed[1]->currentRow(), 8);
+  QCOMPARE(w->CheckListBoxRed[0]->currentRow(), 0);
+  QCOMPARE(w->FRedLevels[1][8], 2);
+  w->BuildScript();
+  QVERIFY(w->Memo1.join('\n').contains("addbot B08 2;"));
+}
+
+void TestSetupsWindow::setupsSaveLoadAndDelete() {
+  auto w = makeWindow();
+  QCOMPARE(w->ComboSetup->count(), 0);
+  QCOMPARE(w->ComboSetup->accessibleName(), QStringLiteral("Setup"));
+  w->Edit9->setText(QDir::toNativeSeparators(FSandbox->path() + "baseq3"));
+  userRules(*w, 0);
+  w->TrackBar1->setValue(2);
+  w->UpDown1->setValue(33);
+  w->EditFsGame->setText("osp");
+  for (int b : {5, 1}) userTick(w->CheckListBoxRed[1], b);
+  w->CheckListBoxRed[1]->setCurrentRow(1);
+  QTest::keyClick(w->CheckListBoxRed[1], Qt::Key_3);
+  w->BuildScript();
+  const QStringList script = w->Memo1;
+  const std::string arguments = w->BuildCommandLine();
+
+  answerName("Solo / night");
+  w->ButtonSaveSetup->click();
+  QCOMPARE(w->ComboSetup->count(), 1);
+  QCOMPARE(w->ComboSetup->currentText(), QStringLiteral("Solo / night"));
+  QVERIFY(QFile::exists(FSandbox->path() + "setups/Solo _2F night.ini"));
+
+  // Everything changes, the base folder too; choosing the setup brings the
+  // match back but keeps this machine's base folder.
+  userRules(*w, 3);
+  w->UpDown1->setValue(5);
+  w->EditFsGame->setText("other");
+  w->Edit9->setText("/elsewhere/baseq3");
+  w->ComboSetup->setCurrentIndex(0);
+  emit w->ComboSetup->activated(0);
+  QCOMPARE(w->RadioGroup1->itemIndex(), 0);
+  QCOMPARE(w->UpDown1->value(), 33);
+  QCOMPARE(w->EditFsGame->text(), QStringLiteral("osp"));
+  QCOMPARE(w->Edit9->text(), QStringLiteral("/elsewhere/baseq3"));
+  w->BuildScript();
+  QCOMPARE(w->Memo1, script);
+  w->Edit9->setText(QDir::toNativeSeparators(FSandbox->path() + "baseq3"));
+  QCOMPARE(w->BuildCommandLine(), arguments);
+
+  // The same name asks before it replaces; No keeps the file.
+  const QByteArray saved = FSandbox->read("setups/Solo _2F night.ini");
+  w->UpDown1->setValue(44);
+  Dialogs::clearShown();
+  Dialogs::queueAnswer(Dialogs::No);
+  w->ButtonSaveSetup->click();
+  QCOMPARE(int(Dialogs::shown().size()), 1);
+  QVERIFY(Dialogs::shown()[0].text.contains("exists"));
+  QCOMPARE(FSandbox->read("setups/Solo _2F night.ini"), saved);
+  Dialogs::queueAnswer(Dialogs::Yes);
+  w->ButtonSaveSetup->click();
+  QVERIFY(FSandbox->read("setups/Solo _2F night.ini").contains("fraglimit=44"));
+
+  // A file copied in shows up at the next start.
+  FSandbox->write("setups/copied.ini", FSandbox->read("setups/Solo _2F night.ini")
+                                           .replace("name=Solo / night", "name=From a friend"));
+  w.reset();
+  w = makeWindow();
+  QCOMPARE(items(w->ComboSetup), QStringList({"From a friend", "Solo / night"}));
+
+  // Delete asks first.
+  w->ComboSetup->setCurrentIndex(0);
+  emit w->ComboSetup->activated(0);
+  Dialogs::clearShown();
+  Dialogs::queueAnswer(Dialogs::No);
+  w->ButtonDeleteSetup->click();
+  QCOMPARE(w->ComboSetup->count(), 2);
+  Dialogs::queueAnswer(Dialogs::Yes);
+  w->ButtonDeleteSetup->click();
+  QCOMPARE(items(w->ComboSetup), QStringList({"Solo / night"}));
+  QVERIFY(!QFile::exists(FSandbox->path() + "setups/copied.ini"));
+}
+
+void TestSetupsWindow::badSetupFilesChangeNothing() {
+  FSandbox->write("setups/broken.ini", "\x01garbage without sections");
+  FSandbox->write("setups/gone.ini", "[Options]\nfraglimit=1\n");
+  auto w = makeWindow();
+  QCOMPARE(items(w->ComboSetup), QStringList({"broken", "gone"}));
+  w->UpDown1->setValue(12);
+  for (const QString& name : {QStringLiteral("broken"), QStringLiteral("gone")}) {
+    if (name == "gone") QFile::remove(FSandbox->path() + "setups/gone.ini");
+    Dialogs::clearShown();
+    w->ComboSetup->setCurrentIndex(w->ComboSetup->findText(name));
+    emit w->ComboSetup->activated(w->ComboSetup->currentIndex());
+    QCOMPARE(int(Dialogs::shown().size()), 1);
+    QCOMPARE(Dialogs::shown()[0].icon, Dialogs::Icon::Warning);
+    QVERIFY2(Dialogs::shown()[0].text.contains(name), qPrintable(Dialogs::shown()[0].text));
+    QCOMPARE(w->UpDown1->value(), 12);
+  }
+}
+
+QTEST_MAIN(TestSetupsWindow)
+#include "test_setups_window.moc"

@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: MIT
+// The cycle kept between runs ([Cycle] of KORVENTA.INI) and the named setups:
+// the window's side. Storing, reading and placing by name live in setups/.
+#include <QInputDialog>
+#include <QPushButton>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <algorithm>
+
+#include "editing/Lineup.h"
+#include "editing/Rules.h"
+#include "editing/Skill.h"
+#include "ini/IniFile.h"
+#include "platform/Platform.h"
+#include "settings/Settings.h"
+#include "setups/CycleStore.h"
+#include "setups/Setups.h"
+#include "text/Text.h"
+#include "ui/Caption.h"
+#include "ui/Dialogs.h"
+#include "ui/TForm1.h"
+
+namespace {
+
+std::vector<std::string> itemsOf(const TComboBox* list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list->count(); ++i)
+    out.push_back(list->itemData(i).toByteArray().toStdString());
+  return out;
+}
+
+std::vector<std::string> itemsOf(const TCheckListBox* list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list->count(); ++i) out.push_back(list->itemBytes(i));
+  return out;
+}
+
+QString setupsFolder() { return Setups::folderIn(Platform::dataFolder()); }
+
+}  // namespace
+
+CycleStore::Cycle TForm1::CaptureCycle() const {
+  CycleStore::Cycle cycle;
+  cycle.maps = TrackBar1->value();
+  cycle.shown = std::max(ShownMapSlot() + 1, 1);
+  const bool duel = rulesMode(RadioGroup1->itemIndex()) == RulesMode::Tournament;
+  cycle.bySlot.resize(std::size_t(kMapSlots));
+  for (int s = 0; s < kMapSlots; ++s) {
+    CycleStore::Slot& slot = cycle.bySlot[std::size_t(s)];
+    const TCheckListBox* red = CheckListBoxRed[std::size_t(s)];
+    const TCheckListBox* blue = CheckListBoxBlue[std::size_t(s)];
+    slot.map = ComboMaps[std::size_t(s)]->selectedBytes();
+    for (int j = 0; j < FRedCount[s] && j < Lineup::kRowSize; ++j)
+      slot.red.push_back({red->itemBytes(FRedPicks[s][j]), Skill::of(FRedLevels[std::size_t(s)], FRedPicks[s][j])});
+    for (int j = 0; j < FBlueCount[s] && j < Lineup::kRowSize; ++j)
+      slot.blue.push_back({blue->itemBytes(FBluePicks[s][j]), Skill::of(FBlueLevels[std::size_t(s)], FBluePicks[s][j])});
+    if (duel && red->currentRow() >= 0)
+      slot.tourney = {red->itemBytes(red->currentRow()), Skill::of(FRedLevels[std::size_t(s)], red->currentRow())};
+  }
+  return cycle;
+}
+
+void TForm1::ApplyCycle(const CycleStore::Cycle& cycle) {
+  const int rules = RadioGroup1->itemIndex();
+  const CycleStore::Placement placed =
+      CycleStore::place(cycle, itemsOf(ComboMaps[0]), itemsOf(CheckListBoxRed[0]), FMaxPicks,
+                        Rules::isTeam(rules) ? Lineup::kTeamLimit : 0);
+  TrackBar1->setValue(placed.maps);
+  for (int s = 0; s < kMapSlots; ++s) {
+    const CycleStore::PlacedSlot& slot = placed.bySlot[std::size_t(s)];
+    TComboBox* maps = ComboMaps[std::size_t(s)];
+    if (slot.map >= 0 && slot.map != maps->currentIndex()) {
+      maps->setCurrentIndex(slot.map);
+      ComboMapsChange(s);
+    }
+    // The line-ups as they were ticked, each bot with its level.
+    for (const bool blue : {false, true}) {
+      TCheckListBox* list = blue ? CheckListBoxBlue[std::size_t(s)] : CheckListBoxRed[std::size_t(s)];
+      Skill::Levels& levels = Levels(s, blue);
+      int* picks = blue ? FBluePicks[s] : FRedPicks[s];
+      int& last = blue ? FBlueLast[s] : FRedLast[s];
+      int& count = blue ? FBlueCount[s] : FRedCount[s];
+      for (int i = 0; i < list->count(); ++i) list->setTicked(i, false);
+      std::fill(levels.begin(), levels.end(), 0);
+      Lineup::clear(Lineup::Row{picks, last, count});
+      for (const CycleStore::PlacedBot& bot : blue ? slot.blue : slot.red) {
+        list->setTicked(bot.item, true);
+        picks[++last] = bot.item;
+        Skill::set(levels, bot.item, bot.level);
+      }
+    }
+    if (slot.tourney.item >= 0) {
+      CheckListBoxRed[std::size_t(s)]->setCurrentRow(slot.tourney.item);
+      Skill::set(FRedLevels[std::size_t(s)], slot.tourney.item, slot.tourney.level);
+    }
+    CheckListBoxRedClick(s);
+    if (Rules::isTeam(rules)) CheckListBoxBlueClick(s);
+    ShowLevels(s);
+  }
+  // The page on show; one beyond the map count cannot be shown.
+  const int index = PageControl2->indexOf(TabSheetMap[std::size_t(placed.shown - 1)]);
+  if (index >= 0 && PageControl2->isTabVisible(index)) PageControl2->setCurrentIndex(index);
+  const std::string line = CycleStore::droppedLine(placed.dropped);
+  if (!line.empty()) statusBar()->showMessage(displayText(line));
+}
+
+void TForm1::RestoreCycle() {
+  if (const auto cycle = CycleStore::read(*ReadIniFile())) ApplyCycle(*cycle);
+}
+
+void TForm1::FillSetupList(const QString& path) {
+  ComboSetup->clear();
+  for (const Setups::Listed& setup : Setups::list(setupsFolder()))
+    ComboSetup->addItem(displayText(setup.name), setup.path);
+  ComboSetup->setCurrentIndex(path.isEmpty() ? -1 : ComboSetup->findData(path));
+  ButtonDeleteSetup->setEnabled(ComboSetup->currentIndex() >= 0);
+}
+
+void TForm1::ComboSetupChange() {
+  ButtonDeleteSetup->setEnabled(ComboSetup->currentIndex() >= 0);
+  if (ComboSetup->currentIndex() < 0) return;
+  const QString path = ComboSetup->currentData().toString();
+  // This machine's own values come from the window, not from the setup.
+  const Settings::Values machine = CurrentSettings(Settings::read(*ReadIniFile()));
+  QString why;
+  const auto setup = Setups::load(path, machine, why);
+  if (!setup) {
+    Dialogs::message(this, Dialogs::Icon::Warning, programCaption(),
+                     QStringLiteral("The setup \"%1\" cannot be loaded from %2: %3")
+                         .arg(ComboSetup->currentText(), path, why));
+    return;
+  }
+  ApplySetup(*setup);
+}
+
+void TForm1::ApplySetup(const Setups::Setup& setup) {
+  // As a start with these settings: the options, the rules applied in full,
+  // each slot's map, then the cycle by name.
+  ApplySettings(setup.values);
+  FAppliedRules = rulesIndex(Rules::isTeam(RadioGroup1->itemIndex()) ? RulesMode::Tournament
+                                                                       : RulesMode::TeamDeathmatch);
+  RadioGroup1Click();
+  for (int s = 0; s < kMapSlots; ++s) {
+    const int index = setup.values.lastMap[std::size_t(s)];
+    TComboBox* list = ComboMaps[std::size_t(s)];
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : list->count() > 0 ? 0 : -1);
+    ComboMapsChange(s);
+  }
+  const int page = setup.values.startmap;
+  if (page >= 1 && page <= kMapSlots) {
+    const int index = PageControl2->indexOf(TabSheetMap[std::size_t(page - 1)]);
+    if (index >= 0 && PageControl2->isTabVisible(index)) PageControl2->setCurrentIndex(index);
+  }
+  statusBar()->clearMessage();
+  if (!setup.cycle.bySlot.empty()) ApplyCycle(setup.cycle);
+}
+
+void TForm1::ButtonSaveSetupClick() {
+  QInputDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("SetupNameDialog"));
+  dialog.setWindowTitle(programCaption());
+  dialog.setLabelText(QStringLiteral("Save the setup as:"));
+  dialog.setTextValue(ComboSetup->currentIndex() >= 0 ? ComboSetup->currentText() : QString());
+  if (Dialogs::exec(&dialog) != QDialog::Accepted) return;
+  const QString name = dialog.textValue().trimmed();
+  if (name.isEmpty()) return;
+
+  // The same name is the same setup, wherever its file came from.
+  QString path;
+  for (int i = 0; i < ComboSetup->count(); ++i)
+    if (ComboSetup->itemText(i) == name) path = ComboSetup->itemData(i).toString();
+  if (!path.isEmpty()) {
+    if (Dialogs::message(this, Dialogs::Icon::Warning, programCaption(),
+                         QStringLiteral("A setup named \"%1\" exists. Replace it?").arg(name),
+                         Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
+      return;
+  } else {
+    if (setupsFolder().isEmpty()) {
+      Dialogs::message(this, Dialogs::Icon::Warning, programCaption(),
+                       QStringLiteral("The setup \"%1\" cannot be saved: %2")
+                           .arg(name, Platform::homeProblem()));
+      return;
+    }
+    path = setupsFolder() + Setups::fileNameFor(typedBytes(name));
+  }
+
+  Setups::Setup setup;
+  setup.name = typedBytes(name);
+  setup.values = CurrentSettings(Settings::read(*ReadIniFile()));
+  setup.cycle = CaptureCycle();
+  if (const QString why = Setups::save(path, setup); !why.isEmpty()) {
+    Dialogs::message(this, Dialogs::Icon::Warning, programCaption(),
+                     QStringLiteral("The setup \"%1\" cannot be saved to %2: %3").arg(name, path, why));
+    return;
+  }
+  FillSetupList(path);
+}
+
+void TForm1::ButtonDeleteSetupClick() {
+  if (ComboSetup->currentIndex() < 0) return;
+  const QString name = ComboSetup->currentText();
+  const QString path = ComboSetup->currentData().toString();
+  if (Dialogs::message(this, Dialogs::Icon::Warning, programCaption(),
+                       QStringLiteral("Delete the setup \"%1\"?").arg(name),
+                       Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
+    return;
+  if (const QString why = Setups::remove(path); !why.isEmpty()) {
+    Dialogs::message(this, Dialogs::Icon::Warning, programCaption(),
+                     QStringLiteral("The setup \"%1\" cannot be deleted: %2").arg(name, why));
+    return;
+  }
+  FillSetupList();
+}
