@@ -254,11 +254,10 @@ Logs logsOf(const QString& baseFolder, const QString& mod) {
     found.logs.push_back({folder + QLatin1Char('/') + name, modName});
   };
   add(base, QString());
-  if (!mod.isEmpty()) {
-    // The mod folder stands beside the base folder, in the game folder.
-    const QString game = QFileInfo(base).path();
-    add(game + QLatin1Char('/') + mod, mod);
-  }
+  // The mod folder stands beside the base folder, in the game folder; the
+  // game makes it when it first plays the mod.
+  const QString modFolder = QFileInfo(base).path() + QLatin1Char('/') + mod;
+  if (!mod.isEmpty() && QFileInfo(modFolder).isDir()) add(modFolder, mod);
   return found;
 }
 
@@ -387,6 +386,26 @@ QString clear(const QString& database) {
         .arg(QDir::toNativeSeparators(database), failure.reason);
   }
   return QString();
+}
+
+Update update(const QString& database, const QString& baseFolder, const QString& mod) {
+  Update result;
+  result.logs = logsOf(baseFolder, mod);
+  result.reading = readLogs(database, result.logs.logs);
+  result.history = load(database);
+  return result;
+}
+
+QString logsStamp(const Logs& logs) {
+  QString stamp = logs.noLog;
+  for (const Log& log : logs.logs) {
+    const QFileInfo info(log.path);
+    stamp += QLatin1Char('\n') + log.path + QLatin1Char(' ');
+    if (info.exists())
+      stamp += QString::number(info.size()) + QLatin1Char(' ') +
+               QString::number(info.lastModified().toMSecsSinceEpoch());
+  }
+  return stamp;
 }
 
 QString rulesName(int gametype, const QString& mod) {

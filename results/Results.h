@@ -29,7 +29,7 @@ struct Log {
 };
 
 // The logs of a game: `<base folder>/<g_log>`, and with a mod (Team Mod's
-// fs_game) also the mod folder's. The name comes from the g_log setting of the
+// fs_game) whose folder exists also the mod folder's. The name comes from the g_log setting of the
 // folder's q3config.cfg (the client's), q3config_server.cfg (a dedicated
 // server's) and autoexec.cfg, the last one read counting, "games.log" when
 // none sets it. A folder whose setting is empty keeps no log: it is left out
@@ -78,6 +78,19 @@ History load(const QString& database);
 // Empties the history (the logs' places are kept, so nothing comes back).
 // Returns "" or why it failed.
 QString clear(const QString& database);
+
+// One refresh as the window runs it (off its own thread): the logs of the
+// game, the new part of each read into the database, and the whole history.
+struct Update {
+  Logs logs;
+  Reading reading;
+  History history;
+};
+Update update(const QString& database, const QString& baseFolder, const QString& mod);
+
+// What a log's state is when it is looked at (its size and time, or that it is
+// missing), to tell cheaply whether a reading would find anything new.
+QString logsStamp(const Logs& logs);
 
 // ---- What the page shows (pure) --------------------------------------------
 
