@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "results/GameLog.h"
 
-#include <QByteArray>
-#include <QCryptographicHash>
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -46,15 +44,18 @@ void skipBlanks(std::string_view& text) {
 // The time stamp that opens every line of the game's, "%3i:%i%i ": the
 // minutes (padded with blanks), a colon, two digits of seconds, a blank.
 bool timeStamp(std::string_view& text, int& seconds) {
-  skipBlanks(text);
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && text[i] == ' ') ++i;
   int minutes = 0;
-  if (!number(text, minutes) || minutes < 0 || !skip(text, ":")) return false;
-  if (text.size() < 3 || text[0] < '0' || text[0] > '5' || text[1] < '0' || text[1] > '9' ||
-      text[2] != ' ')
+  const std::size_t digits = i;
+  while (i < n && text[i] >= '0' && text[i] <= '9' && i - digits < 7)
+    minutes = minutes * 10 + (text[i++] - '0');
+  if (i == digits || i + 4 > n || text[i] != ':' || text[i + 1] < '0' || text[i + 1] > '5' ||
+      text[i + 2] < '0' || text[i + 2] > '9' || text[i + 3] != ' ')
     return false;
-  if (minutes > 1000000) return false;
-  seconds = minutes * 60 + (text[0] - '0') * 10 + (text[1] - '0');
-  text.remove_prefix(3);
+  seconds = minutes * 60 + (text[i + 1] - '0') * 10 + (text[i + 2] - '0');
+  text.remove_prefix(i + 4);
   return true;
 }
 
@@ -77,18 +78,36 @@ std::string shown(std::string_view text) {
 
 }  // namespace
 
-std::string_view infoValue(std::string_view info, std::string_view key) {
-  // \key\value\key\value...
-  std::size_t at = 0;
-  while (at < info.size()) {
-    if (info[at] == '\\') ++at;
-    const std::size_t keyEnd = info.find('\\', at);
-    if (keyEnd == std::string_view::npos) return {};
-    const std::size_t valueEnd = std::min(info.find('\\', keyEnd + 1), info.size());
-    if (info.substr(at, keyEnd - at) == key) return info.substr(keyEnd + 1, valueEnd - keyEnd - 1);
-    at = valueEnd;
+namespace {
+
+// Calls `found(key, value)` for each pair of a "\\key\\value\\..." string, in
+// one pass over it.
+template <class F>
+void forEachInfo(std::string_view info, F&& found) {
+  const char* p = info.data();
+  const char* const end = p + info.size();
+  if (p < end && *p == '\\') ++p;
+  while (p < end) {
+    const char* key = p;
+    while (p < end && *p != '\\') ++p;
+    if (p == end) return;
+    const std::string_view name(key, std::size_t(p - key));
+    const char* value = ++p;
+    while (p < end && *p != '\\') ++p;
+    found(name, std::string_view(value, std::size_t(p - value)));
+    if (p < end) ++p;
   }
-  return {};
+}
+
+}  // namespace
+
+std::string_view infoValue(std::string_view info, std::string_view key) {
+  std::string_view result;
+  bool seen = false;
+  forEachInfo(info, [&](std::string_view name, std::string_view value) {
+    if (!seen && name == key) result = value, seen = true;
+  });
+  return result;
 }
 
 std::string plainName(std::string_view name) {
@@ -274,12 +293,16 @@ void Reader::event(std::string_view text, std::uint64_t at, std::string_view who
       skipBlanks(text);
       if (std::size_t(client) >= FClients.size()) FClients.resize(std::size_t(client) + 1);
       Client& known = FClients[std::size_t(client)];
-      known.name = std::string(infoValue(text, "n"));
-      const std::string_view team = infoValue(text, "t");
-      int side = Free;
-      std::from_chars(team.data(), team.data() + team.size(), side);
-      known.team = side;
-      known.bot = !infoValue(text, "skill").empty();
+      known = Client();
+      forEachInfo(text, [&known](std::string_view name, std::string_view value) {
+        if (name == "n") {
+          known.name.assign(value);
+        } else if (name == "t") {
+          std::from_chars(value.data(), value.data() + value.size(), known.team);
+        } else if (name == "skill") {
+          known.bot = !value.empty();
+        }
+      });
       return;
     }
     default:
@@ -294,15 +317,24 @@ void Reader::open(std::string_view serverinfo, std::uint64_t at, std::string_vie
   FBlockStart = at;
   FMatch = Match();
   FClients.clear();
-  FMatch.map = std::string(infoValue(serverinfo, "mapname"));
-  const std::string_view type = infoValue(serverinfo, "g_gametype");
-  std::from_chars(type.data(), type.data() + type.size(), FMatch.gametype);
-  FMatch.started = std::string(infoValue(serverinfo, "g_timestamp"));
-  FKeyText.assign(whole);
+  forEachInfo(serverinfo, [this](std::string_view name, std::string_view value) {
+    if (name == "mapname") {
+      FMatch.map.assign(value);
+    } else if (name == "g_gametype") {
+      std::from_chars(value.data(), value.data() + value.size(), FMatch.gametype);
+    } else if (name == "g_timestamp") {
+      FMatch.started.assign(value);
+    }
+  });
+  // The map's start: the game's own date, or without one the place in the
+  // file, where two equal matches differ.
+  (void)whole;
+  FKeyText.assign(FMatch.started.empty() ? "at " + std::to_string(at) : FMatch.started);
+  FKeyText += ' ';
+  FKeyText += FMatch.map;
+  FKeyText += ' ';
+  FKeyText += std::to_string(FMatch.gametype);
   FKeyText += '\n';
-  // Without the game's own date, two equal matches differ only in where they
-  // stand in the file.
-  if (FMatch.started.empty()) FKeyText += "at " + std::to_string(at) + '\n';
 }
 
 void Reader::close() {
@@ -312,10 +344,20 @@ void Reader::close() {
     ++FCutShort;
     return;
   }
-  const QByteArray digest = QCryptographicHash::hash(
-      QByteArray::fromRawData(FKeyText.data(), qsizetype(FKeyText.size())),
-      QCryptographicHash::Sha1);
-  FMatch.key = digest.toHex().toStdString();
+  // A 128-bit digest of the key's text, as two FNV-1a hashes of 64 bits
+  // from different starts: enough to tell matches apart, and quick.
+  std::uint64_t a = 0xcbf29ce484222325ull, b = 0x84222325cbf29ce4ull;
+  for (const char c : FKeyText) {
+    a = (a ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    b = (b ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    b ^= b >> 29;
+  }
+  static const char hex[] = "0123456789abcdef";
+  FMatch.key.resize(32);
+  for (int i = 0; i < 16; ++i) {
+    FMatch.key[std::size_t(i)] = hex[(a >> (60 - 4 * i)) & 15];
+    FMatch.key[std::size_t(16 + i)] = hex[(b >> (60 - 4 * i)) & 15];
+  }
   FDone.push_back(std::move(FMatch));
   FMatch = Match();
 }

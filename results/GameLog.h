@@ -34,8 +34,9 @@ struct Player {
 };
 
 struct Match {
-  // The same text for the same match however often it is read: the match's
-  // lines, and where the game writes no date, its place in the file.
+  // The same text for the same match however often it is read: from the
+  // map's start (the game's date, or where the game writes none, the place in
+  // the file), the map, the rules, the end and the scores.
   std::string key;
   std::string started;  // the game's date and time of the map's start, "" when it writes none
   int seconds = 0;      // the match's end, in seconds since the map started
