@@ -118,17 +118,18 @@ TResultsPage::TResultsPage(QWidget* parent) : QWidget(parent) {
   TableBots = new QTableWidget(0, 3, this);
   TableBots->setObjectName(QStringLiteral("TableBots"));
   TableBots->setHorizontalHeaderLabels(
-      {QStringLiteral("Bot"), QStringLiteral("Together"), QStringLiteral("You ahead")});
+      {QStringLiteral("Bot"), QStringLiteral("Matches"), QStringLiteral("You ahead")});
   TableBots->verticalHeader()->hide();
   TableBots->verticalHeader()->setDefaultSectionSize(18);
   TableBots->horizontalHeader()->setHighlightSections(false);
-  TableBots->horizontalHeader()->resizeSection(0, 80);
-  TableBots->horizontalHeader()->resizeSection(1, 56);
+  TableBots->horizontalHeader()->resizeSection(0, 78);
+  TableBots->horizontalHeader()->resizeSection(1, 52);
+  TableBots->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   TableBots->horizontalHeader()->setStretchLastSection(true);
   TableBots->setEditTriggers(QAbstractItemView::NoEditTriggers);
   TableBots->setStatusTip(QStringLiteral("Matches played with each bot, and how often you ended "
                                          "with a higher score"));
-  TableBots->setFixedWidth(214);
+  TableBots->setFixedWidth(236);
   lower->addWidget(TableBots);
 
   auto* chart = new QChart;
