@@ -36,7 +36,7 @@ oa=/usr/share/games/openarena/baseoa
 cp build/bin/q3a-tarvenol "$work/"
 build/bin/q3a-tarvenol-import --ini "$work/KORVENTA.INI" "$oa" >/dev/null
 printf '\n[Options]\nlastrules=2\nnMaps=3\nstartmap=1\nlastMap1=2\nlastMap2=5\nlastMap3=9\n%s\n%s\n%s\n' \
-  "baseq3dir=$work/baseoa" 'gameprogram=/usr/games/openarena' 'playername=^1Mar^7vok' \
+  "baseq3dir=$work/baseoa" 'gameprogram=/usr/games/openarena' 'playername=Marvok' \
   >>"$work/KORVENTA.INI"
 
 # A game's log of a few evenings against the bots, for the Results page.
