@@ -38,8 +38,34 @@ cp build/bin/q3a-tarvenol "$work/"
 build/bin/q3a-tarvenol-import --ini "$work/KORVENTA.INI" "$oa" >/dev/null
 mkdir -p "$work/setups"
 printf '[Setup]\nname=Friday duels\n[Options]\nlastRules=1\n' >"$work/setups/Friday duels.ini"
-printf '\n[Options]\nlastrules=2\nnMaps=3\nstartmap=1\nlastMap1=2\nlastMap2=5\nlastMap3=9\n%s\n%s\n' \
-  'baseq3dir=/home/player/.openarena/baseoa' 'gameprogram=/usr/games/openarena' >>"$work/KORVENTA.INI"
+printf '\n[Options]\nlastrules=2\nnMaps=3\nstartmap=1\nlastMap1=2\nlastMap2=5\nlastMap3=9\n%s\n%s\n%s\n' \
+  "baseq3dir=$work/baseoa" 'gameprogram=/usr/games/openarena' 'playername=Marvok' \
+  >>"$work/KORVENTA.INI"
+
+# A game's log of a few evenings against the bots, for the Results page.
+mkdir -p "$work/baseoa"
+maps=(oa_dm1 aggressor oa_rpg3dm2 ce1m7 oa_dm1 aggressor)
+bots=(Sarge Kyonshi Major Angelyss)
+for n in $(seq 0 17); do
+  map=${maps[$((n % 6))]}
+  day=$((10 + n / 4)); hour=$((19 + n % 4))
+  printf '  0:00 InitGame: \\g_gametype\\0\\mapname\\%s\\g_timestamp\\2026-12-%02d %02d:05:00\n' \
+    "$map" "$day" "$hour"
+  for c in 0 1 2 3; do
+    printf '  0:00 ClientUserinfoChanged: %d n\\%s\\t\\0\\skill\\ 3.00\n' "$c" "${bots[$c]}"
+  done
+  printf '  0:02 ClientUserinfoChanged: 4 n\\^1Mar^7vok\\t\\0\\hc\\100\n'
+  printf '  9:41 Exit: Fraglimit hit.\n'
+  # The player climbs from the back to the front over the evenings.
+  me=$((4 + n)); [ "$me" -gt 20 ] && me=20
+  for c in 4 0 1 2 3; do
+    if [ "$c" -eq 4 ]; then score=$me; name='^1Mar^7vok'; else score=$((20 - 3 * c - (n * 7 + c * 5) % 6)); name=${bots[$c]}; fi
+    echo "$score $c $name"
+  done | sort -rn | while read -r score c name; do
+    printf '  9:41 score: %d  ping: 0  client: %d %s\n' "$score" "$c" "$name"
+  done
+  printf '  9:52 ShutdownGame:\n'
+done >"$work/baseoa/games.log"
 
 QT_QPA_PLATFORM=xcb "$work/q3a-tarvenol" >"$work/program.log" 2>&1 &
 program=$!
@@ -52,6 +78,7 @@ sleep 1
 tab_options=(31 11)
 tab_maps=(109 11)
 tab_teammod=(194 11)
+tab_results=(250 11)
 page_x=5     # left edge of the map page, in the window
 page_y=151   # top edge of the map page, in the window
 row=14       # height of one bot in a list
@@ -103,3 +130,6 @@ click "${tab_options[@]}"
 shoot options
 click "${tab_teammod[@]}"
 shoot team-mod
+click "${tab_results[@]}"
+sleep 1
+shoot results

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Installs what is missing, builds incrementally and runs every test:
 #   1. the tests built with AddressSanitizer and UndefinedBehaviorSanitizer,
-#   2. short fuzzing runs of the catalogue reader and of the import's archive
-#      and info-file reading (clang's libFuzzer),
+#   2. short fuzzing runs of the catalogue reader, of the import's archive
+#      and info-file reading and of the game's log reader (clang's libFuzzer),
 #   3. the whole suite in the normal build; its ctest summary is the last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +24,7 @@ unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 echo "== Fuzzing (short run)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DTARVENOL_FUZZ=ON -DTARVENOL_BENCH=OFF -DTARVENOL_WERROR=ON >/dev/null
-cmake --build build-fuzz -j"$jobs" --target fuzz_catalogue fuzz_import
+cmake --build build-fuzz -j"$jobs" --target fuzz_catalogue fuzz_import fuzz_game_log
 ctest --test-dir build-fuzz --output-on-failure -R "^fuzz_"
 
 echo "== Tests"

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QFutureWatcher>
 
 #include "editing/Lineup.h"
 #include "editing/Rules.h"
@@ -161,9 +162,13 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   FStartupIni.reset();
   // 14. The saved setups.
   FillSetupList();
+  // 15. The history of matches, read from the game's logs from now on.
+  StartResults();
 }
 
 TForm1::~TForm1() {
+  // A reading of the logs that still runs ends first.
+  if (FResultsJob) FResultsJob->waitForFinished();
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -195,10 +200,14 @@ void TForm1::BuildControls() {
   PageControl1->addTab(TabSheet1, QStringLiteral("Options"));
   PageControl1->addTab(TabSheet2, QStringLiteral("Maps and bots"));
   PageControl1->addTab(TabSheet3, QStringLiteral("Team Mod"));
+  TabSheet4 = new QWidget(PageControl1);
+  TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
+  PageControl1->addTab(TabSheet4, QStringLiteral("Results"));
 
   BuildOptionsPage(TabSheet1);
   BuildMapsPage(TabSheet2);
   BuildTeamModPage(TabSheet3);
+  BuildResultsPage(TabSheet4);
   BuildBottomPanel(client);
   PageControl1->setCurrentWidget(TabSheet2);
   NameFields();

@@ -10,6 +10,7 @@
 //   ui/forms/ScriptForm.cpp        script, command line, create and run, dialogs
 //   ui/forms/SettingsForm.cpp      settings load and save
 //   ui/forms/SetupsForm.cpp        the cycle kept between runs, named setups
+//   ui/forms/ResultsForm.cpp       the Results page: reading the game's logs
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,7 @@
 #include "cycle/MapSlots.h"
 #include "editing/Lineup.h"
 #include "editing/Skill.h"
+#include "results/Results.h"
 #include "ui/Widgets.h"
 
 class IniFile;
@@ -41,7 +43,11 @@ struct Setup;
 class QPushButton;
 class QSlider;
 class QTabWidget;
+class QTimer;
 class QWidget;
+class TResultsPage;
+template <class T>
+class QFutureWatcher;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -62,6 +68,7 @@ class TForm1 : public QMainWindow {
   void BuildOptionsPage(QWidget* page);
   void BuildMapsPage(QWidget* page);
   void BuildTeamModPage(QWidget* page);
+  void BuildResultsPage(QWidget* page);
   void BuildBottomPanel(QWidget* client);
   void NameFields();
   void ConnectHandlers();
@@ -104,6 +111,23 @@ class TForm1 : public QMainWindow {
   // "..." of the game program: a file picker.
   void ButtonGameProgramClick();
   void ButtonAboutClick();
+
+  // ---- Results page ---------------------------------------------------------
+  // results.sqlite in the data folder ("" when there is none).
+  QString ResultsDatabase() const;
+  // The first reading, and the timer that looks at the logs from then on.
+  void StartResults();
+  // Reads the logs' new parts and the history off the window's thread; while
+  // a reading runs, another follows it.
+  void ReadResults();
+  // A reading has ended: the page shows it.
+  void ResultsRead();
+  // The timer: a reading when a log has changed since the last one.
+  void CheckResults();
+  // The page shows the last reading, for the player's name as it stands.
+  void ShowResults();
+  // "Clear…": empties the history, after asking.
+  void ButtonClearResultsClick();
 
   // ---- Settings ------------------------------------------------------------
   void LoadSettings();
@@ -238,7 +262,8 @@ class TForm1 : public QMainWindow {
 
   // ---- Controls (object names as in the window's layout) -------------------
   QTabWidget* PageControl1 = nullptr;
-  QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr;
+  QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr,
+          *TabSheet4 = nullptr;
 
   // Options page
   TRadioGroup* RadioGroup1 = nullptr;
@@ -317,6 +342,15 @@ class TForm1 : public QMainWindow {
   QLabel *Label23 = nullptr, *Label24 = nullptr, *Label33 = nullptr, *Label34 = nullptr,
          *Label35 = nullptr;
   QLineEdit* EditFsGame = nullptr;
+
+  // Results page
+  TResultsPage* ResultsPage = nullptr;
+  QTimer* FResultsTimer = nullptr;
+  QFutureWatcher<Results::Update>* FResultsJob = nullptr;
+  Results::Update FResults;   // the last reading
+  QString FResultsStamp;      // the logs' state at the last reading
+  bool FResultsAgain = false;  // a reading is due once the running one ends
+  int FResultsReadings = 0;    // readings shown so far
 
   // Bottom panel
   QFrame* Panel4 = nullptr;

@@ -166,7 +166,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
 depends=$(field Depends)
-for library in 'libqt6widgets6' 'libqt6core6' 'libjpeg[0-9a-z-]*' 'libzip[0-9]+'; do
+for library in 'libqt6widgets6' 'libqt6core6' 'libjpeg[0-9a-z-]*' 'libzip[0-9]+' 'libqt6charts6' \
+               'libqt6sql6' 'libqt6sql6-sqlite'; do
   grep -Eq "(^|, )$library( \(|,|$)" <<<"$depends" || fail "Depends names no $library: $depends"
 done
 packed=$(dpkg-deb -c "$deb" | awk '{print $NF}' | grep -v '/$' | LC_ALL=C sort)

@@ -7,7 +7,8 @@
 // Once with the red side and once with the blue side: the player plays on
 // the chosen side with the chosen model on both maps, as the server's
 // games.log says, and the scoreboard, saved as a picture beside the test,
-// shows the player there.
+// shows the player there. The window reads the first match from that log,
+// with the player's own line, for its Results page.
 //
 // The client's console goes to its standard output. Inside the player's own
 // game it shows neither bots joining nor leaving, so a key bound in the test's
@@ -30,10 +31,12 @@
 #include <QThread>
 #include <QtTest>
 
+#include "results/Results.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/EngineSupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
+#include "ui/ResultsPage.h"
 
 using namespace TestSupport;
 using namespace EngineSupport;
@@ -251,6 +254,21 @@ void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
     QThread::msleep(1500);
   });
   QVERIFY2(map2 >= 0, tail(end1).constData());
+
+  // The map change has closed the first match in the game's log: the window
+  // reads it, with the player's own line on the chosen side, and the Results
+  // page gives the player's place in it.
+  QTRY_VERIFY_WITH_TIMEOUT(!w->FResults.history.matches.empty(), 20000);
+  {
+    const Results::Match& first = w->FResults.history.matches.back();
+    QCOMPARE(QString::fromStdString(first.map), QStringLiteral("oa_dm1"));
+    const int me = Results::playerIndex(first, GameLog::plainName(player.toStdString()));
+    QVERIFY2(me >= 0, qPrintable(Results::winnerText(first)));
+    QCOMPARE(first.players[std::size_t(me)].team, side + 1);
+    QVERIFY(!first.players[std::size_t(me)].bot);
+    const TMatchesModel* shown = w->ResultsPage->MatchesModel;
+    QVERIFY(!shown->index(shown->rowCount() - 1, 4).data().toString().isEmpty());
+  }
 
   // Once the player is in the second map, the client's own list of players.
   int pressed = map2;

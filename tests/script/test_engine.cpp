@@ -9,6 +9,7 @@
 
 #include "tests/support/EngineSupport.h"
 #include "tests/support/TestSupport.h"
+#include "results/Results.h"
 #include "ui/Dialogs.h"
 
 using namespace TestSupport;
@@ -53,6 +54,7 @@ class TestEngine : public QObject {
   void teamDeathmatch();
   void eachBotPlaysAtItsLevel_data();
   void eachBotPlaysAtItsLevel();
+  void resultsOfTheCycle();
 
  private:
   // A window whose options point at the game folder, with `rules` applied.
@@ -205,6 +207,77 @@ void TestEngine::eachBotPlaysAtItsLevel() {
     QVERIFY2(skillsOf(log, bot) == std::set<QString>{skill},
              qPrintable(bot + QStringLiteral(" should play at ") + skill + QStringLiteral(":\n") +
                         log.right(4000)));
+}
+
+// The matches of a cycle that end by themselves, as the window reads them
+// from the game's log while it runs: exactly the matches, players and scores
+// of the log's score lines, and a second reading adds nothing.
+void TestEngine::resultsOfTheCycle() {
+  GameFolder game(QStringLiteral("+set timescale 10"));
+  auto w = window(game, 0);
+  w->TrackBar1->setValue(2);
+  pickMap(*w, 0, "oa_dm1");
+  pickMap(*w, 1, "aggressor");
+  tick(*w, 0, true, {"Sarge", "Kyonshi"});
+  tick(*w, 1, true, {"Major", "Angelyss"});
+  createAndRun(*w, game);
+  const int loaded = waitFor(game, 0, {initGame(QStringLiteral("oa_dm1"))});
+  QVERIFY2(loaded >= 0, qPrintable("first map did not load:\n" + game.console().right(3000)));
+  QVERIFY(waitFor(game, loaded, {connectedLine(QStringLiteral("Kyonshi"))}) >= 0);
+  game.send("fraglimit 1");
+  // Both matches end by themselves, and the cycle comes back to its first map.
+  int at = loaded;
+  for (const char* next : {"aggressor", "oa_dm1"}) {
+    at = waitFor(game, at, {QStringLiteral("Exit: ")}, 240);
+    QVERIFY2(at >= 0, qPrintable("no match ended:\n" + game.console().right(3000)));
+    at = waitFor(game, at, {initGame(QString::fromLatin1(next))}, 120);
+    QVERIFY2(at >= 0, qPrintable("the cycle did not move on:\n" + game.console().right(3000)));
+  }
+
+  // The log's matches: each block from InitGame to ShutdownGame with an
+  // Exit, and its score lines.
+  QFile file(game.baseq3() + QStringLiteral("/games.log"));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QStringList expected;  // "<map>: <score> <client> <name>, ..."
+  QString map, scores;
+  bool exited = false;
+  const QRegularExpression score(QStringLiteral("^ *\\d+:\\d\\d score: (-?\\d+)  ping: \\d+  client: (\\d+) (.*)$"));
+  for (const QByteArray& raw : file.readAll().split('\n')) {
+    const QString line = QString::fromUtf8(raw);
+    if (line.contains(QLatin1String(" InitGame: "))) {
+      map = line.section(QStringLiteral("\\mapname\\"), 1).section(QLatin1Char('\\'), 0, 0);
+      scores.clear();
+      exited = false;
+    } else if (line.contains(QLatin1String(" Exit: "))) {
+      exited = true;
+    } else if (const auto m = score.match(line); exited && m.hasMatch()) {
+      scores += m.captured(1) + QLatin1Char(' ') + m.captured(2) + QLatin1Char(' ') + m.captured(3) + QStringLiteral(", ");
+    } else if (line.contains(QLatin1String(" ShutdownGame:"))) {
+      if (exited) expected << map + QStringLiteral(": ") + scores;
+      exited = false;
+    }
+  }
+  QVERIFY2(expected.size() >= 2, qPrintable(expected.join(QLatin1Char('\n'))));
+
+  QTRY_COMPARE_WITH_TIMEOUT(int(w->FResults.history.matches.size()), int(expected.size()), 20000);
+  // In the order of the log (the page shows them by their date, which the
+  // time scale of the test muddles).
+  std::vector<Results::Match> matches = w->FResults.history.matches;
+  std::sort(matches.begin(), matches.end(), [](auto& a, auto& b) { return a.id < b.id; });
+  QStringList stored;
+  for (auto m = matches.begin(); m != matches.end(); ++m) {
+    QString line = QString::fromStdString(m->map) + QStringLiteral(": ");
+    for (const GameLog::Player& p : m->players)
+      line += QString::number(p.score) + QLatin1Char(' ') + QString::number(p.client) +
+              QLatin1Char(' ') + QString::fromStdString(p.name) + QStringLiteral(", ");
+    stored << line;
+    QVERIFY(m->played.isValid());
+    QCOMPARE(m->reason, std::string("Fraglimit hit."));
+  }
+  QCOMPARE(stored, expected);
+  const Results::Logs logs = Results::logsOf(game.baseq3(), QString());
+  QCOMPARE(Results::readLogs(w->ResultsDatabase(), logs.logs).added, 0);
+  QCOMPARE(Results::load(w->ResultsDatabase()).matches.size(), expected.size());
 }
 
 QTEST_MAIN(TestEngine)

@@ -231,10 +231,11 @@ void TestMainWindow::windowFrame() {
   QCOMPARE(QFontInfo(w.Label2->font()).family(), QStringLiteral("Tahoma"));
   QCOMPARE(w.font().pixelSize(), 11);
 
-  QCOMPARE(w.PageControl1->count(), 3);
+  QCOMPARE(w.PageControl1->count(), 4);
   QCOMPARE(w.PageControl1->tabText(0), QStringLiteral("Options"));
   QCOMPARE(w.PageControl1->tabText(1), QStringLiteral("Maps and bots"));
   QCOMPARE(w.PageControl1->tabText(2), QStringLiteral("Team Mod"));
+  QCOMPARE(w.PageControl1->tabText(3), QStringLiteral("Results"));
   QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet2);
   QCOMPARE(w.PageControl1->size(), QSize(582, 441));
   QCOMPARE(w.PageControl2->size(), QSize(572, 299));

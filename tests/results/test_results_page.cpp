@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: MIT
+// The "Results" page of the window: what it says with no match and with no
+// log, the matches of the game's log with the player's place, the record
+// against each bot and the chart, a match's scoreboard, a log that grows while
+// the window is open, "Clear…", and a database that cannot be read.
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "tests/support/TestSupport.h"
+#include "ui/Dialogs.h"
+#include "ui/ResultsPage.h"
+
+using namespace TestSupport;
+
+namespace {
+
+QByteArray realLog() {
+  QFile file(QStringLiteral(TARVENOL_RESULTS_DATA "/openarena-games.log"));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A Free-for-all match of the player and two bots, as the game logs it.
+QByteArray playerMatch(const QByteArray& map, const QByteArray& date, int me, int sarge, int major) {
+  QList<QPair<int, QByteArray>> scores = {{me, "2 ^1Mar^7vok"}, {sarge, "0 Sarge"}, {major, "1 Major"}};
+  std::stable_sort(scores.begin(), scores.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  QByteArray log = "  0:00 InitGame: \\g_gametype\\0\\mapname\\" + map + "\\g_timestamp\\" + date + "\n"
+                   "  0:00 ClientUserinfoChanged: 0 n\\Sarge\\t\\0\\model\\sarge\\skill\\ 4.00\n"
+                   "  0:00 ClientUserinfoChanged: 1 n\\Major\\t\\0\\model\\major\\skill\\ 4.00\n"
+                   "  0:05 ClientUserinfoChanged: 2 n\\^1Mar^7vok\\t\\0\\model\\sarge\\hc\\100\n"
+                   "  5:00 Exit: Fraglimit hit.\n";
+  for (const auto& s : scores)
+    log += "  5:00 score: " + QByteArray::number(s.first) + "  ping: 0  client: " + s.second + "\n";
+  return log + "  5:10 ShutdownGame:\n";
+}
+
+}  // namespace
+
+class TestResultsPage : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    FSandbox = std::make_unique<Sandbox>();
+    QVERIFY(QDir().mkpath(FSandbox->file(QStringLiteral("game/baseoa"))));
+    // A mod folder that the game made once, without a log.
+    QVERIFY(QDir().mkpath(FSandbox->file(QStringLiteral("game/freeze"))));
+  }
+  void cleanup() { FSandbox.reset(); }
+  void emptyPageSaysHowMatchesGetThere();
+  void aLogTurnedOffIsSaid();
+  void matchesOfTheLog();
+  void anUnreadableDatabaseIsOneLine();
+
+ private:
+  QString base() const { return FSandbox->file(QStringLiteral("game/baseoa")); }
+  void writeLog(const QByteArray& bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly) {
+    QFile file(base() + QStringLiteral("/games.log"));
+    QVERIFY(file.open(mode));
+    file.write(bytes);
+  }
+  std::unique_ptr<TForm1> window() {
+    FSandbox->writeIni("[Maps]\r\noa_dm1=\"OA DM 1\",1,0,1\r\n[Bots]\r\n[Options]\r\nbaseq3dir=" +
+                       QFile::encodeName(base()) + "\r\nplayername=^1Mar^7vok\r\n");
+    FSandbox->writeJpeg(QStringLiteral("maps/oa_dm1.jpg"));
+    return makeWindow();
+  }
+  static void waitForReading(TForm1& w, int readings = 1) {
+    QTRY_VERIFY_WITH_TIMEOUT(w.FResultsReadings >= readings, 15000);
+  }
+  std::unique_ptr<Sandbox> FSandbox;
+};
+
+void TestResultsPage::emptyPageSaysHowMatchesGetThere() {
+  auto w = window();
+  waitForReading(*w);
+  TResultsPage* page = w->ResultsPage;
+  QCOMPARE(page->MatchesModel->rowCount(), 0);
+  QVERIFY2(page->LabelResults->text().startsWith(QStringLiteral("No match yet.")),
+           qPrintable(page->LabelResults->text()));
+  QVERIFY(page->LabelResults->text().contains(QDir::toNativeSeparators(base() + "/games.log")));
+  QVERIFY(!page->ButtonClearResults->isEnabled());
+  // Nothing to read: no database is made.
+  QVERIFY(!QFile::exists(FSandbox->file(QStringLiteral("results.sqlite"))));
+}
+
+void TestResultsPage::aLogTurnedOffIsSaid() {
+  FSandbox->write(QStringLiteral("game/baseoa/q3config.cfg"), "seta g_log \"\"\n");
+  writeLog(realLog());  // an old log, no longer written
+  auto w = window();
+  waitForReading(*w);
+  const QString text = w->ResultsPage->LabelResults->text();
+  QVERIFY2(text.contains(QStringLiteral("keeps no log")), qPrintable(text));
+  QVERIFY(text.contains(QStringLiteral("q3config.cfg")));
+  QVERIFY(text.contains(QStringLiteral("seta g_log games.log")));
+  QCOMPARE(w->ResultsPage->MatchesModel->rowCount(), 0);
+}
+
+void TestResultsPage::matchesOfTheLog() {
+  writeLog(realLog() + playerMatch("oa_dm1", "2026-12-16 20:00:00", 3, 5, 1));
+  auto w = window();
+  waitForReading(*w);
+  TResultsPage* page = w->ResultsPage;
+  TMatchesModel* model = page->MatchesModel;
+  QCOMPARE(model->rowCount(), 3);
+  // Newest first: the player's match, with the catalogue's title, the
+  // winner, the player's place and score.
+  QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("2026-12-16 20:05"));
+  QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("OA DM 1"));
+  QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("Free for all"));
+  QCOMPARE(model->index(0, 3).data().toString(), QStringLiteral("Sarge"));
+  QCOMPARE(model->index(0, 4).data().toString(), QStringLiteral("2"));
+  QCOMPARE(model->index(0, 5).data().toString(), QStringLiteral("3"));
+  // The bots' match: the team score wins; the player has no place in it.
+  QCOMPARE(model->index(1, 2).data().toString(), QStringLiteral("Team Deathmatch"));
+  QCOMPARE(model->index(1, 3).data().toString(), QStringLiteral("Red 2 : 0 Blue"));
+  QCOMPARE(model->index(1, 4).data().toString(), QString());
+  QVERIFY(page->LabelResults->isHidden());
+
+  // The record against each bot of the player's matches.
+  QCOMPARE(page->TableBots->rowCount(), 2);
+  QStringList bots;
+  for (int r = 0; r < 2; ++r)
+    bots << page->TableBots->item(r, 0)->text() + QLatin1Char(' ') +
+                page->TableBots->item(r, 2)->text();
+  bots.sort();
+  QCOMPARE(bots, QStringList({QStringLiteral("Major 1 (100%)"), QStringLiteral("Sarge 0 (0%)")}));
+  QCOMPARE(page->SeriesPlaces->count(), 1);
+  QCOMPARE(page->SeriesPlaces->at(0).y(), 2.0);
+
+  // A match's scoreboard.
+  QStringList board;
+  Dialogs::setDialogHook([&board](QDialog* dialog) {
+    auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("TableScoreboard"));
+    for (int r = 0; table && r < table->rowCount(); ++r)
+      board << table->item(r, 0)->text() + QLatin1Char(' ') + table->item(r, 1)->text() +
+                   QLatin1Char(' ') + table->item(r, 2)->text();
+    return int(QDialog::Rejected);
+  });
+  page->ShowScoreboard(0);
+  Dialogs::setDialogHook(nullptr);
+  QCOMPARE(board, QStringList({QStringLiteral("1 Sarge (bot) 5"), QStringLiteral("2 Marvok 3"),
+                               QStringLiteral("3 Major (bot) 1")}));
+
+  // The log grows while the window is open: the new match comes in by itself.
+  writeLog(playerMatch("oa_dm1", "2026-12-16 21:00:00", 9, 2, 1), QIODevice::Append);
+  waitForReading(*w, 2);
+  QCOMPARE(model->rowCount(), 4);
+  QCOMPARE(model->index(0, 4).data().toString(), QStringLiteral("1"));
+  QCOMPARE(page->SeriesPlaces->count(), 2);
+
+  // "Clear…" asks; No keeps everything, Yes empties the history for good.
+  Dialogs::clearShown();
+  Dialogs::queueAnswer(Dialogs::No);
+  page->ButtonClearResults->click();
+  QCOMPARE(model->rowCount(), 4);
+  QCOMPARE(Dialogs::shown().size(), std::size_t(1));
+  QVERIFY(Dialogs::shown()[0].text.startsWith(QStringLiteral("Clear the history of 4 matches?")));
+  Dialogs::queueAnswer(Dialogs::Yes);
+  page->ButtonClearResults->click();
+  QCOMPARE(model->rowCount(), 0);
+  QVERIFY(page->LabelResults->text().startsWith(QStringLiteral("No match yet.")));
+  w.reset();
+  w = window();
+  waitForReading(*w);
+  QCOMPARE(w->ResultsPage->MatchesModel->rowCount(), 0);
+}
+
+// A database that is not one: the window opens without a box, the page says
+// why in one line, and the file is left as it was.
+void TestResultsPage::anUnreadableDatabaseIsOneLine() {
+  FSandbox->write(QStringLiteral("results.sqlite"), QByteArray(2048, 'z'));
+  writeLog(playerMatch("oa_dm1", "2026-12-16 20:00:00", 3, 5, 1));
+  auto w = window();
+  waitForReading(*w);
+  QVERIFY2(Dialogs::shown().empty(), boxes().constData());
+  const QString text = w->ResultsPage->LabelResults->text();
+  QVERIFY2(text.contains(QStringLiteral("results.sqlite")), qPrintable(text));
+  QCOMPARE(FSandbox->read(QStringLiteral("results.sqlite")), QByteArray(2048, 'z'));
+}
+
+QTEST_MAIN(TestResultsPage)
+#include "test_results_page.moc"

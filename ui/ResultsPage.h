@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The "Results" page: the matches read from the game's log, newest first, the
+// player's record against each bot, and a chart of the player's place in the
+// last matches. The page only shows what it is given; reading the logs and the
+// database is the window's (ui/forms/ResultsForm.cpp) and the core's
+// (results/).
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "results/Results.h"
+
+class QLabel;
+class QPushButton;
+class QTableView;
+class QTableWidget;
+class QChartView;
+class QLineSeries;
+class QValueAxis;
+
+// The table of matches: date, map, rules, winner, the player's place and score.
+class TMatchesModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  struct Row {
+    QString date, map, rules, winner, place, score;
+  };
+  using QAbstractTableModel::QAbstractTableModel;
+  void setRows(std::vector<Row> rows);
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+
+ private:
+  std::vector<Row> FRows;
+};
+
+class TResultsPage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TResultsPage(QWidget* parent = nullptr);
+
+  // What the page shows: the history, the player (a plain name), the map
+  // titles of the catalogue, the lines of the last reading, and the text shown
+  // when no match is stored.
+  struct View {
+    Results::History history;
+    std::string player;
+    std::function<QString(const std::string&)> mapTitle;
+    QStringList lines;
+    QString emptyText;
+  };
+  void Show(View view);
+  const View& Shown() const { return FView; }
+
+  // The full scoreboard of the match in the given row of the table, as a
+  // dialog run through the program's dialog wrapper.
+  void ShowScoreboard(int row);
+
+  // Pressed "Clear…": the window asks and empties the history.
+  std::function<void()> OnClear;
+
+  QLabel* LabelResults = nullptr;          // the empty text, the reading's lines
+  QTableView* TableMatches = nullptr;
+  TMatchesModel* MatchesModel = nullptr;
+  QTableWidget* TableBots = nullptr;       // the record against each bot
+  QChartView* ChartPlaces = nullptr;
+  QLineSeries* SeriesPlaces = nullptr;
+  QValueAxis* AxisMatches = nullptr;
+  QValueAxis* AxisPlaces = nullptr;
+  QPushButton* ButtonClearResults = nullptr;
+
+ private:
+  View FView;
+};
