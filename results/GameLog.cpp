@@ -344,19 +344,32 @@ void Reader::close() {
     ++FCutShort;
     return;
   }
-  // A 128-bit digest of the key's text, as two FNV-1a hashes of 64 bits
-  // from different starts: enough to tell matches apart, and quick.
-  std::uint64_t a = 0xcbf29ce484222325ull, b = 0x84222325cbf29ce4ull;
-  for (const char c : FKeyText) {
-    a = (a ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-    b = (b ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  // A 128-bit digest of the key's text, as two 64-bit multiply-xorshift
+  // hashes from different starts, eight bytes a step: enough to tell matches
+  // apart, and quick.
+  std::uint64_t a = 0xcbf29ce484222325ull ^ FKeyText.size(), b = 0x84222325cbf29ce4ull;
+  const auto mix = [&a, &b](std::uint64_t word) {
+    a = (a ^ word) * 0x9e3779b97f4a7c15ull;
+    a ^= a >> 32;
+    b = (b ^ word) * 0xc2b2ae3d27d4eb4full;
     b ^= b >> 29;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= FKeyText.size(); i += 8) {
+    std::uint64_t word = 0;
+    for (std::size_t k = 0; k < 8; ++k)
+      word |= std::uint64_t(static_cast<unsigned char>(FKeyText[i + k])) << (8 * k);
+    mix(word);
   }
+  std::uint64_t tail = 0;
+  for (std::size_t shift = 0; i < FKeyText.size(); ++i, shift += 8)
+    tail |= std::uint64_t(static_cast<unsigned char>(FKeyText[i])) << shift;
+  mix(tail);
   static const char hex[] = "0123456789abcdef";
   FMatch.key.resize(32);
-  for (int i = 0; i < 16; ++i) {
-    FMatch.key[std::size_t(i)] = hex[(a >> (60 - 4 * i)) & 15];
-    FMatch.key[std::size_t(16 + i)] = hex[(b >> (60 - 4 * i)) & 15];
+  for (int d = 0; d < 16; ++d) {
+    FMatch.key[std::size_t(d)] = hex[(a >> (60 - 4 * d)) & 15];
+    FMatch.key[std::size_t(16 + d)] = hex[(b >> (60 - 4 * d)) & 15];
   }
   FDone.push_back(std::move(FMatch));
   FMatch = Match();
