@@ -325,6 +325,11 @@ void TForm1::BuildMapsPage(QWidget* page) {
   TrackBar1->setGeometry(10, 40, 196, 32);
   Label8 = makeLabel(GroupBox5, "Label8", QStringLiteral("1 map"), 214, 48);
   Label8->setFixedWidth(60);
+  ButtonRandomMaps = makeButton(
+      GroupBox5, "ButtonRandomMaps", QStringLiteral("Random maps"), 10, 74, 96, 25,
+      QStringLiteral("Replaces the map of every map in the cycle with a different map, drawn "
+                     "at random from the maps of these rules; the bots stay as they are"));
+  ButtonRandomMaps->setToolTip(ButtonRandomMaps->statusTip());
 
   GroupBox6 = makeGroup(page, "GroupBox6", QStringLiteral("Bot randomization generator"), 288,
                         2, 282, 104);
@@ -555,6 +560,7 @@ void TForm1::ConnectHandlers() {
   connect(UpDown9, &TSpinner::stepped, this, on(&TForm1::UpDown9Click));
   connect(TrackBar1, &QSlider::valueChanged, this, on(&TForm1::TrackBar1Change));
   connect(Button2, &QPushButton::clicked, this, on(&TForm1::Button2Click));
+  connect(ButtonRandomMaps, &QPushButton::clicked, this, on(&TForm1::ButtonRandomMapsClick));
   for (int s = 0; s < kMapSlots; ++s) {
     connect(ComboMaps[s], &QComboBox::activated, this,
             [this, s] { RunHandler([&] { ComboMapsChange(s); }); });
