@@ -327,9 +327,8 @@ void TForm1::BuildMapsPage(QWidget* page) {
   Label8->setFixedWidth(60);
   ButtonRandomMaps = makeButton(
       GroupBox5, "ButtonRandomMaps", QStringLiteral("Random maps"), 10, 74, 96, 25,
-      QStringLiteral("Replaces the map of every map in the cycle with a different map, drawn "
-                     "at random from the maps of these rules; the bots stay as they are"));
-  ButtonRandomMaps->setToolTip(ButtonRandomMaps->statusTip());
+      QStringLiteral("Replaces the maps of the cycle: each map page in use gets a different "
+                     "map of these rules, drawn at random; the bots stay as they are"));
 
   GroupBox6 = makeGroup(page, "GroupBox6", QStringLiteral("Bot randomization generator"), 288,
                         2, 282, 104);

@@ -309,8 +309,9 @@ void TestGenerateWindow::randomMapsFillTheCycleAndKeepTheBots() {
   auto w = makeWindow();
   w->RadioGroup1->setItemIndex(2);  // Team Deathmatch
   w->RadioGroup1Click();
-  const QString tip = w->ButtonRandomMaps->toolTip();
-  QVERIFY2(tip.contains(QStringLiteral("Replaces the map")) && tip.contains(QStringLiteral("bots")),
+  // Its hint, in the status bar as every hint of the window, says what goes.
+  const QString tip = w->ButtonRandomMaps->statusTip();
+  QVERIFY2(tip.contains(QStringLiteral("Replaces the maps of the cycle")) && tip.contains(QStringLiteral("bots")),
            qPrintable(tip));
   // Slot 2's bots and slot 6's map, which lies beyond the cycle.
   w->CheckListBoxRed[1]->setTicked(1, true);
