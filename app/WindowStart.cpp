@@ -11,6 +11,10 @@
 #include "platform/Platform.h"
 #include "ui/GameImport.h"
 
+namespace {
+constexpr int kFirstCycleMaps = 3;
+}  // namespace
+
 std::unique_ptr<TForm1> StartWindow(const QString& ini, const Installs::Places& places) {
   // Without a home folder there is no place for the catalogue: one box says
   // why, and nothing is made (not even relative to the working folder).
@@ -28,6 +32,9 @@ std::unique_ptr<TForm1> StartWindow(const QString& ini, const Installs::Places& 
   if (first.outcome != FirstStartForm::Outcome::NotFirst)
     catalogue = std::make_shared<const IniFile>(IniFile::load(ini));
   auto window = std::make_unique<TForm1>(nullptr, TForm1::Startup::Run, std::move(catalogue));
+  // A new player's cycle is ready to play: three random maps of the rules,
+  // each with the generator's bots.
+  if (first.outcome == FirstStartForm::Outcome::Filled) window->FillFirstCycle(kFirstCycleMaps);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());

@@ -334,6 +334,10 @@ void TForm1::BuildMapsPage(QWidget* page) {
   TrackBar1->setGeometry(10, 40, 196, 32);
   Label8 = makeLabel(GroupBox5, "Label8", QStringLiteral("1 map"), 214, 48);
   Label8->setFixedWidth(60);
+  ButtonRandomMaps = makeButton(
+      GroupBox5, "ButtonRandomMaps", QStringLiteral("Random maps"), 10, 74, 96, 25,
+      QStringLiteral("Replaces the maps of the cycle: each map page in use gets a different "
+                     "map of these rules, drawn at random; the bots stay as they are"));
 
   GroupBox6 = makeGroup(page, "GroupBox6", QStringLiteral("Bot randomization generator"), 288,
                         2, 282, 104);
@@ -564,6 +568,7 @@ void TForm1::ConnectHandlers() {
   connect(UpDown9, &TSpinner::stepped, this, on(&TForm1::UpDown9Click));
   connect(TrackBar1, &QSlider::valueChanged, this, on(&TForm1::TrackBar1Change));
   connect(Button2, &QPushButton::clicked, this, on(&TForm1::Button2Click));
+  connect(ButtonRandomMaps, &QPushButton::clicked, this, on(&TForm1::ButtonRandomMapsClick));
   for (int s = 0; s < kMapSlots; ++s) {
     connect(ComboMaps[s], &QComboBox::activated, this,
             [this, s] { RunHandler([&] { ComboMapsChange(s); }); });

@@ -193,6 +193,14 @@ class TForm1 : public QMainWindow {
   void TrackBar1Change();
   void ComboMapsChange(int s);
   std::string MapPicturePath(const std::string& name) const;
+  // "Random maps": every slot of the cycle gets a different map offered for
+  // the rules, drawn at random; more slots than maps use every map before any
+  // comes again. Each slot keeps its bots; the slots beyond the cycle stay.
+  void ButtonRandomMapsClick();
+  // A first start that found a game: `maps` random maps (fewer when fewer are
+  // offered) with line-ups from the generator, the "Maps and bots" page on
+  // show, so that "Create && run Q3A" starts a match at once.
+  void FillFirstCycle(int maps);
   // Loads a JPEG into a frame. A picture that cannot be loaded leaves the
   // frame empty and never stops the caller: it is noted for
   // ReportPictureErrors, unless it was reported before and its file has not
@@ -300,6 +308,7 @@ class TForm1 : public QMainWindow {
   QGroupBox* GroupBox5 = nullptr;
   QLabel *Label7 = nullptr, *Label8 = nullptr;
   QSlider* TrackBar1 = nullptr;
+  QPushButton* ButtonRandomMaps = nullptr;  // "Random maps"
   QGroupBox* GroupBox6 = nullptr;
   TSpinner* UpDown6 = nullptr;
   QLabel* Label13 = nullptr;

@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
+#include <QSlider>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -95,6 +98,7 @@ class TestFirstStart : public QObject {
   void init();
   void cleanup() { Dialogs::setDialogHook(nullptr); }
   void oneGameOpensOnItWithoutABox();
+  void theCycleIsReadyToPlay();
   void severalGamesAskWhichQuake3First_data();
   void severalGamesAskWhichQuake3First();
   void noGameOpensEmptyWithOneBox();
@@ -139,6 +143,44 @@ void TestFirstStart::oneGameOpensOnItWithoutABox() {
   QCOMPARE(option(ini, "ram"), QStringLiteral("128"));
   QVERIFY(QFileInfo(script).isDir());
   QCOMPARE(w->Edit9->text(), script);
+  // Two maps offered: a cycle of both, no map twice.
+  QCOMPARE(w->TrackBar1->value(), 2);
+  QVERIFY(w->ComboMaps[0]->currentIndex() != w->ComboMaps[1]->currentIndex());
+}
+
+// Three random maps of the rules, each with the generator's bots, on the
+// "Maps and bots" page: "Create && run Q3A" writes the script and starts the
+// game at once. With fewer maps offered, each is used once.
+void TestFirstStart::theCycleIsReadyToPlay() {
+  FakeSystem system;
+  const std::vector<std::string> maps = {"oa_dm1", "oa_dm2", "oa_dm3", "oa_dm4", "oa_dm5"};
+  system.install(QStringLiteral("/usr/games/openarena"),
+                 QStringLiteral("/usr/share/games/openarena/baseoa"), maps, "Sarge");
+  const auto w = StartWindow(FSandbox->file(QStringLiteral("KORVENTA.INI")), system.places);
+
+  QCOMPARE(w->PageControl1->currentWidget(), w->TabSheet2);
+  QCOMPARE(w->ShownMapSlot(), 0);
+  QCOMPARE(w->TrackBar1->value(), 3);
+  QSet<QString> chosen;
+  for (int s = 0; s < 3; ++s) {
+    chosen.insert(w->ComboMaps[std::size_t(s)]->currentText());
+    QVERIFY(!w->LabelMap[std::size_t(s)]->text().isEmpty());
+    // Team Deathmatch: the one bot stands on both sides (the same-bot rule
+    // is off), as "Generate" draws it.
+    QCOMPARE(w->FRedCount[s], 1);
+    QCOMPARE(w->FBlueCount[s], 1);
+  }
+  QCOMPARE(chosen.size(), 3);
+
+  // "Create && run Q3A" finds nothing to mend: the script is written, the
+  // game (here a program that does nothing) is started.
+  w->Button3->click();
+  QCOMPARE(boxes(), QByteArray("Script written successfully! :-)"));
+  QFile script(system.home() + QStringLiteral("/.openarena/baseoa/bu-hu.cfg"));
+  QVERIFY(script.open(QIODevice::ReadOnly));
+  const QByteArray text = script.readAll();
+  for (const QString& map : chosen) QVERIFY2(text.contains("map " + map.toUtf8()), text.constData());
+  QVERIFY2(text.contains("addbot Sarge"), text.constData());
 }
 
 void TestFirstStart::severalGamesAskWhichQuake3First_data() {

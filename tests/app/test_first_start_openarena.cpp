@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
+#include <QSlider>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -187,6 +189,16 @@ void TestFirstStartOpenArena::windowListsOpenArenaWithoutABox() {
   for (const char* map : {"oa_dm1", "aggressor"}) QVERIFY(teamMaps.contains(QLatin1String(map)));
   for (const char* bot : {"Sarge", "Angelyss", "Major"}) QVERIFY(bots.contains(QLatin1String(bot)));
   QVERIFY(!w->ImageMap[0]->isFree());
+  // A cycle ready to play: three different maps, each with the generator's
+  // 3 red bots (the player takes the fourth place) and 4 blue ones.
+  QCOMPARE(w->TrackBar1->value(), 3);
+  QSet<QString> chosen;
+  for (int s = 0; s < 3; ++s) {
+    chosen.insert(w->ComboMaps[std::size_t(s)]->currentText());
+    QCOMPARE(w->FRedCount[s], 3);
+    QCOMPARE(w->FBlueCount[s], 4);
+  }
+  QCOMPARE(chosen.size(), 3);
 }
 
 void TestFirstStartOpenArena::programKeepsItsFilesInTheDataFolder() {
@@ -272,6 +284,7 @@ void TestFirstStartOpenArena::programKeepsItsFilesInTheDataFolder() {
   QCOMPARE(QString::fromStdString(file.value("Options", "baseq3dir").value_or("")),
            home + QStringLiteral("/.openarena/baseoa"));
   QVERIFY2(file.value("Options", "fraglimit").has_value(), "the window's close did not save");
+  QCOMPARE(file.value("Cycle", "maps").value_or(""), std::string("3"));
   QVERIFY(file.value("Maps", "oa_dm1").has_value());
   QVERIFY(file.value("Maps", "aggressor").has_value());
   QCOMPARE(file.value("Bots", "Sarge").value_or(""), std::string("1,sarge_default"));

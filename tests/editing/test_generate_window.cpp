@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSet>
 #include <QSlider>
 #include <QTabWidget>
 #include <QtTest>
@@ -81,6 +82,7 @@ class TestGenerateWindow : public QObject {
   void tooFewBotsEndsWithFewerPicks();
   void brokenPortraitsStopNothing_data();
   void brokenPortraitsStopNothing();
+  void randomMapsFillTheCycleAndKeepTheBots();
 
  private:
   std::unique_ptr<Sandbox> FSandbox;
@@ -293,6 +295,54 @@ void TestGenerateWindow::brokenPortraitsStopNothing() {
   QCOMPARE(box.text.count(broken[0] + '\n'), redDrawn ? 1 : 0);  // each path once,
   QCOMPARE(box.text.count(broken[1] + '\n'), blueDrawn ? 1 : 0);  // then its reason
   QCOMPARE(box.text.count(QStringLiteral("\n\n")), int(redDrawn) + int(blueDrawn));
+}
+
+// "Random maps": every used slot gets a map of the rules, all different
+// while any is left; bots, hidden slots and the map pictures follow.
+void TestGenerateWindow::randomMapsFillTheCycleAndKeepTheBots() {
+  // Three maps for teams, one for Capture the Flag only, one listed twice.
+  FSandbox->writeIni("[Maps]\r\nalpha=Alpha,1,0,1\r\nbravo=Bravo,1,0,0\r\n"
+                     "charlie=Charlie,1,1,0\r\nflag=Flag,0,1,0\r\nbravo=Bravo 2,1,0,0\r\n"
+                     "[Bots]\r\nBot0=1,m0_default\r\nBot1=1,m1_default\r\n");
+  for (const char* map : {"alpha", "bravo", "charlie", "flag"})
+    FSandbox->writeJpeg(QStringLiteral("maps/%1.jpg").arg(QLatin1String(map)));
+  auto w = makeWindow();
+  w->RadioGroup1->setItemIndex(2);  // Team Deathmatch
+  w->RadioGroup1Click();
+  // Its hint, in the status bar as every hint of the window, says what goes.
+  const QString tip = w->ButtonRandomMaps->statusTip();
+  QVERIFY2(tip.contains(QStringLiteral("Replaces the maps of the cycle")) && tip.contains(QStringLiteral("bots")),
+           qPrintable(tip));
+  // Slot 2's bots and slot 6's map, which lies beyond the cycle.
+  w->CheckListBoxRed[1]->setTicked(1, true);
+  w->CheckListBoxRedClick(1);
+  w->CheckListBoxBlue[1]->setTicked(0, true);
+  w->CheckListBoxBlueClick(1);
+  w->ComboMaps[5]->setCurrentIndex(2);
+  w->ComboMapsChange(5);
+
+  for (int n : {3, 5, 1}) {
+    w->TrackBar1->setValue(n);
+    for (int run = 0; run < 10; ++run) {
+      w->ButtonRandomMaps->click();
+      QStringList drawn;
+      for (int s = 0; s < n; ++s) {
+        drawn << w->ComboMaps[std::size_t(s)]->currentText();
+        QCOMPARE(w->LabelMap[std::size_t(s)]->text().toLower().left(4),
+                 drawn.back().left(4));  // the map's own title
+        QVERIFY(!w->ImageMap[std::size_t(s)]->isFree());
+      }
+      // Only the team maps, each of them before any comes again.
+      for (const QString& map : drawn)
+        QVERIFY2(QStringList({"alpha", "bravo", "charlie"}).contains(map), qPrintable(map));
+      QCOMPARE(QSet<QString>(drawn.begin(), drawn.begin() + std::min(n, 3)).size(), std::min(n, 3));
+      QCOMPARE(w->FRedCount[1], 1);
+      QCOMPARE(w->FBlueCount[1], 1);
+      checkInvariants(*w, 1);
+      QCOMPARE(w->ComboMaps[5]->currentText(), QStringLiteral("charlie"));
+    }
+  }
+  QVERIFY(Dialogs::shown().empty());
 }
 
 QTEST_MAIN(TestGenerateWindow)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Map slots: how many maps the cycle has, each slot's map and its preview,
-// and loading pictures into frames.
+// random maps, and loading pictures into frames.
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +8,8 @@
 #include <QTabWidget>
 #include <algorithm>
 
+#include "editing/Random.h"
+#include "editing/RandomMaps.h"
 #include "platform/Platform.h"
 #include "text/Text.h"
 #include "pictures/JpegLoader.h"
@@ -116,4 +118,32 @@ void TForm1::ReportPictureErrors() {
             QString::fromStdString(error.reason);
   }
   Dialogs::message(this, Dialogs::Icon::Warning, programCaption(), text);
+}
+
+void TForm1::ButtonRandomMapsClick() {
+  // Every map list holds the maps of the rules, in the same order.
+  std::vector<std::string> offered;
+  for (int i = 0; i < ComboMaps[0]->count(); ++i)
+    offered.push_back(ComboMaps[0]->itemData(i).toByteArray().toStdString());
+  const int n = std::clamp(TrackBar1->value(), 1, kMapSlots);
+  const std::vector<int> picks = RandomMaps::draw(offered, n, TRandom::next);
+  for (int s = 0; s < int(picks.size()); ++s) {
+    ComboMaps[std::size_t(s)]->setCurrentIndex(picks[std::size_t(s)]);
+    ComboMapsChange(s);
+  }
+}
+
+void TForm1::FillFirstCycle(int maps) {
+  std::vector<std::string> offered;
+  for (int i = 0; i < ComboMaps[0]->count(); ++i)
+    offered.push_back(ComboMaps[0]->itemData(i).toByteArray().toStdString());
+  const int n = std::min({maps, RandomMaps::distinctMaps(offered), kMapSlots});
+  if (n < 1) return;
+  TrackBar1->setValue(n);
+  ButtonRandomMapsClick();
+  // The generator's own choices, for every map of the cycle.
+  for (int s = 0; s < n; ++s)
+    RandomizeLineup(s, CheckListBoxRed[std::size_t(s)], CheckListBoxBlue[std::size_t(s)]);
+  PageControl1->setCurrentWidget(TabSheet2);
+  PageControl2->setCurrentWidget(TabSheetMap[0]);
 }
