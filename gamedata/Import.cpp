@@ -90,7 +90,9 @@ void readFolders(GameFiles& files, const std::vector<std::string>& folders, Outp
 // import, a hand edit): under the lock, the file as it is now takes the new
 // names, and the whole file is replaced in one step. The lock is held for this
 // alone, not while the archives are read. Returns the reason on failure.
-std::string merge(const Plan& plan, const Found& found, const Options& options, Additions& add) {
+// A cancel seen before the file is replaced leaves it as it was (`cancelled`).
+std::string merge(const Plan& plan, const Found& found, const Options& options, Additions& add,
+                  bool& cancelled) {
   if (const QString made = makeFoldersWhy(plan.home, plan.owner); !made.isEmpty())
     return "cannot make its folder " + QFile::encodeName(plan.home).toStdString() + ": " +
            made.toStdString();
@@ -106,6 +108,10 @@ std::string merge(const Plan& plan, const Found& found, const Options& options, 
     IniFile file = IniFile::fromBytes(std::move(bytes));
     for (const Entry& e : options.settings) file.setValue("Options", e.key, e.value);
     bytes = file.bytes();
+  }
+  if (options.cancel && options.cancel->load()) {
+    cancelled = true;
+    return std::string();
   }
   return replaceFile(plan.iniPath, QByteArray(bytes.data(), qsizetype(bytes.size())),
                      now.permissions, now.exists ? now.owner : plan.owner)
@@ -147,9 +153,15 @@ Outcome run(const Options& options, Output& out) {
   // The pictures: each map's levelshot, and each bot model's three portraits.
   const PicturesDone pictures = writePictures(files, found, p.home, options.dryRun,
                                              options.replacePictures, p.owner, out, runStart);
-  // Once the pictures are all written, the run ends as it would have: the
-  // catalogue's step is short.
-  if (pictures.cancelled && stopped()) return outcome;
+  // A cancel up to the catalogue's replacing takes the new pictures away
+  // again: a cancelled run writes nothing.
+  const auto removeMade = [&pictures] {
+    for (const QString& path : pictures.made) QFile::remove(path);
+  };
+  if (stopped()) {
+    removeMade();
+    return outcome;
+  }
   outcome.pictures = pictures.written;
   outcome.skipped += pictures.skipped;
   outcome.picturesRefused = pictures.refused;
@@ -175,7 +187,12 @@ Outcome run(const Options& options, Output& out) {
 
   // The catalogue last, so that it names maps and bots whose pictures are there.
   Additions add;
-  const std::string why = merge(p, found, options, add);
+  bool cancelled = false;
+  const std::string why = merge(p, found, options, add, cancelled);
+  if (cancelled && stopped()) {
+    removeMade();
+    return outcome;
+  }
   report(add);
   if (!why.empty()) {
     out.problem(options.ini + ": cannot write the catalogue (" + why + ")");

@@ -455,6 +455,7 @@ class PictureWriter {
   void removeNew() const {
     for (const QString& path : FMadeFiles) QFile::remove(path);
   }
+  const std::vector<QString>& made() const { return FMadeFiles; }
 
  private:
   const QString FHome;
@@ -510,6 +511,7 @@ PicturesDone writePictures(GameFiles& files, const Found& found, const QString& 
                   ": cannot write the pictures to the disk (" + why.toStdString() + ")");
       outcome.failed = true;
     }
+  outcome.made = writer.made();
   return outcome;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gamedata/GameCatalogue.h"
 #include "platform/SafeFile.h"
@@ -67,6 +68,9 @@ struct PicturesDone {
   int placeholders = 0;  // drawn for them (or would be)
   bool failed = false;   // a picture or its folder could not be written
   bool cancelled = false;
+  // The pictures written where there was none, for a run cancelled after
+  // them to take away.
+  std::vector<QString> made;
 };
 PicturesDone writePictures(GameFiles& files, const Found& found, const QString& home, bool dryRun,
                            bool replacePictures, const std::optional<FileOwner>& owner,

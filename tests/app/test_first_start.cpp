@@ -165,10 +165,9 @@ void TestFirstStart::theCycleIsReadyToPlay() {
   for (int s = 0; s < 3; ++s) {
     chosen.insert(w->ComboMaps[std::size_t(s)]->currentText());
     QVERIFY(!w->LabelMap[std::size_t(s)]->text().isEmpty());
-    // Team Deathmatch: the one bot stands on both sides (the same-bot rule
-    // is off), as "Generate" draws it.
-    QCOMPARE(w->FRedCount[s], 1);
-    QCOMPARE(w->FBlueCount[s], 1);
+    // Team Deathmatch with "Same bot only on 1 team" ticked, as it starts:
+    // the one bot the game brings plays on one side, as "Generate" draws it.
+    QCOMPARE(w->FRedCount[s] + w->FBlueCount[s], 1);
   }
   QCOMPARE(chosen.size(), 3);
 
