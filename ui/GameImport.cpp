@@ -14,6 +14,7 @@
 #include <atomic>
 #include <exception>
 #include <limits>
+#include <mutex>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -43,16 +44,37 @@ class ThreadOutput : public Import::Output {
   void problem(const std::string& line) override {
     if (FProblems) FProblems->push_back(line);
   }
+  // The run may report thousands of steps a second: the window's thread is
+  // sent one at a time, and shows the latest, so that it never lags behind
+  // with old news while a Cancel waits.
   void progress(const std::string& text) override {
     if (text.empty()) return;
+    {
+      const std::lock_guard<std::mutex> hold(FLatest->mutex);
+      FLatest->text = displayText(text);
+      if (FLatest->posted) return;
+      FLatest->posted = true;
+    }
     QMetaObject::invokeMethod(
-        FDialog, [dialog = FDialog, label = displayText(text)] {
+        FDialog, [dialog = FDialog, latest = FLatest] {
+          QString label;
+          {
+            const std::lock_guard<std::mutex> hold(latest->mutex);
+            label = latest->text;
+            latest->posted = false;
+          }
           if (dialog && !dialog->wasCanceled()) dialog->setLabelText(label);
         },
         Qt::QueuedConnection);
   }
 
  private:
+  struct Latest {
+    std::mutex mutex;
+    QString text;
+    bool posted = false;
+  };
+  std::shared_ptr<Latest> FLatest = std::make_shared<Latest>();
   QPointer<QProgressDialog> FDialog;
   std::vector<std::string>* FProblems;  // written by the run's thread alone
 };
@@ -124,10 +146,14 @@ Import::Outcome RunImportWithProgress(QWidget* parent, const Import::Options& gi
   dialog.setAutoReset(false);
   // It shows once the run has taken a moment (below); a quick run shows nothing.
   dialog.setMinimumDuration(std::numeric_limits<int>::max());
-  QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
+  const auto cancelRun = [&] {
     cancel = true;
     dialog.setLabelText(QStringLiteral("Cancelling\u2026"));
-  });
+  };
+  QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, cancelRun);
+  // Esc reaches the dialog as a rejection when its window is not the active
+  // one (the Cancel shortcut works only there): that cancels too.
+  QObject::connect(&dialog, &QDialog::rejected, &dialog, cancelRun);
   QTimer showLater;
   showLater.setSingleShot(true);
   QObject::connect(&showLater, &QTimer::timeout, &dialog, [&] {

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 #include "platform/Platform.h"
 #include "tests/support/TestSupport.h"
@@ -341,13 +342,16 @@ void TestGameImport::importCanBeCancelledAndTakesNoClick() {
   const QString folder = FGame->filePath(QStringLiteral("many"));
   // Thousands of maps without a levelshot, each drawn a placeholder: work
   // that lasts well past the moment the dialog shows, however fast the machine.
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < 80; ++i) {
     std::vector<std::string> maps;
     for (int m = 0; m < 100; ++m) maps.push_back("many" + std::to_string(i * 100 + m));
     QVERIFY(WriterSupport::writeZip(folder + QStringLiteral("/many%1.pk3").arg(i),
                                     WriterSupport::mapMembers(
                                         maps, "scripts/many" + std::to_string(i) + ".arena")));
   }
+  // The archives reach the disk now, not in the catalogue's write at the run's
+  // end, which would stretch the moment in which a cancel comes too late.
+  ::sync();
   w.Edit9->setText(FGame->filePath(QStringLiteral("elsewhere")));
   const QByteArray before = FSandbox->read(QStringLiteral("KORVENTA.INI"));
   const QStringList picturesBefore = QDir(FSandbox->file(QStringLiteral("maps"))).entryList();
