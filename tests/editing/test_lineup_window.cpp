@@ -297,11 +297,12 @@ void TestLineupWindow::levelMenuByMouseAndKeyboard() {
 }
 
 void TestLineupWindow::generatorDrawsLevelsAroundTheGroup() {
+  // The window seeds the generator when it is built, so the seed is fixed first.
+  TRandom::setFixedSeed(77);
   auto w = makeWindow();
   userRules(*w, 0);
   w->UpDown6->setValue(12);
   w->RadioGroup3->setItemIndex(0);
-  TRandom::setFixedSeed(77);
   for (const auto& [group, allowed] : {std::pair{0, std::set<int>{1, 2}},
                                        std::pair{2, std::set<int>{2, 3, 4}}}) {
     w->RadioSkill->setItemIndex(group);
