@@ -155,9 +155,7 @@ Outcome run(const Options& options, Output& out) {
                                              options.replacePictures, p.owner, out, runStart);
   // A cancel up to the catalogue's replacing takes the new pictures away
   // again: a cancelled run writes nothing.
-  const auto removeMade = [&pictures] {
-    for (const QString& path : pictures.made) QFile::remove(path);
-  };
+  const auto removeMade = [&pictures] { removeMadePictures(pictures.made); };
   if (stopped()) {
     removeMade();
     return outcome;

@@ -452,9 +452,7 @@ class PictureWriter {
   }
 
   // Removes the pictures written where there was none.
-  void removeNew() const {
-    for (const QString& path : FMadeFiles) QFile::remove(path);
-  }
+  void removeNew() const { removeMadePictures(FMadeFiles); }
   const std::vector<QString>& made() const { return FMadeFiles; }
 
  private:
@@ -466,6 +464,10 @@ class PictureWriter {
 };
 
 }  // namespace
+
+void removeMadePictures(const std::vector<QString>& made) {
+  for (const QString& path : made) QFile::remove(path);
+}
 
 PicturesDone writePictures(GameFiles& files, const Found& found, const QString& home, bool dryRun,
                            bool replacePictures, const std::optional<FileOwner>& owner,

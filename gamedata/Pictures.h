@@ -75,6 +75,8 @@ struct PicturesDone {
 PicturesDone writePictures(GameFiles& files, const Found& found, const QString& home, bool dryRun,
                            bool replacePictures, const std::optional<FileOwner>& owner,
                            Output& out, qint64 runStart = 0);
+// Takes away the pictures a run wrote where there was none (`made`).
+void removeMadePictures(const std::vector<QString>& made);
 
 // The placeholder of a picture: `caption` in white on a neutral grey, as a
 // JPEG of w x h pixels.
