@@ -322,7 +322,7 @@ void TestEngine::eachMapEndsAtItsOwnFraglimit() {
   pickMap(*w, 0, "oa_dm1");
   pickMap(*w, 1, "aggressor");
   tick(*w, 0, true, {"Sarge", "Kyonshi"});
-  tick(*w, 1, true, {"Major", "Angelyss"});
+  tick(*w, 1, true, {"Major", "Angelyss", "Jenna", "Tanisha"});  // three frags come sooner
   w->SpinFragLimit[0]->setNumber(1);
   w->SpinFragLimit[1]->setNumber(3);
   createAndRun(*w, game);
