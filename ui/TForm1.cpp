@@ -437,6 +437,9 @@ void TForm1::BuildMapsPage(QWidget* page) {
                                         kLimitMinimum, kLimitMaximum, sheet);
       spinner->setGeometry(x + label->width() + 3, kLimitRowY, kLimitSpinnerWidth, 21);
       spinner->setStatusTip(label->statusTip());
+      // Blank holds the number below the range, which a screen reader may
+      // read as the value: the description says what blank means.
+      spinner->setAccessibleDescription(QStringLiteral("Left blank, the Options page's"));
       x = spinner->geometry().right() + 7;
       limit.labels[std::size_t(s)] = label;
       limit.spinners[std::size_t(s)] = spinner;
