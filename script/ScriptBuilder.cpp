@@ -3,6 +3,7 @@
 
 #include <QByteArrayView>
 #include <QUtf8StringView>
+#include <algorithm>
 
 #include "cycle/RulesMode.h"
 
@@ -100,6 +101,25 @@ std::vector<std::string> buildScript(const ScriptInput& in) {
   auto prev = [n](int k) { return k == 1 ? n : k - 1; };
   auto next = [n](int k) { return k == n ? 1 : k + 1; };
   auto slot = [&](int k) -> const ScriptSlot& { return in.Slots[std::size_t(k - 1)]; };
+  // The limits a map's step starts with: its own, else the Options page's;
+  // nothing at all when no map has one of its own.
+  const bool ctf = rulesMode(in.Rules) == RulesMode::CaptureTheFlag;
+  auto ownLimits = [ctf](const ScriptSlot& s) {
+    MapLimits own = s.Limits;
+    if (!ctf) own.capture.reset();
+    return own;
+  };
+  const bool limited = std::any_of(in.Slots.begin(), in.Slots.end(),
+                                   [&](const ScriptSlot& s) { return ownLimits(s).any(); });
+  auto step = [&](int k) {
+    std::string out = "set m" + num(k) + " \"";
+    if (!limited) return out;
+    const MapLimits own = ownLimits(slot(k));
+    out += "fraglimit " + num(own.frag.value_or(in.FragLimit)) + "; timelimit " +
+           num(own.time.value_or(in.TimeLimit)) + "; capturelimit " +
+           num(own.capture.value_or(in.CaptureLimit)) + "; ";
+    return out;
+  };
 
   w.line("//Script created by Q3A Tarvenol.");
   w.line("//Enjoy the game!!!");
@@ -123,7 +143,7 @@ std::vector<std::string> buildScript(const ScriptInput& in) {
     w.line();
     for (int k = 1; k <= n; ++k) {
       const std::string p = num(prev(k)), m = num(k);
-      w.line("set m" + m + " \"map " + slot(k).Map + "; vstr kick_" + p + "pri; vstr kick_" + p +
+      w.line(step(k) + "map " + slot(k).Map + "; vstr kick_" + p + "pri; vstr kick_" + p +
              "sec; vstr add_" + m + "pri; vstr add_" + m + "sec; set nextmap \"vstr m" +
              num(next(k)) + "\"; \"");
     }
@@ -131,7 +151,7 @@ std::vector<std::string> buildScript(const ScriptInput& in) {
     // The duel's bot carries its level too: without one the game gives it
     // level 4 whatever the group says.
     for (int k = 1; k <= n; ++k)
-      w.line("set m" + num(k) + " \"map " + slot(k).Map + "; kick " + slot(prev(k)).TourneyBot +
+      w.line(step(k) + "map " + slot(k).Map + "; kick " + slot(prev(k)).TourneyBot +
              "; addbot " + slot(k).TourneyBot + " " +
              num(levelOf({slot(k).TourneyLevel}, 0, in.Skill)) + "; set nextmap \"vstr m" +
              num(next(k)) + "\"; \"");
@@ -155,7 +175,7 @@ std::vector<std::string> buildScript(const ScriptInput& in) {
     w.line();
     for (int k = 1; k <= n; ++k) {
       const std::string p = num(prev(k)), m = num(k);
-      w.line("set m" + m + " \"map " + slot(k).Map + "; vstr kick_" + p + "r; vstr kick_" + p +
+      w.line(step(k) + "map " + slot(k).Map + "; vstr kick_" + p + "r; vstr kick_" + p +
              "b; vstr add_" + m + "r; vstr add_" + m + "b; set activeAction vstr join; " +
              "set nextmap \"vstr m" + num(next(k)) + "\"; \"");
     }

@@ -18,9 +18,16 @@
 // to the client's activeAction, which the client runs once it is in the new
 // map. A "team" command sent earlier, while the map still loads, is dropped by
 // the server without a word; joining the side one is already on does nothing.
+//
+// When a map of the cycle has a limit of its own, every map's step sets all
+// three limits before its "map": the game keeps a value until it is changed,
+// so a map without a limit of its own sets the Options page's back. Without
+// any limit of a map's own the steps set none (the command line sets them).
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "cycle/MapLimits.h"
 
 // A bot's own levels stand beside its name (same position); a level that is
 // missing or not 1..5 means the bot plays at the group's skill.
@@ -33,6 +40,7 @@ struct ScriptSlot {
   std::vector<std::string> Blue;  // team rules: the blue bots, pick order
   std::vector<int> RedLevels;     // each red bot's own level
   std::vector<int> BlueLevels;    // each blue bot's own level
+  MapLimits Limits;               // the map's own limits; capture counts in Capture the Flag only
 };
 
 struct ScriptInput {
@@ -41,6 +49,9 @@ struct ScriptInput {
   std::vector<ScriptSlot> Slots;  // the maps of the cycle, in order (N = size)
   int StartMap = 1;               // number of the map the cycle starts with
   int Side = 0;                   // team rules: the player's side, 0 red, 1 blue
+  int FragLimit = 0;              // the Options page's limits, for maps without their own
+  int TimeLimit = 0;
+  int CaptureLimit = 0;
 };
 
 std::vector<std::string> buildScript(const ScriptInput& input);

@@ -82,6 +82,31 @@ std::string writeList(const std::vector<Bot>& bots) {
   return out;
 }
 
+// "20,,8": the three limits, an empty field for one without a value.
+MapLimits readLimits(const std::optional<std::string>& text) {
+  MapLimits limits;
+  if (!text) return limits;
+  std::optional<int>* fields[] = {&limits.frag, &limits.time, &limits.capture};
+  std::size_t from = 0;
+  for (std::optional<int>* field : fields) {
+    if (from > text->size()) break;
+    std::size_t comma = text->find(',', from);
+    if (comma == std::string::npos) comma = text->size();
+    const int value = number(trimmed(text->substr(from, comma - from)), -1);
+    if (value >= kLimitMinimum && value <= kLimitMaximum) *field = value;
+    from = comma + 1;
+  }
+  return limits;
+}
+
+std::string writeLimits(const MapLimits& limits) {
+  if (!limits.any()) return std::string();
+  auto field = [](const std::optional<int>& value) {
+    return value ? std::to_string(*value) : std::string();
+  };
+  return field(limits.frag) + ',' + field(limits.time) + ',' + field(limits.capture);
+}
+
 int indexOf(const std::vector<std::string>& items, const std::string& name) {
   const auto it = std::find(items.begin(), items.end(), name);
   return it == items.end() ? -1 : int(it - items.begin());
@@ -133,6 +158,7 @@ std::optional<Cycle> read(const IniFile& file) {
     slot.blue = readList(file.value(kSection, key("blue", s)));
     const std::vector<Bot> tourney = readList(file.value(kSection, key("bot", s)));
     if (!tourney.empty()) slot.tourney = tourney.front();
+    slot.limits = readLimits(file.value(kSection, key("limits", s)));
   }
   return cycle;
 }
@@ -147,6 +173,7 @@ void write(IniFile& file, const Cycle& cycle) {
     file.setValue(kSection, key("red", s), writeList(slot.red));
     file.setValue(kSection, key("blue", s), writeList(slot.blue));
     file.setValue(kSection, key("bot", s), writeList({slot.tourney}));
+    file.setValue(kSection, key("limits", s), writeLimits(slot.limits));
   }
 }
 
@@ -177,6 +204,7 @@ Placement place(const Cycle& cycle, const std::vector<std::string>& maps,
   for (int s = 0; s < kMapSlots && s < int(cycle.bySlot.size()); ++s) {
     const Slot& slot = cycle.bySlot[std::size_t(s)];
     PlacedSlot& placed = out.bySlot[std::size_t(s)];
+    placed.limits = slot.limits;
     if (!slot.map.empty()) {
       placed.map = indexOf(maps, slot.map);
       if (placed.map < 0) drop(slot.map);

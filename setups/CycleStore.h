@@ -13,16 +13,21 @@
 //                       after a blank, none for a bot that follows "Bot Skill"
 //   blue1=              slot 1's blue list, the same way
 //   bot1=Tanisha 5      slot 1's Tournament bot (the highlighted one)
+//   limits1=1,,8        slot 1's own fraglimit, timelimit and capturelimit; an
+//                       empty field (or an empty value) for the Options page's
 //   map2=...            and so on for every slot, numbered from 1
 //
 // In map and bot names a '%', ',', blank or control byte is written as %XX
 // (hex), so every name reads back as it was.
 // Reading keeps whatever is valid: an unknown key, a slot beyond the window's
 // slots or a number that is not one is passed over; a level that is not
-// 1..5 leaves the bot at the group's level.
+// 1..5 leaves the bot at the group's level, and a limit that is not a number
+// from kLimitMinimum to kLimitMaximum is the Options page's.
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "cycle/MapLimits.h"
 
 class IniFile;
 
@@ -38,6 +43,7 @@ struct Slot {
   std::string map;             // empty: none stored
   std::vector<Bot> red, blue;  // tick order
   Bot tourney;                 // name empty: none
+  MapLimits limits;            // the map's own limits
   bool operator==(const Slot&) const = default;
 };
 
@@ -67,6 +73,7 @@ struct PlacedSlot {
   int map = -1;  // -1: the slot keeps the map it has
   std::vector<PlacedBot> red, blue;
   PlacedBot tourney;  // item -1: the highlight stays
+  MapLimits limits;
   bool operator==(const PlacedSlot&) const = default;
 };
 struct Placement {

@@ -114,6 +114,10 @@ const char* const kMapLabelNames[kMapSlots] = {"Label10", "Label17", "Label18", 
 const char* const kTitleFrameNames[kMapSlots] = {"Panel2", "Panel3",  "Panel5",  "Panel6",  "Panel7",
                                           "Panel8", "Panel9", "Panel10", "Panel11", "Panel12"};
 
+// The row of a map page's own limits, under the map's title.
+constexpr int kLimitRowY = 252;
+constexpr int kLimitSpinnerWidth = 42;
+
 }  // namespace
 
 TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> catalogue)
@@ -409,10 +413,42 @@ void TForm1::BuildMapsPage(QWidget* page) {
           new TImage(QStringLiteral("Image%1Blue%2").arg(k).arg(i + 1), PanelVS[s]);
       ImageBlue[s][i]->setGeometry(1 + 57 * (i % 4), rowY[2 + i / 4], 57, 57);
     }
+    // The map's own limits in one row under its title, named as on the
+    // Options page; "Capturelimit:" (Capture the Flag only) reaches under
+    // the blue list, which ends above the row.
+    int x = 6;
+    const struct {
+      std::array<QLabel*, kMapSlots>& labels;
+      std::array<TBlankSpinner*, kMapSlots>& spinners;
+      const QLabel* options;
+      const char* limit;
+    } limits[] = {{LabelFragLimit, SpinFragLimit, Label2, "Frag"},
+                  {LabelTimeLimit, SpinTimeLimit, Label3, "Time"},
+                  {LabelCaptureLimit, SpinCaptureLimit, Label4, "Capture"}};
+    for (const auto& limit : limits) {
+      const QString name = QString::fromLatin1(limit.limit);
+      QLabel* label = makeLabel(sheet, QStringLiteral("Label%1Limit%2").arg(name).arg(k),
+                                limit.options->text(), x, kLimitRowY + 4,
+                                QStringLiteral("%1 on this map alone; left blank, the Options "
+                                               "page's")
+                                    .arg(limit.options->text().chopped(1)));
+      auto* spinner = new TBlankSpinner(QStringLiteral("Spin%1Limit%2").arg(name).arg(k),
+                                        QStringLiteral("Edit%1Limit%2").arg(name).arg(k),
+                                        kLimitMinimum, kLimitMaximum, sheet);
+      spinner->setGeometry(x + label->width() + 3, kLimitRowY, kLimitSpinnerWidth, 21);
+      spinner->setStatusTip(label->statusTip());
+      // Blank holds the number below the range, which a screen reader may
+      // read as the value: the description says what blank means.
+      spinner->setAccessibleDescription(QStringLiteral("Left blank, the Options page's"));
+      x = spinner->geometry().right() + 7;
+      limit.labels[std::size_t(s)] = label;
+      limit.spinners[std::size_t(s)] = spinner;
+    }
     PageControl2->addTab(sheet, QStringLiteral("Map n\u00B0%1 ").arg(k));
     if (s > 0) PageControl2->setTabVisible(s, false);
   }
   PageControl2->setCurrentIndex(0);
+  ShowCaptureLimits();
 
 }
 
@@ -533,6 +569,9 @@ void TForm1::NameFields() {
     nameAfterLabel(MapLabel[s], ComboMaps[s]);
     nameAfterLabel(LabelRedBots[s], CheckListBoxRed[s]);
     nameAfterLabel(LabelBlueBots[s], CheckListBoxBlue[s]);
+    nameAfterLabel(LabelFragLimit[s], SpinFragLimit[s]);
+    nameAfterLabel(LabelTimeLimit[s], SpinTimeLimit[s]);
+    nameAfterLabel(LabelCaptureLimit[s], SpinCaptureLimit[s]);
   }
   UpDown4->setAccessibleName(CheckBox4->text());
   UpDown11->setAccessibleName(CheckBox7->text());
@@ -552,6 +591,8 @@ void TForm1::CommitTypedNumbers() {
   for (TSpinner* spinner : {UpDown1, UpDown2, UpDown3, UpDown4, UpDown5, UpDown6, UpDown7, UpDown8,
                             UpDown9, UpDown10, UpDown11})
     spinner->commitTyped();
+  for (const auto* family : {&SpinFragLimit, &SpinTimeLimit, &SpinCaptureLimit})
+    for (TBlankSpinner* spinner : *family) spinner->commitTyped();
 }
 
 void TForm1::ConnectHandlers() {

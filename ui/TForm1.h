@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
+#include "cycle/MapLimits.h"
 #include "cycle/MapSlots.h"
 #include "editing/Lineup.h"
 #include "editing/Skill.h"
@@ -197,6 +198,12 @@ class TForm1 : public QMainWindow {
   // the rules, drawn at random; more slots than maps use every map before any
   // comes again. Each slot keeps its bots; the slots beyond the cycle stay.
   void ButtonRandomMapsClick();
+  // A map's own limits as its page holds them (blank: none of its own), and
+  // putting them there.
+  MapLimits SlotLimits(int s) const;
+  void SetSlotLimits(int s, const MapLimits& limits);
+  // "Capturelimit:" of each map page shows in Capture the Flag only.
+  void ShowCaptureLimits();
   // A first start that found a game: `maps` random maps (fewer when fewer are
   // offered) with line-ups from the generator, the "Maps and bots" page on
   // show, so that "Create && run Q3A" starts a match at once.
@@ -333,6 +340,9 @@ class TForm1 : public QMainWindow {
   std::array<QLabel*, kMapSlots> PanelVSCaption{};
   std::array<std::array<TImage*, 8>, kMapSlots> ImageRed{};   // Image<k>Red1..8
   std::array<std::array<TImage*, 8>, kMapSlots> ImageBlue{};  // Image<k>Blue1..8
+  // Each map's own limits, under its title; blank for the Options page's.
+  std::array<QLabel*, kMapSlots> LabelFragLimit{}, LabelTimeLimit{}, LabelCaptureLimit{};
+  std::array<TBlankSpinner*, kMapSlots> SpinFragLimit{}, SpinTimeLimit{}, SpinCaptureLimit{};
 
   // Team Mod page
   QGroupBox* GroupBox8 = nullptr;

@@ -140,6 +140,32 @@ void TSpinner::stepBy(int steps) {
   if (value() != before) emit stepped();
 }
 
+TBlankSpinner::TBlankSpinner(const QString& upDownName, const QString& editName, int minimum,
+                             int maximum, QWidget* parent)
+    : TSpinner(upDownName, editName, minimum - 1, minimum - 1, maximum, parent) {}
+
+std::optional<int> TBlankSpinner::number() const {
+  if (value() <= minimum()) return std::nullopt;
+  return value();
+}
+
+void TBlankSpinner::setNumber(std::optional<int> number) {
+  setValue(number ? std::clamp(*number, minimum() + 1, maximum()) : minimum());
+}
+
+QValidator::State TBlankSpinner::validate(QString& input, int& pos) const {
+  if (input.trimmed().isEmpty()) return QValidator::Acceptable;
+  return TSpinner::validate(input, pos);
+}
+
+QString TBlankSpinner::textFromValue(int value) const {
+  return value <= minimum() ? QString() : TSpinner::textFromValue(value);
+}
+
+int TBlankSpinner::valueFromText(const QString& text) const {
+  return text.trimmed().isEmpty() ? minimum() : TSpinner::valueFromText(text);
+}
+
 namespace {
 
 // The look of a narrow list: the tick and the bar beside the names take no

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,27 @@ class TSpinner : public QSpinBox {
 
  protected:
   void fixup(QString& input) const override;
+};
+
+// A spinner whose field may be left blank, for a value that is otherwise
+// taken from elsewhere. Blank is one below the range of numbers and shows as
+// an empty field: deleting the number, typing one below the range or stepping
+// below the lowest number leaves it blank; stepping up from blank gives the
+// lowest number.
+class TBlankSpinner : public TSpinner {
+  Q_OBJECT
+ public:
+  TBlankSpinner(const QString& upDownName, const QString& editName, int minimum, int maximum,
+                QWidget* parent);
+  // The number shown, nothing while blank.
+  std::optional<int> number() const;
+  // Shows a number (held within the range), or a blank field.
+  void setNumber(std::optional<int> number);
+  QValidator::State validate(QString& input, int& pos) const override;
+
+ protected:
+  QString textFromValue(int value) const override;
+  int valueFromText(const QString& text) const override;
 };
 
 // Items made once from their bytes, to fill several lists alike: every list

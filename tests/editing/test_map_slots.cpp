@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Map slots in the window: the map count's tabs, each slot's preview and
 // title, picture errors after start-up and the list of those during it.
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTabWidget>
 #include <QtTest>
@@ -35,6 +38,8 @@ class TestMapSlots : public QObject {
   void emptyMapListClearsTheSlotWithoutABox();
   void startUpListsEachFailedPictureOnceAfterShow();
   void startUpWithStoredMapsOpensTheWindowAndReportsAfterwards();
+  void ownLimitIsBlankOrANumberOfTheOptionsRange();
+  void capturelimitShowsInCaptureTheFlagOnly();
 
  private:
   // Catalogue maps (name, title) offered in every slot's list.
@@ -293,6 +298,76 @@ void TestMapSlots::startUpWithStoredMapsOpensTheWindowAndReportsAfterwards() {
            QStringLiteral("These pictures could not be loaded:\n\n") + two +
                QStringLiteral("\nCannot open file ") + two + QStringLiteral(".\n\n") + three +
                QStringLiteral("\nPremature end of JPEG file."));
+}
+
+// A map's own limit starts blank (the Options page's); the user gets a number
+// by stepping or typing, held within the Options page's range, and blank again
+// by stepping below its lowest number or deleting the number.
+void TestMapSlots::ownLimitIsBlankOrANumberOfTheOptionsRange() {
+  FWindow->show();
+  QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+  FWindow->TrackBar1->setValue(3);
+  FWindow->PageControl2->setCurrentIndex(2);
+  for (int s = 0; s < kMapSlots; ++s) QCOMPARE(FWindow->SlotLimits(s), MapLimits());
+  TBlankSpinner* frag = FWindow->SpinFragLimit[2];
+  QVERIFY(frag->isVisible());
+  QCOMPARE(frag->text(), QString());
+  QCOMPARE(frag->minimum() + 1, FWindow->UpDown1->minimum());
+  QCOMPARE(frag->maximum(), FWindow->UpDown1->maximum());
+
+  frag->setFocus();
+  QTest::keyClick(frag, Qt::Key_Up);
+  QCOMPARE(frag->number(), std::optional<int>(0));
+  QCOMPARE(frag->text(), QStringLiteral("0"));
+  QTest::keyClick(frag, Qt::Key_Down);
+  QCOMPARE(frag->number(), std::nullopt);
+  QCOMPARE(frag->text(), QString());
+
+  struct Typed {
+    const char* text;
+    std::optional<int> number;
+    const char* shown;
+  } typed[] = {{"25", 25, "25"},
+               {"150", 15, "15"},  // a digit that leaves the range is refused, as on the Options page
+               {"", std::nullopt, ""},
+               {"7", 7, "7"}};
+  for (const Typed& t : typed) {
+    frag->edit()->selectAll();
+    QTest::keyClick(frag, Qt::Key_Delete);
+    QTest::keyClicks(frag, QString::fromLatin1(t.text));
+    FWindow->CommitTypedNumbers();  // as every handler does first
+    QVERIFY2(frag->number() == t.number, qPrintable(QLatin1String(t.text) + " shows " + frag->text()));
+    QCOMPARE(frag->text(), QString::fromLatin1(t.shown));
+  }
+  // Each map's own: the others stay blank.
+  QCOMPARE(FWindow->SlotLimits(2), (MapLimits{7, std::nullopt, std::nullopt}));
+  QCOMPARE(FWindow->SlotLimits(1), MapLimits());
+}
+
+void TestMapSlots::capturelimitShowsInCaptureTheFlagOnly() {
+  FWindow->show();
+  QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+  for (int rules : {3, 0, 1, 2, 4, 3}) {
+    FWindow->RadioGroup1->button(rules)->click();
+    for (int s = 0; s < kMapSlots; s += kMapSlots - 1) {
+      QCOMPARE(FWindow->SpinCaptureLimit[s]->isVisibleTo(FWindow->TabSheetMap[s]), rules == 3);
+      QCOMPARE(FWindow->LabelCaptureLimit[s]->isVisibleTo(FWindow->TabSheetMap[s]), rules == 3);
+      QVERIFY(FWindow->SpinFragLimit[s]->isVisibleTo(FWindow->TabSheetMap[s]));
+      QVERIFY(FWindow->SpinTimeLimit[s]->isVisibleTo(FWindow->TabSheetMap[s]));
+    }
+    // The row stays clear of the other controls of the page.
+    QWidget* page = FWindow->TabSheetMap[0];
+    for (QWidget* limit : page->findChildren<QWidget*>(QRegularExpression("^(Label|Spin)\\w+Limit1$"),
+                                                        Qt::FindDirectChildrenOnly)) {
+      if (!limit->isVisibleTo(page)) continue;
+      QVERIFY2(page->rect().contains(limit->geometry()), qPrintable(limit->objectName()));
+      for (QWidget* other : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (other != limit && other->isVisibleTo(page) &&
+            !other->objectName().contains(QLatin1String("Limit")))
+          QVERIFY2(!other->geometry().intersects(limit->geometry()),
+                   qPrintable(limit->objectName() + " covers " + other->objectName()));
+    }
+  }
 }
 
 QTEST_MAIN(TestMapSlots)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
+#include <climits>
 
 #include "tests/support/EngineSupport.h"
 #include "tests/support/TestSupport.h"
@@ -38,6 +39,35 @@ std::set<QString> skillsOf(const QString& log, const QString& bot) {
   return skills;
 }
 
+// The matches of a game's log that ended: the map, the reason and the
+// highest score ("oa_dm1: Fraglimit hit. 1"), in the log's order.
+QStringList endedMatches(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QStringList out;
+  QString map, exit;
+  int top = INT_MIN;
+  const QRegularExpression score(QStringLiteral("^ *\\d+:\\d\\d score: (-?\\d+) "));
+  auto end = [&] {
+    if (!exit.isEmpty()) out << map + QStringLiteral(": ") + exit + QLatin1Char(' ') + QString::number(top);
+    exit.clear();
+  };
+  for (const QByteArray& raw : file.readAll().split('\n')) {
+    const QString line = QString::fromUtf8(raw);
+    if (line.contains(QLatin1String(" InitGame: "))) {
+      end();
+      map = line.section(QStringLiteral("\\mapname\\"), 1).section(QLatin1Char('\\'), 0, 0);
+      top = INT_MIN;
+    } else if (const int at = int(line.indexOf(QLatin1String(" Exit: "))); at >= 0) {
+      exit = line.mid(at + 7).trimmed();
+    } else if (const auto m = score.match(line); !exit.isEmpty() && m.hasMatch()) {
+      top = std::max(top, m.captured(1).toInt());
+    }
+  }
+  end();
+  return out;
+}
+
 }  // namespace
 
 class TestEngine : public QObject {
@@ -55,6 +85,7 @@ class TestEngine : public QObject {
   void eachBotPlaysAtItsLevel_data();
   void eachBotPlaysAtItsLevel();
   void resultsOfTheCycle();
+  void eachMapEndsAtItsOwnFraglimit();
 
  private:
   // A window whose options point at the game folder, with `rules` applied.
@@ -278,6 +309,36 @@ void TestEngine::resultsOfTheCycle() {
   const Results::Logs logs = Results::logsOf(game.baseq3(), QString());
   QCOMPARE(Results::readLogs(w->ResultsDatabase(), logs.logs).added, 0);
   QCOMPARE(Results::load(w->ResultsDatabase()).matches.size(), expected.size());
+}
+
+// Each map of the cycle plays to its own fraglimit, which the script sets
+// before the map: the first map ends at the first frag, the second only at
+// three, each by itself (no time limit on the Options page).
+void TestEngine::eachMapEndsAtItsOwnFraglimit() {
+  GameFolder game(QStringLiteral("+set timescale 10"));
+  auto w = window(game, 0);
+  w->UpDown2->setValue(0);
+  w->TrackBar1->setValue(2);
+  pickMap(*w, 0, "oa_dm1");
+  pickMap(*w, 1, "aggressor");
+  tick(*w, 0, true, {"Sarge", "Kyonshi"});
+  tick(*w, 1, true, {"Major", "Angelyss", "Jenna", "Tanisha"});  // three frags come sooner
+  w->SpinFragLimit[0]->setNumber(1);
+  w->SpinFragLimit[1]->setNumber(3);
+  createAndRun(*w, game);
+  int at = waitFor(game, 0, {initGame(QStringLiteral("oa_dm1"))});
+  QVERIFY2(at >= 0, qPrintable("first map did not load:\n" + game.console().right(3000)));
+  // Both matches end, and the cycle comes back to its first map, which
+  // closes the second match's log.
+  for (const char* next : {"aggressor", "oa_dm1"}) {
+    at = waitFor(game, at, {QStringLiteral("Exit: ")}, 180);
+    QVERIFY2(at >= 0, qPrintable("no match ended:\n" + game.console().right(3000)));
+    at = waitFor(game, at, {initGame(QString::fromLatin1(next))}, 60);
+    QVERIFY2(at >= 0, qPrintable("the cycle did not move on:\n" + game.console().right(3000)));
+  }
+  const QStringList matches = endedMatches(game.baseq3() + QStringLiteral("/games.log"));
+  QCOMPARE(matches.mid(0, 2), QStringList({QStringLiteral("oa_dm1: Fraglimit hit. 1"),
+                                           QStringLiteral("aggressor: Fraglimit hit. 3")}));
 }
 
 QTEST_MAIN(TestEngine)

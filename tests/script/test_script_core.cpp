@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 #include "script/ArgSplit.h"
@@ -242,6 +243,59 @@ TEST(BuildScript, EachBotCarriesItsOwnLevelOrTheGroups) {
   lines = buildScript(in);
   EXPECT_EQ(lines[7], "set m1 \"map alpha; kick Bolt; addbot Ace 5; set nextmap \"vstr m2\"; \"");
   EXPECT_EQ(lines[8], "set m2 \"map bravo; kick Ace; addbot Bolt 2; set nextmap \"vstr m1\"; \"");
+}
+
+// A map's own limits: once any map has one, every map's step starts with all
+// three (its own, else the Options page's) in every rules mode; all else
+// stays byte for byte. A capturelimit of a map's own counts in Capture the
+// Flag only.
+TEST(BuildScript, MapsOwnLimitsStartEveryStep) {
+  const std::optional<int> none;
+  struct Case {
+    const char* name;
+    int rules;
+    MapLimits own1, own2;
+    const char* step1;  // what m1 and m2 start with; "" for nothing
+    const char* step2;
+  } cases[] = {
+      {"Free for all", 0, {}, {20, 10, 8},
+       "fraglimit 30; timelimit 15; capturelimit 5; ", "fraglimit 20; timelimit 10; capturelimit 5; "},
+      {"Tournament, a time alone", 1, {none, 3, none}, {},
+       "fraglimit 30; timelimit 3; capturelimit 5; ", "fraglimit 30; timelimit 15; capturelimit 5; "},
+      {"Team Deathmatch, a zero is a limit", 2, {0, none, none}, {},
+       "fraglimit 0; timelimit 15; capturelimit 5; ", "fraglimit 30; timelimit 15; capturelimit 5; "},
+      {"Capture the Flag", 3, {none, none, 1}, {none, 20, 2},
+       "fraglimit 30; timelimit 15; capturelimit 1; ", "fraglimit 30; timelimit 20; capturelimit 2; "},
+      {"Team Mod", 4, {7, none, 9}, {},
+       "fraglimit 7; timelimit 15; capturelimit 5; ", "fraglimit 30; timelimit 15; capturelimit 5; "},
+      {"a capture outside Capture the Flag", 2, {none, none, 9}, {}, "", ""},
+      {"no limits of their own", 0, {}, {}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptInput in = twoMaps(c.rules, 1);
+    in.Slots[0].Red = in.Slots[1].Blue = {"Ace"};
+    in.Slots[0].TourneyBot = in.Slots[1].TourneyBot = "Ace";
+    const std::string plain = joined(buildScript(in));
+    in.FragLimit = 30;
+    in.TimeLimit = 15;
+    in.CaptureLimit = 5;
+    in.Slots[0].Limits = c.own1;
+    in.Slots[1].Limits = c.own2;
+    std::string expected = plain;
+    for (const auto& [step, head] : {std::pair{"set m1 \"", c.step1}, std::pair{"set m2 \"", c.step2}}) {
+      const std::size_t at = expected.find(step);
+      ASSERT_NE(at, std::string::npos);
+      expected.insert(at + std::strlen(step), head);
+    }
+    EXPECT_EQ(joined(buildScript(in)), expected);
+  }
+  // As the line reads in the script.
+  ScriptInput in = twoMaps(3, 1);
+  in.Slots[1].Map = "q3dm7";
+  in.Slots[1].Limits = {20, 10, 8};
+  EXPECT_EQ(buildScript(in)[20].substr(0, 81),
+            "set m2 \"fraglimit 20; timelimit 10; capturelimit 8; map q3dm7; vstr kick_1r; vstr");
 }
 
 // ---- Launch arguments --------------------------------------------------------

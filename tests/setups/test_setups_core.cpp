@@ -28,6 +28,8 @@ Cycle sampleCycle() {
   c.bySlot[0].red = {{"Sarge", 1}, {"Major", 0}, {"Odd, name 50%", 5}, {"Zo\xeb", 3}};
   c.bySlot[0].blue = {{"Jenna", 0}};
   c.bySlot[0].tourney = {"Tanisha", 4};
+  c.bySlot[0].limits = {1, std::nullopt, 8};
+  c.bySlot[2].limits.time = 0;
   c.bySlot[1].map = "map with blank";
   c.bySlot[2].map = "aggressor";
   c.bySlot[2].red = {{" Edge ", 2}};
@@ -50,6 +52,8 @@ TEST(CycleStore, WhatIsWrittenReadsBackAndTheRestOfTheFileStays) {
   EXPECT_EQ(bytes.substr(0, kCatalogue.size()), kCatalogue);
   EXPECT_NE(bytes.find("red1=Sarge 1,Major,Odd%2C%20name%2050%25 5,Zo\xeb 3\r\n"), std::string::npos);
   EXPECT_NE(bytes.find("bot1=Tanisha 4\r\n"), std::string::npos);
+  for (const char* limits : {"limits1=1,,8\r\n", "limits2=\r\n", "limits3=,0,\r\n"})
+    EXPECT_NE(bytes.find(limits), std::string::npos) << limits;
   EXPECT_EQ(CycleStore::read(IniFile::fromBytes(bytes)), cycle);
 
   // A later save with less in it leaves nothing of the earlier one behind.
@@ -86,6 +90,32 @@ TEST(CycleStore, HandEditsAreReadAsFarAsTheyAreValid) {
   }
 }
 
+// A limit is a number from 0 to 100; anything else in its field is the
+// Options page's, and the other fields still count.
+TEST(CycleStore, HandEditedLimitsAreReadAsFarAsTheyAreValid) {
+  const std::optional<int> none;
+  struct Case {
+    const char* value;
+    MapLimits limits;
+  } cases[] = {
+      {"20,10,8", {20, 10, 8}},
+      {" 5 , ,", {5, none, none}},
+      {"7", {7, none, none}},
+      {",,3,9", {none, none, 3}},
+      {"abc,-1,101", {}},
+      {"1x,+2,100", {none, none, 100}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const auto cycle =
+        CycleStore::read(IniFile::fromBytes(std::string("[Cycle]\nlimits2=") + c.value + "\n"));
+    ASSERT_TRUE(cycle.has_value());
+    EXPECT_EQ(cycle->bySlot[1].limits, c.limits);
+    EXPECT_EQ(cycle->bySlot[0].limits, MapLimits());
+  }
+}
+
 TEST(CycleStore, PlacesMapsAndBotsByNameAndNamesWhatIsGone) {
   Cycle cycle = sampleCycle();
   cycle.bySlot[0].red.push_back({"Sarge", 2});  // twice: the first one counts
@@ -100,6 +130,8 @@ TEST(CycleStore, PlacesMapsAndBotsByNameAndNamesWhatIsGone) {
   EXPECT_EQ(team.bySlot[0].blue, (std::vector<CycleStore::PlacedBot>{{0, 0}}));
   EXPECT_EQ(team.bySlot[0].tourney, (CycleStore::PlacedBot{3, 4}));
   EXPECT_EQ(team.bySlot[1].map, -1);  // gone: the slot keeps the map it has
+  EXPECT_EQ(team.bySlot[0].limits, cycle.bySlot[0].limits);  // each slot keeps its own limits
+  EXPECT_EQ(team.bySlot[2].limits, cycle.bySlot[2].limits);
   EXPECT_EQ(team.bySlot[2].map, 0);
   EXPECT_EQ(team.dropped, (std::vector<std::string>{"Odd, name 50%", "Zo\xeb", "map with blank", " Edge "}));
   EXPECT_EQ(CycleStore::droppedLine(team.dropped),

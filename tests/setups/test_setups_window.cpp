@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTabWidget>
 #include <QStatusBar>
@@ -30,6 +31,7 @@ class TestSetupsWindow : public QObject {
   }
   void cycleComesBackAfterARestart();
   void tournamentBotsAndLevelsComeBack();
+  void mapLimitsComeBackAndStartEachStep();
   void setupsSaveLoadAndDelete();
   void badSetupFilesChangeNothing();
 
@@ -109,6 +111,33 @@ void TestSetupsWindow::tournamentBotsAndLevelsComeBack() {
   QVERIFY(w->Memo1.join('\n').contains("addbot B08 2;"));
 }
 
+// Each map's own limits come back after a restart, and every map's step of
+// the script starts with its limits, the Options page's where it has none.
+void TestSetupsWindow::mapLimitsComeBackAndStartEachStep() {
+  {
+    auto w = makeWindow();
+    userRules(*w, 3);
+    w->TrackBar1->setValue(3);
+    w->SetSlotLimits(0, {1, std::nullopt, 4});
+    w->SetSlotLimits(2, {std::nullopt, 0, std::nullopt});
+    QVERIFY(w->close());
+  }
+  QVERIFY(FSandbox->read("KORVENTA.INI").contains("limits1=1,,4\n"));
+  auto w = makeWindow();
+  QCOMPARE(w->SlotLimits(0), (MapLimits{1, std::nullopt, 4}));
+  QCOMPARE(w->SlotLimits(1), MapLimits());
+  QCOMPARE(w->SlotLimits(2), (MapLimits{std::nullopt, 0, std::nullopt}));
+  w->UpDown1->setValue(30);
+  w->UpDown2->setValue(12);
+  w->UpDown3->setValue(6);
+  w->BuildScript();
+  QStringList steps = w->Memo1.filter(QRegularExpression("^set m\\d"));
+  QCOMPARE(steps.size(), 3);
+  QVERIFY2(steps[0].startsWith("set m1 \"fraglimit 1; timelimit 12; capturelimit 4; map "), qPrintable(steps[0]));
+  QVERIFY2(steps[1].startsWith("set m2 \"fraglimit 30; timelimit 12; capturelimit 6; map "), qPrintable(steps[1]));
+  QVERIFY2(steps[2].startsWith("set m3 \"fraglimit 30; timelimit 0; capturelimit 6; map "), qPrintable(steps[2]));
+}
+
 void TestSetupsWindow::setupsSaveLoadAndDelete() {
   auto w = makeWindow();
   QCOMPARE(w->ComboSetup->count(), 0);
@@ -121,8 +150,10 @@ void TestSetupsWindow::setupsSaveLoadAndDelete() {
   for (int b : {5, 1}) userTick(w->CheckListBoxRed[1], b);
   w->CheckListBoxRed[1]->setCurrentRow(1);
   QTest::keyClick(w->CheckListBoxRed[1], Qt::Key_3);
+  w->SetSlotLimits(1, {std::nullopt, 9, std::nullopt});
   w->BuildScript();
   const QStringList script = w->Memo1;
+  QVERIFY(script.join('\n').contains("set m2 \"fraglimit 33; timelimit 9; capturelimit "));
   const std::string arguments = w->BuildCommandLine();
 
   answerName("Solo / night");
@@ -135,6 +166,7 @@ void TestSetupsWindow::setupsSaveLoadAndDelete() {
   // match back but keeps this machine's base folder.
   userRules(*w, 3);
   w->UpDown1->setValue(5);
+  w->SetSlotLimits(1, {});
   w->EditFsGame->setText("other");
   w->Edit9->setText("/elsewhere/baseq3");
   w->ComboSetup->setCurrentIndex(0);

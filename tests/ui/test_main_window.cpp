@@ -533,6 +533,11 @@ void TestMainWindow::everyFieldIsNamed() {
     fields.push_back({QStringLiteral("CheckListBoxRed%1").arg(k), "RED bots:"});
     fields.push_back({QStringLiteral("CheckListBoxBlue%1").arg(k), "BLUE bots:"});
   }
+  // Each map's own limits are read out as the Options page's.
+  for (int k = 1; k <= kMapSlots; ++k)
+    for (const auto& [limit, spoken] : {std::pair{"Frag", "Fraglimit:"}, std::pair{"Time", "Timelimit:"},
+                                        std::pair{"Capture", "Capturelimit:"}})
+      fields.push_back({QStringLiteral("Spin%1Limit%2").arg(QLatin1String(limit)).arg(k), spoken});
   // Check boxes and radio buttons are named by their own captions.
   for (QAbstractButton* button : w->findChildren<QAbstractButton*>())
     if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <algorithm>
 
+#include "cycle/RulesMode.h"
 #include "editing/Random.h"
 #include "editing/RandomMaps.h"
 #include "platform/Platform.h"
@@ -118,6 +119,29 @@ void TForm1::ReportPictureErrors() {
             QString::fromStdString(error.reason);
   }
   Dialogs::message(this, Dialogs::Icon::Warning, programCaption(), text);
+}
+
+MapLimits TForm1::SlotLimits(int s) const {
+  if (s < 0 || s >= kMapSlots) return {};
+  const std::size_t i = std::size_t(s);
+  return {SpinFragLimit[i]->number(), SpinTimeLimit[i]->number(), SpinCaptureLimit[i]->number()};
+}
+
+void TForm1::SetSlotLimits(int s, const MapLimits& limits) {
+  if (s < 0 || s >= kMapSlots) return;
+  const std::size_t i = std::size_t(s);
+  SpinFragLimit[i]->setNumber(limits.frag);
+  SpinTimeLimit[i]->setNumber(limits.time);
+  SpinCaptureLimit[i]->setNumber(limits.capture);
+}
+
+void TForm1::ShowCaptureLimits() {
+  // Hidden, a map's capturelimit stays as it is and plays no part.
+  const bool ctf = rulesMode(RadioGroup1->itemIndex()) == RulesMode::CaptureTheFlag;
+  for (int s = 0; s < kMapSlots; ++s) {
+    LabelCaptureLimit[std::size_t(s)]->setVisible(ctf);
+    SpinCaptureLimit[std::size_t(s)]->setVisible(ctf);
+  }
 }
 
 void TForm1::ButtonRandomMapsClick() {

@@ -21,6 +21,7 @@ void TForm1::RadioGroup1Click() {
   }
   const int next = RadioGroup1->itemIndex();
   const Rules::Switch change = Rules::plan(prev, next);
+  ShowCaptureLimits();
 
   if (change.refillMaps) FillMapLists(unsigned(next));
   ResetLineups(prev);

@@ -69,11 +69,15 @@ void TForm1::BuildScript() {
   in.Skill = RadioSkill->itemIndex() + 1;
   in.StartMap = ShownMapSlot() + 1;
   in.Side = RadioGroup2->itemIndex() < 1 ? 0 : 1;
+  in.FragLimit = UpDown1->value();
+  in.TimeLimit = UpDown2->value();
+  in.CaptureLimit = UpDown3->value();
   const int n = TrackBar1->value();
   for (int s = 0; s < n && s < kMapSlots; ++s) {
     ScriptSlot slot;
     slot.Map = SlotMapName(s);
     slot.Title = SlotMapTitle(s);
+    slot.Limits = SlotLimits(s);
     if (rulesMode(in.Rules) == RulesMode::Tournament) {
       slot.TourneyBot = SlotTourneyBot(s);
       slot.TourneyLevel = Skill::of(FRedLevels[std::size_t(s)], CheckListBoxRed[std::size_t(s)]->currentRow());

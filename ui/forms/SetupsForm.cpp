@@ -51,6 +51,7 @@ CycleStore::Cycle TForm1::CaptureCycle() const {
     const TCheckListBox* red = CheckListBoxRed[std::size_t(s)];
     const TCheckListBox* blue = CheckListBoxBlue[std::size_t(s)];
     slot.map = ComboMaps[std::size_t(s)]->selectedBytes();
+    slot.limits = SlotLimits(s);
     for (int j = 0; j < FRedCount[s] && j < Lineup::kRowSize; ++j)
       slot.red.push_back({red->itemBytes(FRedPicks[s][j]), Skill::of(FRedLevels[std::size_t(s)], FRedPicks[s][j])});
     for (int j = 0; j < FBlueCount[s] && j < Lineup::kRowSize; ++j)
@@ -74,6 +75,7 @@ void TForm1::ApplyCycle(const CycleStore::Cycle& cycle) {
       maps->setCurrentIndex(slot.map);
       ComboMapsChange(s);
     }
+    SetSlotLimits(s, slot.limits);
     // The line-ups as they were ticked, each bot with its level.
     for (const bool blue : {false, true}) {
       TCheckListBox* list = blue ? CheckListBoxBlue[std::size_t(s)] : CheckListBoxRed[std::size_t(s)];
