@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QFutureWatcher>
+#include <iterator>
 
 #include "editing/Lineup.h"
 #include "editing/Rules.h"
@@ -109,10 +110,23 @@ void putBoxOnRight(QCheckBox* box) {
   box->setLayoutDirection(Qt::RightToLeft);
 }
 
-const char* const kMapLabelNames[kMapSlots] = {"Label10", "Label17", "Label18", "Label19", "Label25",
-                                        "Label26", "Label27", "Label28", "Label29", "Label30"};
-const char* const kTitleFrameNames[kMapSlots] = {"Panel2", "Panel3",  "Panel5",  "Panel6",  "Panel7",
-                                          "Panel8", "Panel9", "Panel10", "Panel11", "Panel12"};
+// The first ten map pages keep the names of their label and title frame as
+// they always had; the later pages are named after their slot.
+const char* const kMapLabelNames[] = {"Label10", "Label17", "Label18", "Label19", "Label25",
+                                      "Label26", "Label27", "Label28", "Label29", "Label30"};
+const char* const kTitleFrameNames[] = {"Panel2", "Panel3",  "Panel5",  "Panel6",  "Panel7",
+                                        "Panel8", "Panel9", "Panel10", "Panel11", "Panel12"};
+constexpr int kNamedMapPages = int(std::size(kMapLabelNames));
+
+QString mapLabelName(int s) {
+  return s < kNamedMapPages ? QString::fromLatin1(kMapLabelNames[s])
+                            : QStringLiteral("MapLabel%1").arg(s + 1);
+}
+
+QString titleFrameName(int s) {
+  return s < kNamedMapPages ? QString::fromLatin1(kTitleFrameNames[s])
+                            : QStringLiteral("TitleFrame%1").arg(s + 1);
+}
 
 }  // namespace
 
@@ -360,7 +374,8 @@ void TForm1::BuildMapsPage(QWidget* page) {
   PageControl2->setGeometry(1, 110, 572, 299);
   PageControl2->setUsesScrollButtons(true);
   PageControl2->setElideMode(Qt::ElideNone);
-  // Narrow tabs, so that all ten map pages fit in one row. The style sheet
+  // Narrow tabs, so that ten map pages fit in one row; with more, the tab
+  // bar scrolls with its arrow buttons and every number stays whole. The style sheet
   // is the tab bar's alone: the map pages keep the plain style, which is much
   // quicker to set up than a styled page.
   PageControl2->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)->setStyleSheet(
@@ -374,14 +389,14 @@ void TForm1::BuildMapsPage(QWidget* page) {
     sheet->setObjectName(QStringLiteral("TabSheetMap%1").arg(k));
     sheet->setProperty("Tag", s);
     TabSheetMap[s] = sheet;
-    MapLabel[s] = makeLabel(sheet, kMapLabelNames[s], QStringLiteral("Choose a map:"), 6, 6);
+    MapLabel[s] = makeLabel(sheet, mapLabelName(s), QStringLiteral("Choose a map:"), 6, 6);
     ComboMaps[s] = new TComboBox(sheet);
     ComboMaps[s]->setObjectName(QStringLiteral("ComboMaps%1").arg(k));
     ComboMaps[s]->setGeometry(84, 2, 123, 21);
     PanelMap[s] = makeLoweredFrame(sheet, QStringLiteral("PanelMap%1").arg(k), 6, 26, 201, 201);
     ImageMap[s] = new TImage(QStringLiteral("ImageMap%1").arg(k), PanelMap[s]);
     ImageMap[s]->setGeometry(1, 1, 199, 199);
-    TitleFrame[s] = makeLoweredFrame(sheet, QString::fromLatin1(kTitleFrameNames[s]), 6, 230,
+    TitleFrame[s] = makeLoweredFrame(sheet, titleFrameName(s), 6, 230,
                                      201, 20);
     LabelMap[s] = new QLabel(TitleFrame[s]);
     LabelMap[s]->setObjectName(QStringLiteral("LabelMap%1").arg(k));

@@ -27,6 +27,7 @@
 #include "editing/Lineup.h"
 #include "editing/Skill.h"
 #include "results/Results.h"
+#include "script/ScriptLimits.h"
 #include "ui/Widgets.h"
 
 class IniFile;
@@ -267,6 +268,8 @@ class TForm1 : public QMainWindow {
 
   // The hidden script memo: the script's lines, held exactly as generated.
   QStringList Memo1;
+  // Where that script passes one of the game's limits; empty text when none.
+  ScriptLimitProblem FScriptLimit;
 
   // ---- Controls (object names as in the window's layout) -------------------
   QTabWidget* PageControl1 = nullptr;
@@ -319,11 +322,11 @@ class TForm1 : public QMainWindow {
   QTabWidget* PageControl2 = nullptr;
   // Families of the map pages, index s = slot 0 .. kMapSlots - 1.
   std::array<QWidget*, kMapSlots> TabSheetMap{};
-  std::array<QLabel*, kMapSlots> MapLabel{};  // Label10, Label17..Label19, Label25..Label30
+  std::array<QLabel*, kMapSlots> MapLabel{};  // Label10, Label17..Label19, Label25..Label30, MapLabel11..
   std::array<TComboBox*, kMapSlots> ComboMaps{};
   std::array<QFrame*, kMapSlots> PanelMap{};
   std::array<TImage*, kMapSlots> ImageMap{};
-  std::array<QFrame*, kMapSlots> TitleFrame{};  // Panel2, Panel3, Panel5..Panel12
+  std::array<QFrame*, kMapSlots> TitleFrame{};  // Panel2, Panel3, Panel5..Panel12, TitleFrame11..
   std::array<QLabel*, kMapSlots> LabelMap{};
   std::array<QLabel*, kMapSlots> LabelRedBots{};
   std::array<TCheckListBox*, kMapSlots> CheckListBoxRed{};

@@ -65,7 +65,9 @@ TEST(SettingsKeys, TypesAsWritten) {
   v.samebot = false;
   v.servername = "  \"x\" ";
   v.lastMap[9] = -1;
+  v.nMaps = 32;  // a longer cycle than [Options] holds counts as ten there
   Settings::write(file, v);
+  EXPECT_EQ(file.value("Options", "nMaps"), "10");
   EXPECT_EQ(file.value("Options", "fraglimit"), "-12");
   EXPECT_EQ(file.value("Options", "crccheck"), "1");
   EXPECT_EQ(file.value("Options", "samebot"), "0");

@@ -495,7 +495,7 @@ void TestSettingsWindow::keepsEveryLineItDoesNotOwn() {
   const qsizetype cycle = after.indexOf("[Cycle]\r\nmaps=1\r\nshown=1\r\nmap1=alpha\r\n");
   QVERIFY2(cycle > 0, after.constData());
   QCOMPARE(after.left(cycle), expected + "\r\n\r\n");
-  QVERIFY(after.endsWith("\r\nbot10=\r\n"));
+  QVERIFY(after.endsWith("\r\nbot32=\r\n"));
 }
 
 void TestSettingsWindow::addsMissingKeysAndSections() {

@@ -142,7 +142,7 @@ void TForm1::ApplySetup(const Setups::Setup& setup) {
                                                                        : RulesMode::TeamDeathmatch);
   RadioGroup1Click();
   for (int s = 0; s < kMapSlots; ++s) {
-    const int index = setup.values.lastMap[std::size_t(s)];
+    const int index = s < Settings::kOptionMapSlots ? setup.values.lastMap[std::size_t(s)] : 0;
     TComboBox* list = ComboMaps[std::size_t(s)];
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : list->count() > 0 ? 0 : -1);
     ComboMapsChange(s);
