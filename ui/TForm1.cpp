@@ -169,7 +169,7 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   for (int s = 0; s < kMapSlots; ++s) ComboMapsChange(s);
   // 11. The remembered map page.
   RestoreStartMap();
-  // 12. The twenty bot lists.
+  // 12. The bot lists, two for every map slot.
   FillBotLists();
   // 13. The cycle of the last run, maps and bots by name, with the line-ups.
   RestoreCycle();

@@ -312,7 +312,12 @@ void TestEngine::thirtyTwoMapsOfTenBots() {
   for (const QString& bot : bots) ini += bot.toLatin1() + "=1," + bot.toLower().toLatin1() + "_default\r\n";
   ini += game.options(0);
   FSandbox->writeIni(ini);
+  for (const QString& map : maps) FSandbox->writeJpeg(QStringLiteral("maps/%1.jpg").arg(map));
+  for (const QString& bot : bots)
+    for (const char* variant : {"_default", "_red", "_blue"})
+      FSandbox->writeJpeg(QStringLiteral("players/%1%2.jpg").arg(bot.toLower(), variant));
   auto w = makeWindow();
+  if (!Dialogs::shown().empty()) QFAIL(qPrintable(Dialogs::shown().front().text));
   w->TrackBar1->setValue(32);
   QCOMPARE(w->TrackBar1->value(), 32);
   // Each map plays the bots of one third of the list: neighbours share none,
@@ -327,6 +332,7 @@ void TestEngine::thirtyTwoMapsOfTenBots() {
   QElapsedTimer timer;
   timer.start();
   createAndRun(*w, game);
+  if (QTest::currentTestFailed()) return;
 
   std::vector<int> loaded;  // where each step's map came up
   std::vector<int> marks;   // where each step's "vstr nextmap" was typed

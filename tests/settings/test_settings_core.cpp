@@ -226,7 +226,7 @@ TEST(SettingsApplying, IntoTheControlsRanges) {
   EXPECT_EQ(Settings::radioIndex(2, 5), 2);
   EXPECT_EQ(Settings::radioIndex(-1, 5), -1);
   EXPECT_EQ(Settings::radioIndex(-9, 2), -1);
-  // The map count: 1 to 10.
+  // The map count as nMaps holds it: 1 to 10.
   EXPECT_EQ(Settings::trackBarPosition(0), 1);
   EXPECT_EQ(Settings::trackBarPosition(25), 10);
   EXPECT_EQ(Settings::trackBarPosition(-2147483647 - 1), 1);

@@ -143,7 +143,10 @@ void TForm1::FillBotLists() {
   std::vector<std::string> names;
   for (const TBotEntry& bot : FBots)
     if (bot.TeamCapable) names.push_back(bot.Name);
-  const TItemTexts items(names);
+  TItemTexts items(names);
+  // Each item comes as ShowLevels below would leave a bot without a level of
+  // its own, which then finds nothing to change.
+  items.setLevelDescription(QString::fromStdString(Skill::description(0)));
   for (auto* family : {&CheckListBoxRed, &CheckListBoxBlue}) {
     for (TCheckListBox* list : *family) list->addItemsBytes(items);
     for (TCheckListBox* list : *family)

@@ -81,7 +81,8 @@ void TForm1::ApplyCycle(const CycleStore::Cycle& cycle) {
       int* picks = blue ? FBluePicks[s] : FRedPicks[s];
       int& last = blue ? FBlueLast[s] : FRedLast[s];
       int& count = blue ? FBlueCount[s] : FRedCount[s];
-      for (int i = 0; i < list->count(); ++i) list->setTicked(i, false);
+      for (int i = 0; i < list->count(); ++i)
+        if (list->isTicked(i)) list->setTicked(i, false);
       std::fill(levels.begin(), levels.end(), 0);
       Lineup::clear(Lineup::Row{picks, last, count});
       for (const CycleStore::PlacedBot& bot : blue ? slot.blue : slot.red) {
