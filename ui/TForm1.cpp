@@ -161,7 +161,10 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   // 7. A rules index of the other group, so that step 8 makes the full switch.
   FAppliedRules = rulesIndex(Rules::isTeam(RadioGroup1->itemIndex()) ? RulesMode::Tournament
                                                                        : RulesMode::TeamDeathmatch);
-  // 8. The restored rules, as if just chosen.
+  // 8. The restored rules, as if just chosen. From here to the restored
+  // cycle, only the page on show draws its portraits; each other page draws
+  // them when it is first shown.
+  FDeferHiddenPortraits = true;
   RadioGroup1Click();
   // 9. Each slot's remembered map.
   RestoreLastMaps();
@@ -173,6 +176,8 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   FillBotLists();
   // 13. The cycle of the last run, maps and bots by name, with the line-ups.
   RestoreCycle();
+  FDeferHiddenPortraits = false;
+  DrawWaitingPortraits();
   FStartupIni.reset();
   // 14. The saved setups.
   FillSetupList();
@@ -574,6 +579,13 @@ void TForm1::ConnectHandlers() {
     return [this, handler](auto&&...) { RunHandler([&] { (this->*handler)(); }); };
   };
   connect(RadioGroup1, &TRadioGroup::clicked, this, on(&TForm1::RadioGroup1Click));
+  // A map page whose portraits waited through the start-up draws them when shown.
+  connect(PageControl2, &QTabWidget::currentChanged, this, [this](int) {
+    const int s = ShownMapSlot();
+    if (FDeferHiddenPortraits || s < 0 || s >= kMapSlots) return;
+    const auto& waiting = FPortraitsWaiting[std::size_t(s)];
+    if (waiting[0] || waiting[1]) RunHandler([this] { DrawWaitingPortraits(); });
+  });
   connect(ComboBox1, &QComboBox::activated, this, on(&TForm1::ComboBox1Change));
   connect(RadioGroup2, &TRadioGroup::clicked, this, on(&TForm1::RadioGroup2Click));
   connect(Button1, &QPushButton::clicked, this, on(&TForm1::Button1Click));

@@ -244,6 +244,12 @@ class TForm1 : public QMainWindow {
   int FBlueCount[kMapSlots] = {};
   // Each bot's own skill level, per slot, per list item (0: as the group).
   std::array<Skill::Levels, kMapSlots> FRedLevels{}, FBlueLevels{};
+  // While the window is being built, the portraits of map pages not on show
+  // wait until their page is first shown (red, blue): with 32 slots of full
+  // line-ups they would be most of the start-up's work.
+  bool FDeferHiddenPortraits = false;
+  std::array<std::array<bool, 2>, kMapSlots> FPortraitsWaiting{};
+  void DrawWaitingPortraits();
   int FAppliedRules = 0;
   int FSingleModelIndex = 0;
   int FTeamModelIndex = 0;

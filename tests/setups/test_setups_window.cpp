@@ -240,6 +240,13 @@ void TestSetupsWindow::thirtyTwoMapsComeBackAndOptionsKeepTheirMeaning() {
     QVERIFY(w.FScriptLimit.text.empty());
   };
   auto w = makeWindow();
+  // A page not on show draws its portraits when it is first shown.
+  QVERIFY(w->RedFrames(10)[0]->isFree());
+  QCOMPARE(shownIn(w->RedFrames(31)[0]), QStringLiteral("B03/red"));
+  w->PageControl2->setCurrentIndex(10);
+  QCOMPARE(shownIn(w->RedFrames(10)[0]), QStringLiteral("B03/red"));
+  QCOMPARE(shownIn(w->BlueFrames(10)[0]), QStringLiteral("B05/blue"));
+  w->PageControl2->setCurrentIndex(31);
   check(*w);
   // The setup brings all 32 back over a cycle of two.
   w->TrackBar1->setValue(2);
