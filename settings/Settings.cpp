@@ -17,9 +17,9 @@ constexpr std::string_view kOptions = "Options";
 constexpr std::string_view kTeamMod = "TeamMod";
 constexpr std::size_t kMaxStringLength = 2047;
 
-constexpr std::string_view kLastMapNames[kOptionMapSlots] = {"lastMap1", "lastMap2", "lastMap3", "lastMap4",
-                                                "lastMap5", "lastMap6", "lastMap7", "lastMap8",
-                                                "lastMap9", "lastMap10"};
+constexpr std::string_view kLastMapNames[kOptionMapSlots] = {
+    "lastMap1", "lastMap2", "lastMap3", "lastMap4", "lastMap5",
+    "lastMap6", "lastMap7", "lastMap8", "lastMap9", "lastMap10"};
 
 // Runs f(key, field) for every key in writing order; the one place that ties
 // a key to its field.
