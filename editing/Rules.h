@@ -39,7 +39,7 @@ std::string playersCaption(bool individual);
 
 // What applying a rules mode does, coming from the one applied last.
 struct Switch {
-  bool refillMaps;      // the ten map lists are filled anew
+  bool refillMaps;      // the map lists of every slot are filled anew
   bool resetLineups;    // limit applied, every tick and line-up cleared
   bool rebuildLayout;   // the other group's layout and player model list
 };

@@ -17,9 +17,9 @@ constexpr std::string_view kOptions = "Options";
 constexpr std::string_view kTeamMod = "TeamMod";
 constexpr std::size_t kMaxStringLength = 2047;
 
-constexpr std::string_view kLastMapNames[kMapSlots] = {"lastMap1", "lastMap2", "lastMap3", "lastMap4",
-                                                "lastMap5", "lastMap6", "lastMap7", "lastMap8",
-                                                "lastMap9", "lastMap10"};
+constexpr std::string_view kLastMapNames[kOptionMapSlots] = {
+    "lastMap1", "lastMap2", "lastMap3", "lastMap4", "lastMap5",
+    "lastMap6", "lastMap7", "lastMap8", "lastMap9", "lastMap10"};
 
 // Runs f(key, field) for every key in writing order; the one place that ties
 // a key to its field.
@@ -61,7 +61,7 @@ void forEachKey(V& v, F&& f) {
   boolean(o, "doWarmup", v.doWarmup);
   boolean(o, "bot_nochat", v.bot_nochat);
   integer(o, "nMaps", v.nMaps);
-  for (int s = 0; s < kMapSlots; ++s) integer(o, kLastMapNames[s], v.lastMap[std::size_t(s)]);
+  for (int s = 0; s < kOptionMapSlots; ++s) integer(o, kLastMapNames[s], v.lastMap[std::size_t(s)]);
   integer(o, "startmap", v.startmap);
   text(o, "gameprogram", v.gameprogram);
   const auto t = kTeamMod;
@@ -174,7 +174,10 @@ Values read(const IniFile& file) {
   return v;
 }
 
-void write(IniFile& file, const Values& values) {
+void write(IniFile& file, const Values& given) {
+  // A cycle longer than [Options] can hold is counted as its first slots there.
+  Values values = given;
+  values.nMaps = std::min(values.nMaps, kOptionMapSlots);
   forEachKey(values, [&](const Key& key, const auto& field) {
     using Field = std::decay_t<decltype(field)>;
     if constexpr (std::is_same_v<Field, bool>)
@@ -210,7 +213,7 @@ std::string boolText(bool value) { return value ? "1" : "0"; }
 
 int radioIndex(int value, int items) { return std::clamp(value, -1, items - 1); }
 
-int trackBarPosition(int value) { return std::clamp(value, 1, kMapSlots); }
+int trackBarPosition(int value) { return std::clamp(value, 1, kOptionMapSlots); }
 
 int spinnerPosition(int value, int minimum, int maximum) {
   const auto position = static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));

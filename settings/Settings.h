@@ -18,6 +18,11 @@ class IniFile;
 
 namespace Settings {
 
+// The map slots that [Options] keeps: nMaps counts at most this many, and
+// lastMap1 .. lastMap10 hold their maps, as an older program reads them. A
+// longer cycle lives in the cycle's own section alone.
+inline constexpr int kOptionMapSlots = 10;
+
 enum class Type { Integer, Bool, String };
 
 struct Key {
@@ -55,8 +60,8 @@ struct Values {
   bool friendlyfire = true;
   bool doWarmup = false;
   bool bot_nochat = true;
-  int nMaps = 1;
-  std::array<int, kMapSlots> lastMap{};  // lastMap1 .. lastMap10
+  int nMaps = 1;                              // stored as at most kOptionMapSlots
+  std::array<int, kOptionMapSlots> lastMap{};  // lastMap1 .. lastMap10
   int startmap = 1;
   std::string gameprogram;  // the platform's game program
   // [TeamMod]
@@ -113,7 +118,7 @@ std::string boolText(bool value);
 // ---- Putting a value into a control -----------------------------------------
 // A radio group's item index: -1 (none) to items - 1.
 int radioIndex(int value, int items);
-// The map count track bar: 1 to kMapSlots.
+// The map count track bar from nMaps: 1 to kOptionMapSlots.
 int trackBarPosition(int value);
 // A spinner holds a 16-bit signed position within its range.
 int spinnerPosition(int value, int minimum, int maximum);

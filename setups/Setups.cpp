@@ -50,7 +50,7 @@ std::optional<Setup> fromBytes(const std::string& bytes, const Settings::Values&
   if (auto cycle = CycleStore::read(file)) setup.cycle = std::move(*cycle);
   else {
     // No stored line-ups: the maps by their positions, as the options keep them.
-    setup.cycle.maps = setup.values.nMaps;
+    setup.cycle.maps = Settings::trackBarPosition(setup.values.nMaps);
     setup.cycle.shown = setup.values.startmap;
   }
   return setup;

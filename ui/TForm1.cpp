@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QFutureWatcher>
+#include <iterator>
 
 #include "editing/Lineup.h"
 #include "editing/Rules.h"
@@ -109,10 +110,23 @@ void putBoxOnRight(QCheckBox* box) {
   box->setLayoutDirection(Qt::RightToLeft);
 }
 
-const char* const kMapLabelNames[kMapSlots] = {"Label10", "Label17", "Label18", "Label19", "Label25",
-                                        "Label26", "Label27", "Label28", "Label29", "Label30"};
-const char* const kTitleFrameNames[kMapSlots] = {"Panel2", "Panel3",  "Panel5",  "Panel6",  "Panel7",
-                                          "Panel8", "Panel9", "Panel10", "Panel11", "Panel12"};
+// The first ten map pages keep the names of their label and title frame as
+// they always had; the later pages are named after their slot.
+const char* const kMapLabelNames[] = {"Label10", "Label17", "Label18", "Label19", "Label25",
+                                      "Label26", "Label27", "Label28", "Label29", "Label30"};
+const char* const kTitleFrameNames[] = {"Panel2", "Panel3",  "Panel5",  "Panel6",  "Panel7",
+                                        "Panel8", "Panel9", "Panel10", "Panel11", "Panel12"};
+constexpr int kNamedMapPages = int(std::size(kMapLabelNames));
+
+QString mapLabelName(int s) {
+  return s < kNamedMapPages ? QString::fromLatin1(kMapLabelNames[s])
+                            : QStringLiteral("MapLabel%1").arg(s + 1);
+}
+
+QString titleFrameName(int s) {
+  return s < kNamedMapPages ? QString::fromLatin1(kTitleFrameNames[s])
+                            : QStringLiteral("TitleFrame%1").arg(s + 1);
+}
 
 // The row of a map page's own limits, under the map's title.
 constexpr int kLimitRowY = 252;
@@ -151,7 +165,10 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   // 7. A rules index of the other group, so that step 8 makes the full switch.
   FAppliedRules = rulesIndex(Rules::isTeam(RadioGroup1->itemIndex()) ? RulesMode::Tournament
                                                                        : RulesMode::TeamDeathmatch);
-  // 8. The restored rules, as if just chosen.
+  // 8. The restored rules, as if just chosen. From here to the restored
+  // cycle, only the page on show draws its portraits; each other page draws
+  // them when it is first shown.
+  FDeferHiddenPortraits = true;
   RadioGroup1Click();
   // 9. Each slot's remembered map.
   RestoreLastMaps();
@@ -159,10 +176,12 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   for (int s = 0; s < kMapSlots; ++s) ComboMapsChange(s);
   // 11. The remembered map page.
   RestoreStartMap();
-  // 12. The twenty bot lists.
+  // 12. The bot lists, two for every map slot.
   FillBotLists();
   // 13. The cycle of the last run, maps and bots by name, with the line-ups.
   RestoreCycle();
+  FDeferHiddenPortraits = false;
+  DrawWaitingPortraits();
   FStartupIni.reset();
   // 14. The saved setups.
   FillSetupList();
@@ -364,7 +383,8 @@ void TForm1::BuildMapsPage(QWidget* page) {
   PageControl2->setGeometry(1, 110, 572, 299);
   PageControl2->setUsesScrollButtons(true);
   PageControl2->setElideMode(Qt::ElideNone);
-  // Narrow tabs, so that all ten map pages fit in one row. The style sheet
+  // Narrow tabs, so that ten map pages fit in one row; with more, the tab
+  // bar scrolls with its arrow buttons and every number stays whole. The style sheet
   // is the tab bar's alone: the map pages keep the plain style, which is much
   // quicker to set up than a styled page.
   PageControl2->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)->setStyleSheet(
@@ -378,14 +398,14 @@ void TForm1::BuildMapsPage(QWidget* page) {
     sheet->setObjectName(QStringLiteral("TabSheetMap%1").arg(k));
     sheet->setProperty("Tag", s);
     TabSheetMap[s] = sheet;
-    MapLabel[s] = makeLabel(sheet, kMapLabelNames[s], QStringLiteral("Choose a map:"), 6, 6);
+    MapLabel[s] = makeLabel(sheet, mapLabelName(s), QStringLiteral("Choose a map:"), 6, 6);
     ComboMaps[s] = new TComboBox(sheet);
     ComboMaps[s]->setObjectName(QStringLiteral("ComboMaps%1").arg(k));
     ComboMaps[s]->setGeometry(84, 2, 123, 21);
     PanelMap[s] = makeLoweredFrame(sheet, QStringLiteral("PanelMap%1").arg(k), 6, 26, 201, 201);
     ImageMap[s] = new TImage(QStringLiteral("ImageMap%1").arg(k), PanelMap[s]);
     ImageMap[s]->setGeometry(1, 1, 199, 199);
-    TitleFrame[s] = makeLoweredFrame(sheet, QString::fromLatin1(kTitleFrameNames[s]), 6, 230,
+    TitleFrame[s] = makeLoweredFrame(sheet, titleFrameName(s), 6, 230,
                                      201, 20);
     LabelMap[s] = new QLabel(TitleFrame[s]);
     LabelMap[s]->setObjectName(QStringLiteral("LabelMap%1").arg(k));
@@ -600,6 +620,13 @@ void TForm1::ConnectHandlers() {
     return [this, handler](auto&&...) { RunHandler([&] { (this->*handler)(); }); };
   };
   connect(RadioGroup1, &TRadioGroup::clicked, this, on(&TForm1::RadioGroup1Click));
+  // A map page whose portraits waited through the start-up draws them when shown.
+  connect(PageControl2, &QTabWidget::currentChanged, this, [this](int) {
+    const int s = ShownMapSlot();
+    if (FDeferHiddenPortraits || s < 0 || s >= kMapSlots) return;
+    const auto& waiting = FPortraitsWaiting[std::size_t(s)];
+    if (waiting[0] || waiting[1]) RunHandler([this] { DrawWaitingPortraits(); });
+  });
   connect(ComboBox1, &QComboBox::activated, this, on(&TForm1::ComboBox1Change));
   connect(RadioGroup2, &TRadioGroup::clicked, this, on(&TForm1::RadioGroup2Click));
   connect(Button1, &QPushButton::clicked, this, on(&TForm1::Button1Click));

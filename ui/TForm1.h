@@ -28,6 +28,7 @@
 #include "editing/Lineup.h"
 #include "editing/Skill.h"
 #include "results/Results.h"
+#include "script/ScriptLimits.h"
 #include "ui/Widgets.h"
 
 class IniFile;
@@ -250,6 +251,12 @@ class TForm1 : public QMainWindow {
   int FBlueCount[kMapSlots] = {};
   // Each bot's own skill level, per slot, per list item (0: as the group).
   std::array<Skill::Levels, kMapSlots> FRedLevels{}, FBlueLevels{};
+  // While the window is being built, the portraits of map pages not on show
+  // wait until their page is first shown (red, blue): with 32 slots of full
+  // line-ups they would be most of the start-up's work.
+  bool FDeferHiddenPortraits = false;
+  std::array<std::array<bool, 2>, kMapSlots> FPortraitsWaiting{};
+  void DrawWaitingPortraits();
   int FAppliedRules = 0;
   int FSingleModelIndex = 0;
   int FTeamModelIndex = 0;
@@ -274,6 +281,8 @@ class TForm1 : public QMainWindow {
 
   // The hidden script memo: the script's lines, held exactly as generated.
   QStringList Memo1;
+  // Where that script passes one of the game's limits; empty text when none.
+  ScriptLimitProblem FScriptLimit;
 
   // ---- Controls (object names as in the window's layout) -------------------
   QTabWidget* PageControl1 = nullptr;
@@ -326,11 +335,11 @@ class TForm1 : public QMainWindow {
   QTabWidget* PageControl2 = nullptr;
   // Families of the map pages, index s = slot 0 .. kMapSlots - 1.
   std::array<QWidget*, kMapSlots> TabSheetMap{};
-  std::array<QLabel*, kMapSlots> MapLabel{};  // Label10, Label17..Label19, Label25..Label30
+  std::array<QLabel*, kMapSlots> MapLabel{};  // Label10, Label17..Label19, Label25..Label30, MapLabel11..
   std::array<TComboBox*, kMapSlots> ComboMaps{};
   std::array<QFrame*, kMapSlots> PanelMap{};
   std::array<TImage*, kMapSlots> ImageMap{};
-  std::array<QFrame*, kMapSlots> TitleFrame{};  // Panel2, Panel3, Panel5..Panel12
+  std::array<QFrame*, kMapSlots> TitleFrame{};  // Panel2, Panel3, Panel5..Panel12, TitleFrame11..
   std::array<QLabel*, kMapSlots> LabelMap{};
   std::array<QLabel*, kMapSlots> LabelRedBots{};
   std::array<TCheckListBox*, kMapSlots> CheckListBoxRed{};

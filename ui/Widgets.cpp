@@ -290,6 +290,11 @@ const std::vector<std::unique_ptr<QListWidgetItem>>& TItemTexts::tickItems() con
       item->setData(Qt::UserRole, FBytes[i]);
       item->setFlags(kTickItemFlags);
       item->setCheckState(Qt::Unchecked);
+      if (!FDescription.isEmpty()) {
+        item->setData(kLevelRole, 0);
+        item->setToolTip(FDescription);
+        item->setData(Qt::AccessibleDescriptionRole, FDescription);
+      }
       FTickItems.push_back(std::move(item));
     }
   }

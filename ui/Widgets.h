@@ -106,9 +106,14 @@ class TItemTexts {
   // on first use.
   const std::vector<std::unique_ptr<QListWidgetItem>>& tickItems() const;
   const std::vector<std::unique_ptr<QStandardItem>>& comboItems() const;
+  // The tick items come with this description of their skill level (no level
+  // of their own), as TCheckListBox::setItemLevel(i, 0, description) would
+  // give each; set before the items are first used.
+  void setLevelDescription(const QString& description) { FDescription = description; }
 
  private:
   QStringList FShown;
+  QString FDescription;
   QList<QByteArray> FBytes;
   mutable std::vector<std::unique_ptr<QListWidgetItem>> FTickItems;
   mutable std::vector<std::unique_ptr<QStandardItem>> FComboItems;

@@ -8,6 +8,8 @@
 //   - q3a-tarvenol beside the bundled sample catalogue and its pictures,
 //   - q3a-tarvenol beside a catalogue of 3,000 maps and 1,000 bots with a
 //     picture for every map and portrait,
+//   - both of these again with a remembered cycle of 32 maps (Team
+//     Deathmatch, eight bots a side on every map),
 //   - a new player's first start: q3a-tarvenol alone in a folder, with a
 //     fresh empty home (HOME, no XDG_DATA_HOME) for every run and the game as
 //     it is installed on the machine (Debian's OpenArena): the program
@@ -32,9 +34,10 @@
 // then every round runs the cases, in an order that rotates from round to
 // round. The medians are printed with the ratios to the bare window; the exit
 // status is 1 when a ratio of the drawn times is above its goal (1.3 with the
-// sample catalogue, 2 with the large one, 8 for the first start). The first
-// start is left out, with a line that says so, when OpenArena is not the one
-// game installed (Debian packages openarena and openarena-server).
+// sample catalogue, 2 with the large one, with or without the long cycle, 8
+// for the first start). The first start is left out, with a line that says
+// so, when OpenArena is not the one game installed (Debian packages
+// openarena and openarena-server).
 //
 //   bench_startup [--runs N] [--program PATH]
 //     N rounds, 7 by default; PATH: another build of q3a-tarvenol to time in
@@ -403,6 +406,50 @@ void prepareLarge(const QString& folder) {
   copyProgram(folder);
 }
 
+// A copy of `from` whose KORVENTA.INI remembers a Team Deathmatch cycle of
+// 32 maps with eight bots on each side of every map.
+void prepareLongCycle(const QString& from, const QString& folder) {
+  QDir().mkpath(folder);
+  for (const QString& sub : {QStringLiteral("maps"), QStringLiteral("players")}) {
+    QDir().mkpath(folder + QLatin1Char('/') + sub);
+    for (const QString& name : QDir(from + QLatin1Char('/') + sub).entryList(QDir::Files))
+      linkPicture(from + QLatin1Char('/') + sub + QLatin1Char('/') + name,
+                  folder + QLatin1Char('/') + sub + QLatin1Char('/') + name);
+  }
+  IniFile ini = IniFile::load(from + QStringLiteral("/KORVENTA.INI"));
+  // The maps offered in Team Deathmatch (the teams flag after the title).
+  std::vector<std::string> maps;
+  for (const std::string& key : ini.keys("Maps")) {
+    const std::string value = ini.value("Maps", key).value_or(std::string());
+    const std::size_t comma = value.rfind("\",");
+    if (comma != std::string::npos && value.compare(comma + 2, 1, "1") == 0) maps.push_back(key);
+  }
+  const std::vector<std::string> bots = ini.keys("Bots");
+  if (maps.empty() || bots.size() < 16) fail("the catalogue for the long cycle is too small");
+  ini.setValue("Options", "lastRules", "2");
+  ini.setValue("Options", "nMaps", "10");
+  ini.setValue("Cycle", "maps", "32");
+  ini.setValue("Cycle", "shown", "32");
+  for (std::size_t s = 0; s < 32; ++s) {
+    const std::string k = std::to_string(s + 1);
+    ini.setValue("Cycle", "map" + k, maps[s % maps.size()]);
+    std::string red, blue;
+    for (std::size_t j = 0; j < 8; ++j) {
+      red += (j ? "," : "") + bots[(s * 16 + j) % bots.size()];
+      blue += (j ? "," : "") + bots[(s * 16 + 8 + j) % bots.size()] + " 3";
+    }
+    ini.setValue("Cycle", "red" + k, red);
+    ini.setValue("Cycle", "blue" + k, blue);
+  }
+  const std::string bytes = ini.bytes();
+  QFile file(folder + QStringLiteral("/KORVENTA.INI"));
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+    fail("cannot write the catalogue with the long cycle");
+  file.close();
+  copyProgram(folder);
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
@@ -431,6 +478,10 @@ int main(int argc, char* argv[]) {
   QDir().mkpath(large);
   prepareSample(sample);
   prepareLarge(large);
+  const QString sampleCycle = work.filePath(QStringLiteral("sample32"));
+  const QString largeCycle = work.filePath(QStringLiteral("large32"));
+  prepareLongCycle(sample, sampleCycle);
+  prepareLongCycle(large, largeCycle);
 
   std::vector<Case> cases;
   cases.emplace_back("bare QMainWindow", QStringLiteral(TARVENOL_BARE_WINDOW),
@@ -439,6 +490,11 @@ int main(int argc, char* argv[]) {
                      work.filePath(QStringLiteral("sample.log")), 1.3);
   cases.emplace_back("3,000 maps, 1,000 bots", large + QStringLiteral("/q3a-tarvenol"),
                      work.filePath(QStringLiteral("large.log")), 2.0);
+  // The same with a remembered cycle of 32 maps, full line-ups on every map.
+  cases.emplace_back("sample, 32-map cycle", sampleCycle + QStringLiteral("/q3a-tarvenol"),
+                     work.filePath(QStringLiteral("sample32.log")), 1.3);
+  cases.emplace_back("3,000 maps, 32-map cycle", largeCycle + QStringLiteral("/q3a-tarvenol"),
+                     work.filePath(QStringLiteral("large32.log")), 2.0);
   // A first start finds the games installed on the machine; it is timed when
   // that is OpenArena alone, which it then imports.
   const QString first = work.filePath(QStringLiteral("first"));

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 #include <cstdio>
@@ -71,16 +72,35 @@ class TestMapSlots : public QObject {
 
 void TestMapSlots::trackBarShowsTabsOneToN() {
   QTabWidget* pages = FWindow->PageControl2;
-  for (int n : {10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 4}) {
+  QCOMPARE(FWindow->TrackBar1->maximum(), 32);
+  for (int n : {10, 1, 2, 3, 9, 10, 11, 31, 32, 4}) {
     FWindow->TrackBar1->setValue(n);
-    for (int s = 0; s < 10; ++s) QCOMPARE(pages->isTabVisible(s), s < n);
+    for (int s = 0; s < kMapSlots; ++s) QCOMPARE(pages->isTabVisible(s), s < n);
     QCOMPARE(FWindow->Label8->text(),
              n == 1 ? QStringLiteral("1 map") : QStringLiteral("%1 maps").arg(n));
     QVERIFY(FWindow->ShownMapSlot() >= 0 && FWindow->ShownMapSlot() < n);
   }
   // Tabs keep page order however they were shown.
-  for (int s = 0; s < 10; ++s) QCOMPARE(pages->indexOf(FWindow->TabSheetMap[s]), s);
+  for (int s = 0; s < kMapSlots; ++s) QCOMPARE(pages->indexOf(FWindow->TabSheetMap[s]), s);
   QCOMPARE(pages->tabText(0), QStringLiteral("Map n\u00B01 "));
+  QCOMPARE(pages->tabText(31), QStringLiteral("Map n\u00B032 "));
+
+  // 32 pages scroll in one row of whole tabs; the window keeps its size.
+  FWindow->show();
+  QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+  FWindow->PageControl1->setCurrentWidget(FWindow->TabSheet2);
+  FWindow->TrackBar1->setValue(32);
+  FWindow->PageControl2->setCurrentWidget(FWindow->TabSheetMap[31]);
+  QCoreApplication::processEvents();
+  QCOMPARE(FWindow->size(), QSize(582, 508));
+  QCOMPARE(pages->geometry(), QRect(1, 110, 572, 299));
+  QTabBar* bar = pages->tabBar();
+  QVERIFY(bar->usesScrollButtons());
+  QCOMPARE(bar->elideMode(), Qt::ElideNone);
+  QVERIFY(bar->width() <= pages->width());
+  QCOMPARE(bar->tabRect(0).height(), bar->tabRect(31).height());  // one row
+  QVERIFY(bar->tabRect(31).right() <= bar->width());  // the shown tab is scrolled into view
+  QVERIFY(bar->tabRect(31).width() >= bar->fontMetrics().horizontalAdvance(pages->tabText(31)));
 }
 
 void TestMapSlots::loweringTheCountKeepsHiddenSlotsAndShowsAPageInUse() {

@@ -219,7 +219,7 @@ void TestCreateRun::scriptFromTheControls() {
     QVERIFY2(w.Memo1.contains(QLatin1String(join)), qPrintable(w.Memo1.join(QLatin1Char('\n'))));
   }
   QCOMPARE(w.SlotMapTitle(1), std::string("Bravo Yard"));
-  QCOMPARE(w.SlotMapName(10), std::string("0"));
+  QCOMPARE(w.SlotMapName(32), std::string("0"));
   QCOMPARE(w.SlotTourneyBot(-1), std::string("0"));
   w.FMaps.pop_back();
   QCOMPARE(w.SlotMapTitle(1), std::string("0"));

@@ -3,8 +3,10 @@
 // starts the game; the ioquake3 dedicated server with OpenArena's data then
 // plays the cycle. Its console shows each map load, the bots that enter and
 // the bots that are kicked when the next map of the cycle runs.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 #include <QtTest>
 #include <climits>
 
@@ -68,6 +70,17 @@ QStringList endedMatches(const QString& path) {
   return out;
 }
 
+// The bots named in the log's lines of `kind` ("connected", "was kicked")
+// between two places.
+std::set<QString> botsBetween(const QString& log, const QString& kind, int from, int to) {
+  const QRegularExpression line(QStringLiteral("broadcast: print \"([^\"^]+)\\^7 %1")
+                                    .arg(QRegularExpression::escape(kind)));
+  std::set<QString> bots;
+  for (auto it = line.globalMatch(log.mid(from, to < 0 ? -1 : to - from)); it.hasNext();)
+    bots.insert(it.next().captured(1));
+  return bots;
+}
+
 }  // namespace
 
 class TestEngine : public QObject {
@@ -86,6 +99,7 @@ class TestEngine : public QObject {
   void eachBotPlaysAtItsLevel();
   void resultsOfTheCycle();
   void eachMapEndsAtItsOwnFraglimit();
+  void thirtyTwoMapsOfTenBots();
 
  private:
   // A window whose options point at the game folder, with `rules` applied.
@@ -339,6 +353,80 @@ void TestEngine::eachMapEndsAtItsOwnFraglimit() {
   const QStringList matches = endedMatches(game.baseq3() + QStringLiteral("/games.log"));
   QCOMPARE(matches.mid(0, 2), QStringList({QStringLiteral("oa_dm1: Fraglimit hit. 1"),
                                            QStringLiteral("aggressor: Fraglimit hit. 3")}));
+}
+
+// A cycle of 32 maps with ten bots on each (Free for all: eight in "pri",
+// two in "sec") plays through every step by typed "vstr nextmap" and back to
+// its first map: on each map exactly its bots enter, and exactly the bots of
+// the map before leave.
+void TestEngine::thirtyTwoMapsOfTenBots() {
+  GameFolder game;
+  // The two smallest maps of OpenArena that bots can play, in turn.
+  const QString maps[2] = {QStringLiteral("aggressor"), QStringLiteral("q3dm6ish")};
+  const QStringList bots = {
+      "Angelyss", "Dark",     "Murielle", "Nekoyss",  "Tanisha",    "Rai",       "Arachna",
+      "Assassin", "Ghost",    "Ayumi",    "Jenna",    "Beret",      "Headcrash", "Morgan",
+      "Gargoyle", "Broadklin", "Cyber-Garg", "Kyonshi", "Liz",      "Major",     "Merman",
+      "Neko",     "Penguin",  "Sarge",    "Andriy",   "Grism",      "Sergei",    "Skelebot",
+      "Metalbot", "Grunt"};
+  QByteArray ini = "[Maps]\r\naggressor=Aggressor,1,0,1\r\nq3dm6ish=\"Q3DM6ish\",1,0,1\r\n[Bots]\r\n";
+  for (const QString& bot : bots) ini += bot.toLatin1() + "=1," + bot.toLower().toLatin1() + "_default\r\n";
+  ini += game.options(0);
+  FSandbox->writeIni(ini);
+  for (const QString& map : maps) FSandbox->writeJpeg(QStringLiteral("maps/%1.jpg").arg(map));
+  for (const QString& bot : bots)
+    for (const char* variant : {"_default", "_red", "_blue"})
+      FSandbox->writeJpeg(QStringLiteral("players/%1%2.jpg").arg(bot.toLower(), variant));
+  auto w = makeWindow();
+  if (!Dialogs::shown().empty()) QFAIL(qPrintable(Dialogs::shown().front().text));
+  w->TrackBar1->setValue(32);
+  QCOMPARE(w->TrackBar1->value(), 32);
+  // Each map plays the bots of one third of the list: neighbours share none,
+  // the last map and the first too.
+  std::vector<QStringList> lineups;
+  for (int s = 0; s < 32; ++s) {
+    pickMap(*w, s, maps[s % 2]);
+    lineups.push_back(bots.mid((s % 3) * 10, 10));
+    tick(*w, s, true, lineups.back());
+  }
+  w->PageControl2->setCurrentIndex(0);
+  QElapsedTimer timer;
+  timer.start();
+  createAndRun(*w, game);
+  if (QTest::currentTestFailed()) return;
+
+  std::vector<int> loaded;  // where each step's map came up
+  std::vector<int> marks;   // where each step's "vstr nextmap" was typed
+  for (int k = 0; k <= 32; ++k) {
+    const int s = k % 32;
+    marks.push_back(k == 0 ? 0 : int(game.console().size()));
+    if (k > 0) game.send("vstr nextmap");
+    const int at = waitFor(game, marks.back(), {initGame(maps[s % 2])});
+    QVERIFY2(at >= 0, qPrintable(QStringLiteral("step %1 did not load:\n").arg(k + 1) +
+                                 game.console().right(3000)));
+    loaded.push_back(at);
+    QStringList wanted;
+    for (const QString& bot : lineups[std::size_t(s)]) wanted << connectedLine(bot);
+    if (k > 0)
+      for (const QString& bot : lineups[std::size_t(k - 1)]) wanted << kickedLine(bot);
+    QVERIFY2(waitFor(game, at, wanted) >= 0,
+             qPrintable(QStringLiteral("step %1: the bots did not change:\n").arg(k + 1) +
+                        game.console().mid(marks.back())));
+  }
+  QThread::msleep(1000);
+  marks.push_back(-1);
+  // Exactly the planned bots: all entering after the map's load, all leaving
+  // after the next step's load and none of them before.
+  const QString log = game.console();
+  for (int k = 0; k <= 32; ++k) {
+    const std::set<QString> entering(lineups[std::size_t(k % 32)].begin(), lineups[std::size_t(k % 32)].end());
+    QCOMPARE(botsBetween(log, QStringLiteral("connected"), marks[std::size_t(k)], marks[std::size_t(k + 1)]), entering);
+    std::set<QString> leaving;
+    if (k > 0) leaving = {lineups[std::size_t(k - 1)].begin(), lineups[std::size_t(k - 1)].end()};
+    QCOMPARE(botsBetween(log, QStringLiteral("was kicked"), marks[std::size_t(k)], marks[std::size_t(k + 1)]), leaving);
+    QVERIFY(botsBetween(log, QStringLiteral("connected"), marks[std::size_t(k)], loaded[std::size_t(k)]).empty());
+  }
+  qInfo("32 steps and back to the first map in %lld ms", timer.elapsed());
 }
 
 QTEST_MAIN(TestEngine)

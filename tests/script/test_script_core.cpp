@@ -14,6 +14,7 @@
 #include "script/CommandLine.h"
 #include "script/GameLaunch.h"
 #include "script/ScriptBuilder.h"
+#include "script/ScriptLimits.h"
 #include "script/ScriptWriter.h"
 #include "tests/support/FileSizeLimit.h"
 
@@ -633,4 +634,100 @@ TEST(ScriptFile, GameProgramAndItsOwnArguments) {
     EXPECT_EQ(command.program, c.program) << c.value.toStdString();
     EXPECT_EQ(command.arguments, c.arguments) << c.value.toStdString();
   }
+}
+
+namespace {
+
+// A cycle of `maps` maps whose every name and line-up is as long as asked:
+// 16 bots a map outside team rules, eight a side in them.
+ScriptInput fullCycle(int rules, int maps, std::size_t mapName, std::size_t title, std::size_t botName) {
+  ScriptInput in;
+  in.Rules = rules;
+  in.Skill = 3;
+  in.StartMap = maps;
+  for (int k = 0; k < maps; ++k) {
+    ScriptSlot slot;
+    const std::string tag = std::to_string(k);
+    slot.Map = tag + std::string(mapName - tag.size(), 'm');
+    slot.Title = std::string(title, 't');
+    slot.TourneyBot = std::string(botName, 'd');
+    slot.TourneyLevel = 5;
+    for (int j = 0; j < (rules >= 2 ? 8 : 16); ++j) {
+      const std::string name = std::to_string(j) + std::string(botName - 2, 'b') + (k % 2 ? "x" : "y");
+      slot.Red.push_back(name);
+      slot.RedLevels.push_back(5);
+      if (rules >= 2 && j < 8) {
+        slot.Blue.push_back(name + "B");
+        slot.Blue.back().erase(0, 1);
+        slot.BlueLevels.push_back(5);
+      }
+    }
+    in.Slots.push_back(slot);
+  }
+  return in;
+}
+
+}  // namespace
+
+// The longest names an import keeps (maps 54 bytes, titles 127, bots 63) on
+// 32 maps with full line-ups stay within the game's limits in every rules
+// mode, with room for a limits prefix on each map's step.
+TEST(ScriptLimits, ThirtyTwoFullMapsOfTheLongestNamesFit) {
+  for (int rules = 0; rules < 5; ++rules) {
+    SCOPED_TRACE(rules);
+    const ScriptInput in = fullCycle(rules, 32, 54, 127, 63);
+    const std::vector<std::string> lines = buildScript(in);
+    EXPECT_EQ(scriptLimitProblem(in, lines).text, "");
+    std::size_t size = 0, longest = 0;
+    for (const std::string& line : lines) {
+      size += line.size() + 2;
+      longest = std::max(longest, line.size() + (line.rfind("set m", 0) == 0 ? 60 : 0));
+    }
+    EXPECT_LE(longest, kLongestConsoleLine);
+    EXPECT_LT(size, kLargestScript * 3 / 4);
+  }
+}
+
+TEST(ScriptLimits, NamesTheMapAndTheLimitTheScriptWouldPass) {
+  struct Case {
+    const char* name;
+    ScriptInput in;
+    int slot;
+    std::string says;
+  };
+  std::vector<Case> cases;
+  {
+    ScriptInput in = fullCycle(2, 4, 10, 10, 10);
+    in.Slots[2].Blue[7] = std::string(900, 'z');  // add_3b and kick_3b
+    cases.push_back({"a bot list's line", in, 2, "line for map 3 of the cycle (2mmmmmmmmm) is "});
+  }
+  {
+    ScriptInput in = fullCycle(0, 6, 10, 10, 10);
+    in.Slots[4].Title = std::string(1100, 't');  // the map's comment line
+    cases.push_back({"a title's comment line", in, 4, "line for map 5 of the cycle (4mmmmmmmmm) is 1116 bytes long: the game reads at most 1023 bytes"});
+  }
+  {
+    ScriptInput in = fullCycle(1, 3, 10, 10, 10);
+    in.Slots[0].TourneyBot = std::string(1000, 'd');  // m1 and m2 name it
+    cases.push_back({"a duel's step", in, 0, "map 1 of the cycle (0mmmmmmmmm)"});
+  }
+  {
+    // Bots of 100 bytes and titles of 900: about 4,700 bytes a map.
+    ScriptInput in = fullCycle(0, 32, 54, 900, 100);
+    cases.push_back({"the whole file", in, -2, "grows past 131071 bytes, the most the game runs, at its line for map "});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScriptLimitProblem problem = scriptLimitProblem(c.in, buildScript(c.in));
+    EXPECT_NE(problem.text.find(c.says), std::string::npos) << problem.text;
+    if (c.slot >= -1) EXPECT_EQ(problem.slot, c.slot);
+    else EXPECT_GE(problem.slot, 20);
+  }
+  // Exactly at the limits: a line of 1023 bytes and nothing more is taken.
+  ScriptInput edge = fullCycle(0, 1, 10, 10, 10);
+  const std::size_t lineFixed = std::string("// 0MMMMMMMMM - ").size();
+  edge.Slots[0].Title = std::string(kLongestConsoleLine - lineFixed, 't');
+  EXPECT_EQ(scriptLimitProblem(edge, buildScript(edge)).text, "");
+  edge.Slots[0].Title += 't';
+  EXPECT_EQ(scriptLimitProblem(edge, buildScript(edge)).slot, 0);
 }

@@ -65,7 +65,9 @@ TEST(SettingsKeys, TypesAsWritten) {
   v.samebot = false;
   v.servername = "  \"x\" ";
   v.lastMap[9] = -1;
+  v.nMaps = 32;  // a longer cycle than [Options] holds counts as ten there
   Settings::write(file, v);
+  EXPECT_EQ(file.value("Options", "nMaps"), "10");
   EXPECT_EQ(file.value("Options", "fraglimit"), "-12");
   EXPECT_EQ(file.value("Options", "crccheck"), "1");
   EXPECT_EQ(file.value("Options", "samebot"), "0");
@@ -224,7 +226,7 @@ TEST(SettingsApplying, IntoTheControlsRanges) {
   EXPECT_EQ(Settings::radioIndex(2, 5), 2);
   EXPECT_EQ(Settings::radioIndex(-1, 5), -1);
   EXPECT_EQ(Settings::radioIndex(-9, 2), -1);
-  // The map count: 1 to 10.
+  // The map count as nMaps holds it: 1 to 10.
   EXPECT_EQ(Settings::trackBarPosition(0), 1);
   EXPECT_EQ(Settings::trackBarPosition(25), 10);
   EXPECT_EQ(Settings::trackBarPosition(-2147483647 - 1), 1);

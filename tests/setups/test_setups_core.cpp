@@ -73,10 +73,11 @@ TEST(CycleStore, HandEditsAreReadAsFarAsTheyAreValid) {
   } cases[] = {
       {"numbers that are none", "maps=abc\nshown=2x\nred1=Sarge 9,Major 0x2", 1, 1,
        {{"Sarge", 0}, {"Major", 0}}},
-      {"out of range", "maps=99\nshown=11", kMapSlots, 1, {}},
+      {"out of range", "maps=99\nshown=33", kMapSlots, 1, {}},
+      {"the last slot", "maps=32\nshown=32", 32, 32, {}},
       {"blanks, empty items, a bad code", "maps=-3\nred1= Sarge  2 ,, ,%zz, %4", 1, 1,
        {{"Sarge", 2}, {"%zz", 0}, {"%4", 0}}},
-      {"an unknown key and a slot beyond the last", "colour=red\nred11=Major\nred1=Major", 1, 1,
+      {"an unknown key and a slot beyond the last", "colour=red\nred33=Major\nred1=Major", 1, 1,
        {{"Major", 0}}},
   };
   for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QtTest>
 
+#include "ini/IniFile.h"
 #include "tests/editing/LineupWindow.h"
 #include "ui/Dialogs.h"
 
@@ -34,6 +35,7 @@ class TestSetupsWindow : public QObject {
   void mapLimitsComeBackAndStartEachStep();
   void setupsSaveLoadAndDelete();
   void badSetupFilesChangeNothing();
+  void thirtyTwoMapsComeBackAndOptionsKeepTheirMeaning();
 
  private:
   // Answers the name dialog of "Save…" with `name`.
@@ -229,6 +231,60 @@ void TestSetupsWindow::badSetupFilesChangeNothing() {
     QVERIFY2(Dialogs::shown()[0].text.contains(name), qPrintable(Dialogs::shown()[0].text));
     QCOMPARE(w->UpDown1->value(), 12);
   }
+}
+
+// A cycle longer than ten maps lives in [Cycle] alone: [Options] counts ten
+// maps for an older reader, and the restart and a setup bring back all 32.
+void TestSetupsWindow::thirtyTwoMapsComeBackAndOptionsKeepTheirMeaning() {
+  {
+    auto w = makeWindow();  // Team Deathmatch
+    w->TrackBar1->setValue(32);
+    for (const int s : {10, 31}) {
+      w->ComboMaps[s]->setCurrentIndex(w->ComboMaps[s]->findText("m_teams2"));
+      w->ComboMapsChange(s);
+      for (int b : {3, 1}) userTick(w->CheckListBoxRed[s], b);
+      userTick(w->CheckListBoxBlue[s], s == 10 ? 5 : 6);
+    }
+    w->PageControl2->setCurrentIndex(31);
+    answerName("Long");
+    w->ButtonSaveSetup->click();
+    QVERIFY(w->close());
+  }
+  const IniFile ini = IniFile::fromBytes(FSandbox->read("KORVENTA.INI").toStdString());
+  QCOMPARE(ini.value("Options", "nMaps"), std::optional<std::string>("10"));
+  QVERIFY(ini.value("Options", "lastMap10").has_value());
+  QVERIFY(!ini.value("Options", "lastMap11").has_value());
+  QCOMPARE(ini.value("Cycle", "maps"), std::optional<std::string>("32"));
+  QCOMPARE(ini.value("Cycle", "map32"), std::optional<std::string>("m_teams2"));
+  QCOMPARE(ini.value("Cycle", "red32"), std::optional<std::string>("B03,B01"));
+
+  auto check = [](TForm1& w) {
+    QCOMPARE(w.TrackBar1->value(), 32);
+    QCOMPARE(w.ShownMapSlot(), 31);
+    for (const int s : {10, 31}) {
+      QCOMPARE(w.ComboMaps[s]->currentText(), QStringLiteral("m_teams2"));
+      QCOMPARE(picks(w.FRedPicks[s]), Ints({3, 1}));
+      QCOMPARE(picks(w.FBluePicks[s]), Ints({s == 10 ? 5 : 6}));
+    }
+    w.BuildScript();
+    QVERIFY(w.Memo1.contains("set add_32r \"addbot B03 4 red;addbot B01 4 red;\""));
+    QVERIFY(w.Memo1.contains("set add_11b \"addbot B05 4 blue;\""));
+    QVERIFY(w.FScriptLimit.text.empty());
+  };
+  auto w = makeWindow();
+  // A page not on show draws its portraits when it is first shown.
+  QVERIFY(w->RedFrames(10)[0]->isFree());
+  QCOMPARE(shownIn(w->RedFrames(31)[0]), QStringLiteral("B03/red"));
+  w->PageControl2->setCurrentIndex(10);
+  QCOMPARE(shownIn(w->RedFrames(10)[0]), QStringLiteral("B03/red"));
+  QCOMPARE(shownIn(w->BlueFrames(10)[0]), QStringLiteral("B05/blue"));
+  w->PageControl2->setCurrentIndex(31);
+  check(*w);
+  // The setup brings all 32 back over a cycle of two.
+  w->TrackBar1->setValue(2);
+  w->ComboSetup->setCurrentIndex(w->ComboSetup->findText("Long"));
+  emit w->ComboSetup->activated(w->ComboSetup->currentIndex());
+  check(*w);
 }
 
 QTEST_MAIN(TestSetupsWindow)

@@ -98,7 +98,7 @@ std::vector<ControlRow> controlTable() {
       // Maps and bots page
       {"GroupBox5", "QGroupBox", S("Map cycle"), X, 0, 0, {}, true},
       {"Label7", "QLabel", S("Script is going to circle:"), X, 0, 0, {}, true},
-      {"TrackBar1", "QSlider", {}, 1, 1, 10, {}, true},
+      {"TrackBar1", "QSlider", {}, 1, 1, 32, {}, true},
       {"Label8", "QLabel", S("1 map"), X, 0, 0, {}, true},
       {"GroupBox6", "QGroupBox", S("Bot randomization generator"), X, 0, 0, {}, true},
       {"UpDown6", "TSpinner", {}, 4, 0, 8, {}, true},
@@ -330,8 +330,8 @@ void TestMainWindow::mapPagesFromOnePattern() {
                              "Label26", "Label27", "Label28", "Label29", "Label30"};
   const char* titleFrames[] = {"Panel2", "Panel3", "Panel5",  "Panel6",  "Panel7",
                                "Panel8", "Panel9", "Panel10", "Panel11", "Panel12"};
-  QCOMPARE(w.PageControl2->count(), 10);
-  for (int s = 0; s < 10; ++s) {
+  QCOMPARE(w.PageControl2->count(), 32);
+  for (int s = 0; s < 32; ++s) {
     const int k = s + 1;
     QWidget* page = w.findChild<QWidget*>(QStringLiteral("TabSheetMap%1").arg(k));
     QVERIFY(page);
@@ -339,7 +339,9 @@ void TestMainWindow::mapPagesFromOnePattern() {
     QCOMPARE(w.PageControl2->tabText(s), QString::fromUtf8("Map n\u00B0%1 ").arg(k));
     QCOMPARE(page->property("Tag").toInt(), s);
     QCOMPARE(w.PageControl2->isTabVisible(s), s == 0);
-    auto* label = page->findChild<QLabel*>(QString::fromLatin1(mapLabels[s]));
+    // The pages after the tenth name their label and title frame by number.
+    auto* label = page->findChild<QLabel*>(
+        s < 10 ? QString::fromLatin1(mapLabels[s]) : QStringLiteral("MapLabel%1").arg(k));
     QVERIFY(label);
     QCOMPARE(label->text(), QStringLiteral("Choose a map:"));
     QVERIFY(fitsText(label));
@@ -355,7 +357,8 @@ void TestMainWindow::mapPagesFromOnePattern() {
     QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::red));
     QCOMPARE(shown.pixelColor(shown.width() - 1, shown.height() - 1), QColor(Qt::red));
     preview->clearPicture();
-    auto* frame = page->findChild<QFrame*>(QString::fromLatin1(titleFrames[s]));
+    auto* frame = page->findChild<QFrame*>(
+        s < 10 ? QString::fromLatin1(titleFrames[s]) : QStringLiteral("TitleFrame%1").arg(k));
     QVERIFY(frame && frame->size() == QSize(201, 20));
     auto* title = frame->findChild<QLabel*>(QStringLiteral("LabelMap%1").arg(k));
     QVERIFY(title && title->text().isEmpty());

@@ -61,6 +61,11 @@ void TForm1::SyncRedLineup(int s, TCheckListBox* list, const std::array<TImage*,
   for (int item : result.untick) list->setTicked(item, false);
   Skill::forget(FRedLevels[std::size_t(s)], result.dropped);
   ShowLevels(s);
+  if (FDeferHiddenPortraits && s != ShownMapSlot()) {
+    FPortraitsWaiting[std::size_t(s)][0] = true;
+    return;
+  }
+  FPortraitsWaiting[std::size_t(s)][0] = false;
 
   // In a team mode the lower rows show the blue list: a red list keeps to the
   // upper rows and never clears them.
@@ -77,10 +82,23 @@ void TForm1::SyncBlueLineup(int s, TCheckListBox* list, const std::array<TImage*
   for (int item : result.untick) list->setTicked(item, false);
   Skill::forget(FBlueLevels[std::size_t(s)], result.dropped);
   ShowLevels(s);
+  if (FDeferHiddenPortraits && s != ShownMapSlot()) {
+    FPortraitsWaiting[std::size_t(s)][1] = true;
+    return;
+  }
+  FPortraitsWaiting[std::size_t(s)][1] = false;
 
   for (TImage* frame : frames) clearFrame(frame);
   drawPortraits(*this, list, result.draw, FBlueLevels[std::size_t(s)], frames.data(),
                 int(frames.size()), "blue");
+}
+
+void TForm1::DrawWaitingPortraits() {
+  if (FDeferHiddenPortraits) return;
+  const int s = ShownMapSlot();
+  if (s < 0 || s >= kMapSlots) return;
+  if (FPortraitsWaiting[std::size_t(s)][0]) CheckListBoxRedClick(s);
+  if (FPortraitsWaiting[std::size_t(s)][1]) CheckListBoxBlueClick(s);
 }
 
 Skill::Levels& TForm1::Levels(int s, bool blue) {
@@ -143,7 +161,10 @@ void TForm1::FillBotLists() {
   std::vector<std::string> names;
   for (const TBotEntry& bot : FBots)
     if (bot.TeamCapable) names.push_back(bot.Name);
-  const TItemTexts items(names);
+  TItemTexts items(names);
+  // Each item comes as ShowLevels below would leave a bot without a level of
+  // its own, which then finds nothing to change.
+  items.setLevelDescription(QString::fromStdString(Skill::description(0)));
   for (auto* family : {&CheckListBoxRed, &CheckListBoxBlue}) {
     for (TCheckListBox* list : *family) list->addItemsBytes(items);
     for (TCheckListBox* list : *family)

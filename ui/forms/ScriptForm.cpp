@@ -20,6 +20,7 @@
 #include "script/CommandLine.h"
 #include "script/GameLaunch.h"
 #include "script/ScriptBuilder.h"
+#include "script/ScriptLimits.h"
 #include "script/ScriptWriter.h"
 #include "ui/Caption.h"
 #include "ui/Dialogs.h"
@@ -90,7 +91,9 @@ void TForm1::BuildScript() {
       slot.BlueLevels.push_back(Skill::of(FBlueLevels[std::size_t(s)], FBluePicks[s][j]));
     in.Slots.push_back(std::move(slot));
   }
-  Memo1 = memoLines(buildScript(in));
+  const std::vector<std::string> lines = buildScript(in);
+  FScriptLimit = scriptLimitProblem(in, lines);
+  Memo1 = memoLines(lines);
 }
 
 // ---- Launch arguments -------------------------------------------------------
@@ -180,6 +183,13 @@ std::optional<Problem> firstProblem(const TForm1& form) {
     return Problem{Dialogs::Icon::Information,
                    QStringLiteral("Choose a map for Map n\u00B0%1!").arg(s + 1), form.TabSheet2,
                    form.TabSheetMap[std::size_t(s)], form.ComboMaps[std::size_t(s)]};
+  }
+  // A script the game would cut or refuse (names far longer than the game's
+  // own) is not written; the map it names is shown.
+  if (const ScriptLimitProblem& limit = form.FScriptLimit; !limit.text.empty()) {
+    const std::size_t s = limit.slot >= 0 ? std::size_t(limit.slot) : 0;
+    return Problem{Dialogs::Icon::Warning, displayText(limit.text), form.TabSheet2,
+                   form.TabSheetMap[s], form.ComboMaps[s]};
   }
   return std::nullopt;
 }

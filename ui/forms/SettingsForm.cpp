@@ -135,7 +135,9 @@ void TForm1::ApplySettings(const Settings::Values& v) {
 void TForm1::RestoreLastMaps() {
   const Settings::Values v = readSettings(*this);
   for (int s = 0; s < kMapSlots; ++s) {
-    const int index = v.lastMap[std::size_t(s)];
+    // Slots beyond the stored keys start on the first map; the cycle's own
+    // section places their maps later.
+    const int index = s < Settings::kOptionMapSlots ? v.lastMap[std::size_t(s)] : 0;
     TComboBox* list = ComboMaps[std::size_t(s)];
     // A position outside the list (the catalogue has changed since) selects
     // the first map, as a first start does; only an empty list has none.
@@ -161,7 +163,8 @@ Settings::Values TForm1::CurrentSettings(const Settings::Values& before) const {
   // The remembered counts, not the spinners: these show 0 under individual rules.
   v.nSameteam = FSameTeamHumans;
   v.nOpponents = FOpponentHumans;
-  for (int s = 0; s < kMapSlots; ++s) v.lastMap[std::size_t(s)] = ComboMaps[std::size_t(s)]->currentIndex();
+  for (int s = 0; s < Settings::kOptionMapSlots; ++s)
+    v.lastMap[std::size_t(s)] = ComboMaps[std::size_t(s)]->currentIndex();
   const auto shown = std::find(TabSheetMap.begin(), TabSheetMap.end(), PageControl2->currentWidget());
   v.startmap = shown == TabSheetMap.end() ? 0 : int(shown - TabSheetMap.begin()) + 1;
   return v;

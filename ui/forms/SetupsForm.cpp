@@ -83,7 +83,8 @@ void TForm1::ApplyCycle(const CycleStore::Cycle& cycle) {
       int* picks = blue ? FBluePicks[s] : FRedPicks[s];
       int& last = blue ? FBlueLast[s] : FRedLast[s];
       int& count = blue ? FBlueCount[s] : FRedCount[s];
-      for (int i = 0; i < list->count(); ++i) list->setTicked(i, false);
+      for (int i = 0; i < list->count(); ++i)
+        if (list->isTicked(i)) list->setTicked(i, false);
       std::fill(levels.begin(), levels.end(), 0);
       Lineup::clear(Lineup::Row{picks, last, count});
       for (const CycleStore::PlacedBot& bot : blue ? slot.blue : slot.red) {
@@ -144,7 +145,7 @@ void TForm1::ApplySetup(const Setups::Setup& setup) {
                                                                        : RulesMode::TeamDeathmatch);
   RadioGroup1Click();
   for (int s = 0; s < kMapSlots; ++s) {
-    const int index = setup.values.lastMap[std::size_t(s)];
+    const int index = s < Settings::kOptionMapSlots ? setup.values.lastMap[std::size_t(s)] : 0;
     TComboBox* list = ComboMaps[std::size_t(s)];
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : list->count() > 0 ? 0 : -1);
     ComboMapsChange(s);
