@@ -124,7 +124,11 @@ TSpinner::TSpinner(const QString& upDownName, const QString& editName, int value
   setKeyboardTracking(false);
 }
 
-void TSpinner::commitTyped() { interpretText(); }
+void TSpinner::commitTyped() {
+  // Only a field whose text differs from its value holds something typed;
+  // every handler commits every field, so the others are passed over cheaply.
+  if (lineEdit()->text() != textFromValue(value())) interpretText();
+}
 
 // A typed number outside the range is held within it, as the arrows do.
 void TSpinner::fixup(QString& input) const {
