@@ -25,7 +25,8 @@ echo "== Fuzzing (short run)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DTARVENOL_FUZZ=ON -DTARVENOL_BENCH=OFF -DTARVENOL_WERROR=ON >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzz_catalogue fuzz_import fuzz_game_log
-ctest --test-dir build-fuzz --output-on-failure -R "^fuzz_"
+# Each run is timed, so two at once on two cores take half as long.
+ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -R "^fuzz_"
 
 echo "== Tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVENOL_WERROR=ON >/dev/null
