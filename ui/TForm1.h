@@ -257,6 +257,9 @@ class TForm1 : public QMainWindow {
   bool FDeferHiddenPortraits = false;
   std::array<std::array<bool, 2>, kMapSlots> FPortraitsWaiting{};
   void DrawWaitingPortraits();
+  // While the window is built, a map page not on show keeps its portraits
+  // (side 0 red, 1 blue) for when it is first shown; true when they wait.
+  bool PortraitsWait(int s, int side);
   int FAppliedRules = 0;
   int FSingleModelIndex = 0;
   int FTeamModelIndex = 0;

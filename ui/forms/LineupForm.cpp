@@ -61,11 +61,7 @@ void TForm1::SyncRedLineup(int s, TCheckListBox* list, const std::array<TImage*,
   for (int item : result.untick) list->setTicked(item, false);
   Skill::forget(FRedLevels[std::size_t(s)], result.dropped);
   ShowLevels(s);
-  if (FDeferHiddenPortraits && s != ShownMapSlot()) {
-    FPortraitsWaiting[std::size_t(s)][0] = true;
-    return;
-  }
-  FPortraitsWaiting[std::size_t(s)][0] = false;
+  if (PortraitsWait(s, 0)) return;
 
   // In a team mode the lower rows show the blue list: a red list keeps to the
   // upper rows and never clears them.
@@ -82,15 +78,17 @@ void TForm1::SyncBlueLineup(int s, TCheckListBox* list, const std::array<TImage*
   for (int item : result.untick) list->setTicked(item, false);
   Skill::forget(FBlueLevels[std::size_t(s)], result.dropped);
   ShowLevels(s);
-  if (FDeferHiddenPortraits && s != ShownMapSlot()) {
-    FPortraitsWaiting[std::size_t(s)][1] = true;
-    return;
-  }
-  FPortraitsWaiting[std::size_t(s)][1] = false;
+  if (PortraitsWait(s, 1)) return;
 
   for (TImage* frame : frames) clearFrame(frame);
   drawPortraits(*this, list, result.draw, FBlueLevels[std::size_t(s)], frames.data(),
                 int(frames.size()), "blue");
+}
+
+bool TForm1::PortraitsWait(int s, int side) {
+  bool& waiting = FPortraitsWaiting[std::size_t(s)][std::size_t(side)];
+  waiting = FDeferHiddenPortraits && s != ShownMapSlot();
+  return waiting;
 }
 
 void TForm1::DrawWaitingPortraits() {
