@@ -166,9 +166,9 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   FAppliedRules = rulesIndex(Rules::isTeam(RadioGroup1->itemIndex()) ? RulesMode::Tournament
                                                                        : RulesMode::TeamDeathmatch);
   // 8. The restored rules, as if just chosen. From here to the restored
-  // cycle, only the page on show draws its portraits; each other page draws
+  // cycle, only the page on show draws its pictures; each other page draws
   // them when it is first shown.
-  FDeferHiddenPortraits = true;
+  FDeferHiddenPictures = true;
   RadioGroup1Click();
   // 9. Each slot's remembered map.
   RestoreLastMaps();
@@ -180,8 +180,8 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   FillBotLists();
   // 13. The cycle of the last run, maps and bots by name, with the line-ups.
   RestoreCycle();
-  FDeferHiddenPortraits = false;
-  DrawWaitingPortraits();
+  FDeferHiddenPictures = false;
+  DrawWaitingPictures();
   FStartupIni.reset();
   // 14. The saved setups.
   FillSetupList();
@@ -623,9 +623,10 @@ void TForm1::ConnectHandlers() {
   // A map page whose portraits waited through the start-up draws them when shown.
   connect(PageControl2, &QTabWidget::currentChanged, this, [this](int) {
     const int s = ShownMapSlot();
-    if (FDeferHiddenPortraits || s < 0 || s >= kMapSlots) return;
-    const auto& waiting = FPortraitsWaiting[std::size_t(s)];
-    if (waiting[0] || waiting[1]) RunHandler([this] { DrawWaitingPortraits(); });
+    if (FDeferHiddenPictures || s < 0 || s >= kMapSlots) return;
+    const auto& waiting = FPicturesWaiting[std::size_t(s)];
+    if (std::find(waiting.begin(), waiting.end(), true) != waiting.end())
+      RunHandler([this] { DrawWaitingPictures(); });
   });
   connect(ComboBox1, &QComboBox::activated, this, on(&TForm1::ComboBox1Change));
   connect(RadioGroup2, &TRadioGroup::clicked, this, on(&TForm1::RadioGroup2Click));

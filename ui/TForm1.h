@@ -251,15 +251,17 @@ class TForm1 : public QMainWindow {
   int FBlueCount[kMapSlots] = {};
   // Each bot's own skill level, per slot, per list item (0: as the group).
   std::array<Skill::Levels, kMapSlots> FRedLevels{}, FBlueLevels{};
-  // While the window is being built, the portraits of map pages not on show
-  // wait until their page is first shown (red, blue): with 32 slots of full
-  // line-ups they would be most of the start-up's work.
-  bool FDeferHiddenPortraits = false;
-  std::array<std::array<bool, 2>, kMapSlots> FPortraitsWaiting{};
-  void DrawWaitingPortraits();
-  // While the window is built, a map page not on show keeps its portraits
-  // (side 0 red, 1 blue) for when it is first shown; true when they wait.
-  bool PortraitsWait(int s, int side);
+  // While the window is being built, the pictures of map pages not on show
+  // (the red portraits, the blue ones, the map's preview) wait until their
+  // page is first shown: with 32 slots of full line-ups they would be most of
+  // the start-up's work.
+  enum PictureKind { kRedPortraits, kBluePortraits, kMapPreview, kPictureKinds };
+  bool FDeferHiddenPictures = false;
+  std::array<std::array<bool, kPictureKinds>, kMapSlots> FPicturesWaiting{};
+  void DrawWaitingPictures();
+  // While the window is built, a map page not on show keeps these pictures
+  // for when it is first shown; true when they wait.
+  bool PicturesWait(int s, PictureKind kind);
   int FAppliedRules = 0;
   int FSingleModelIndex = 0;
   int FTeamModelIndex = 0;

@@ -13,7 +13,6 @@
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStandardItemModel>
 #include <algorithm>
 #include <qdrawutil.h>
 
@@ -211,7 +210,7 @@ QStyle* narrowListStyle() {
 namespace {
 
 // The item data that holds a bot's own level.
-constexpr int kLevelRole = Qt::UserRole + 1;
+constexpr int kLevelRole = TItemModel::kLevelRole;
 // The room a badge takes at the right of a row.
 constexpr int kBadgeWidth = 14;
 
@@ -257,125 +256,196 @@ void drawLevelBadge(QPainter& painter, const QRect& area, int level) {
   painter.drawText(disc, Qt::AlignCenter, QString::number(level));
 }
 
-TCheckListBox::TCheckListBox(QWidget* parent) : QListWidget(parent) {
+TItemTexts::TItemTexts(const std::vector<std::string>& bytes) {
+  FShown.reserve(qsizetype(bytes.size()));
+  FData.reserve(qsizetype(bytes.size()));
+  for (const std::string& item : bytes) {
+    FShown.append(displayText(item));
+    FData.append(QByteArray(item.data(), qsizetype(item.size())));
+  }
+}
+
+TItemModel::TItemModel(bool ticks, QObject* parent) : QAbstractListModel(parent), FTicks(ticks) {}
+
+int TItemModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(FShown.size());
+}
+
+QVariant TItemModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return QVariant();
+  const int row = index.row();
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+      return FShown[row];
+    case Qt::UserRole:
+      return FData[row];
+    case Qt::CheckStateRole:
+      return FTicks ? QVariant(ticked(row) ? Qt::Checked : Qt::Unchecked) : QVariant();
+    case kLevelRole:
+      return FTicks ? QVariant(level(row)) : QVariant();
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+      return FTicks && !description(row).isEmpty() ? QVariant(description(row)) : QVariant();
+    default:
+      return QVariant();
+  }
+}
+
+bool TItemModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || index.row() >= rowCount()) return false;
+  const int row = index.row();
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+      FShown[row] = value.toString();
+      break;
+    case Qt::UserRole:
+      FData[row] = value;
+      break;
+    case Qt::CheckStateRole: {
+      if (!FTicks) return false;
+      const bool tick = value.toInt() == Qt::Checked;
+      if (tick == ticked(row)) return true;
+      changeTick(row, tick);
+      emit dataChanged(index, index, {Qt::CheckStateRole});
+      emit userTicked(row);
+      return true;
+    }
+    default:
+      return false;
+  }
+  emit dataChanged(index, index, {role});
+  return true;
+}
+
+Qt::ItemFlags TItemModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | (FTicks ? Qt::ItemIsUserCheckable : Qt::NoItemFlags);
+}
+
+bool TItemModel::insertRows(int row, int count, const QModelIndex& parent) {
+  if (parent.isValid() || row < 0 || row > rowCount() || count < 1) return false;
+  beginInsertRows(QModelIndex(), row, row + count - 1);
+  for (int i = 0; i < count; ++i) {
+    FShown.insert(row, QString());
+    FData.insert(row, QVariant());
+  }
+  FTicked.insert(FTicked.begin() + row, std::size_t(count), 0);
+  FLevels.insert(FLevels.begin() + row, std::size_t(count), 0);
+  endInsertRows();
+  return true;
+}
+
+bool TItemModel::removeRows(int row, int count, const QModelIndex& parent) {
+  if (parent.isValid() || row < 0 || count < 1 || row + count > rowCount()) return false;
+  beginRemoveRows(QModelIndex(), row, row + count - 1);
+  FShown.remove(row, count);
+  FData.remove(row, count);
+  for (int i = row; i < row + count; ++i) FTickedCount -= FTicked[std::size_t(i)];
+  FTicked.erase(FTicked.begin() + row, FTicked.begin() + row + count);
+  FLevels.erase(FLevels.begin() + row, FLevels.begin() + row + count);
+  endRemoveRows();
+  return true;
+}
+
+void TItemModel::append(const TItemTexts& items) {
+  if (items.shown().isEmpty()) return;
+  const int first = rowCount();
+  beginInsertRows(QModelIndex(), first, first + int(items.shown().size()) - 1);
+  if (first == 0) {
+    // An empty list takes the shared texts as they are.
+    FShown = items.shown();
+    FData = items.data();
+  } else {
+    FShown += items.shown();
+    FData += items.data();
+  }
+  FTicked.resize(std::size_t(FShown.size()), 0);
+  FLevels.resize(std::size_t(FShown.size()), 0);
+  if (FTicks) FDescriptions[0] = items.levelDescription();
+  endInsertRows();
+}
+
+void TItemModel::clear() {
+  beginResetModel();
+  FShown.clear();
+  FData.clear();
+  FTicked.clear();
+  FLevels.clear();
+  FTickedCount = 0;
+  endResetModel();
+}
+
+void TItemModel::changeTick(int row, bool ticked) {
+  FTickedCount += ticked ? 1 : -1;
+  FTicked[std::size_t(row)] = ticked ? 1 : 0;
+}
+
+void TItemModel::setTicked(int row, bool ticked) {
+  if (row < 0 || row >= rowCount() || ticked == this->ticked(row)) return;
+  changeTick(row, ticked);
+  const QModelIndex at = index(row);
+  emit dataChanged(at, at, {Qt::CheckStateRole});
+}
+
+void TItemModel::setLevel(int row, int level, const QString& description) {
+  if (row < 0 || row >= rowCount()) return;
+  const int own = level >= 1 && level <= 5 ? level : 0;
+  FLevels[std::size_t(row)] = quint8(own);
+  FDescriptions[std::size_t(own)] = description;
+  const QModelIndex at = index(row);
+  emit dataChanged(at, at, {kLevelRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+}
+
+TCheckListBox::TCheckListBox(QWidget* parent)
+    : QListView(parent), FItems(new TItemModel(true, this)) {
+  setModel(FItems);
   setItemDelegate(new TLevelBadgeDelegate(this));
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setUniformItemSizes(true);
   setStyle(narrowListStyle());
   verticalScrollBar()->setStyle(narrowListStyle());
-  connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-    if (!FQuiet) emit tickToggled(row(item));
-  });
-}
-
-namespace {
-
-constexpr Qt::ItemFlags kTickItemFlags =
-    Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
-
-}  // namespace
-
-TItemTexts::TItemTexts(const std::vector<std::string>& bytes) {
-  FShown.reserve(qsizetype(bytes.size()));
-  FBytes.reserve(qsizetype(bytes.size()));
-  for (const std::string& item : bytes) {
-    FShown.append(displayText(item));
-    FBytes.append(QByteArray(item.data(), qsizetype(item.size())));
-  }
-}
-
-TItemTexts::~TItemTexts() = default;
-
-const std::vector<std::unique_ptr<QListWidgetItem>>& TItemTexts::tickItems() const {
-  if (FTickItems.empty() && !FShown.isEmpty()) {
-    FTickItems.reserve(std::size_t(FShown.size()));
-    for (qsizetype i = 0; i < FShown.size(); ++i) {
-      auto item = std::make_unique<QListWidgetItem>(FShown[i]);
-      item->setData(Qt::UserRole, FBytes[i]);
-      item->setFlags(kTickItemFlags);
-      item->setCheckState(Qt::Unchecked);
-      if (!FDescription.isEmpty()) {
-        item->setData(kLevelRole, 0);
-        item->setToolTip(FDescription);
-        item->setData(Qt::AccessibleDescriptionRole, FDescription);
-      }
-      FTickItems.push_back(std::move(item));
-    }
-  }
-  return FTickItems;
-}
-
-const std::vector<std::unique_ptr<QStandardItem>>& TItemTexts::comboItems() const {
-  if (FComboItems.empty() && !FShown.isEmpty()) {
-    // What a combo box makes for addItem: the text and the bytes as user data.
-    FComboItems.reserve(std::size_t(FShown.size()));
-    for (qsizetype i = 0; i < FShown.size(); ++i) {
-      auto item = std::make_unique<QStandardItem>(FShown[i]);
-      item->setData(FBytes[i], Qt::UserRole);
-      FComboItems.push_back(std::move(item));
-    }
-  }
-  return FComboItems;
+  connect(FItems, &TItemModel::userTicked, this, &TCheckListBox::tickToggled);
 }
 
 void TCheckListBox::addItemBytes(const std::string& bytes) {
-  FQuiet = true;
-  auto* item = new QListWidgetItem(displayText(bytes), this);
-  item->setData(Qt::UserRole, QByteArray(bytes.data(), qsizetype(bytes.size())));
-  item->setFlags(kTickItemFlags);
-  item->setCheckState(Qt::Unchecked);
-  FQuiet = false;
+  addItemsBytes(TItemTexts({bytes}));
 }
 
-void TCheckListBox::addItemsBytes(const TItemTexts& items) {
-  const std::vector<std::unique_ptr<QListWidgetItem>>& prepared = items.tickItems();
-  const int first = count();
-  // One insertion for all the items, which the view takes in at once. Each
-  // new item then takes the prepared item's text, bytes, flags and tick; none
-  // has been laid out or drawn yet, so the copies need no announcing.
-  insertItems(first, items.shown());
-  for (std::size_t i = 0; i < prepared.size(); ++i) *item(first + int(i)) = *prepared[i];
+void TCheckListBox::addItemsBytes(const TItemTexts& items) { FItems->append(items); }
+
+void TCheckListBox::clear() { FItems->clear(); }
+
+int TCheckListBox::currentRow() const { return currentIndex().row(); }
+
+void TCheckListBox::setCurrentRow(int row) { setCurrentIndex(FItems->index(row)); }
+
+QString TCheckListBox::itemText(int index) const {
+  return valid(index) ? FItems->data(FItems->index(index), Qt::DisplayRole).toString() : QString();
 }
 
 std::string TCheckListBox::itemBytes(int index) const {
-  const QListWidgetItem* it = item(index);
-  if (!it) return std::string();
-  return it->data(Qt::UserRole).toByteArray().toStdString();
+  return valid(index) ? FItems->bytes(index).toStdString() : std::string();
 }
 
-bool TCheckListBox::isTicked(int index) const {
-  const QListWidgetItem* it = item(index);
-  return it && it->checkState() == Qt::Checked;
+QString TCheckListBox::itemToolTip(int index) const {
+  return valid(index) ? FItems->description(index) : QString();
 }
 
-void TCheckListBox::setTicked(int index, bool ticked) {
-  QListWidgetItem* it = item(index);
-  if (!it) return;
-  FQuiet = true;
-  it->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-  FQuiet = false;
-}
+QRect TCheckListBox::itemRect(int index) const { return visualRect(FItems->index(index)); }
 
-int TCheckListBox::tickedCount() const {
-  int n = 0;
-  for (int i = 0; i < count(); ++i) n += isTicked(i) ? 1 : 0;
-  return n;
-}
+void TCheckListBox::scrollToRow(int index) { scrollTo(FItems->index(index)); }
+
+bool TCheckListBox::isTicked(int index) const { return valid(index) && FItems->ticked(index); }
+
+void TCheckListBox::setTicked(int index, bool ticked) { FItems->setTicked(index, ticked); }
 
 void TCheckListBox::setItemLevel(int index, int level, const QString& description) {
-  QListWidgetItem* it = item(index);
-  if (!it) return;
-  FQuiet = true;
-  it->setData(kLevelRole, level >= 1 && level <= 5 ? level : 0);
-  it->setToolTip(description);
-  it->setData(Qt::AccessibleDescriptionRole, description);
-  FQuiet = false;
+  FItems->setLevel(index, level, description);
 }
 
-int TCheckListBox::itemLevel(int index) const {
-  const QListWidgetItem* it = item(index);
-  return it ? it->data(kLevelRole).toInt() : 0;
-}
+int TCheckListBox::itemLevel(int index) const { return valid(index) ? FItems->level(index) : 0; }
 
 void TCheckListBox::keyPressEvent(QKeyEvent* event) {
   const int row = currentRow();
@@ -390,11 +460,10 @@ void TCheckListBox::keyPressEvent(QKeyEvent* event) {
                        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
   if (row >= 0 && menuKey) {
     event->accept();
-    if (QListWidgetItem* it = item(row))
-      emit levelMenuRequested(row, viewport()->mapToGlobal(visualItemRect(it).center()));
+    emit levelMenuRequested(row, viewport()->mapToGlobal(itemRect(row).center()));
     return;
   }
-  QListWidget::keyPressEvent(event);
+  QListView::keyPressEvent(event);
 }
 
 void TCheckListBox::contextMenuEvent(QContextMenuEvent* event) {
@@ -405,33 +474,22 @@ void TCheckListBox::contextMenuEvent(QContextMenuEvent* event) {
   if (event->reason() == QContextMenuEvent::Mouse) {
     row = indexAt(event->pos()).row();
     if (row >= 0) setCurrentRow(row);
-  } else if (QListWidgetItem* it = item(row)) {
-    at = viewport()->mapToGlobal(visualItemRect(it).center());
+  } else if (row >= 0) {
+    at = viewport()->mapToGlobal(itemRect(row).center());
   }
   if (row < 0) return;
   event->accept();
   emit levelMenuRequested(row, at);
 }
 
-TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) { setEditable(false); }
-
-void TComboBox::addItemBytes(const std::string& bytes) {
-  addItem(displayText(bytes), QByteArray(bytes.data(), qsizetype(bytes.size())));
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), FItems(new TItemModel(false, this)) {
+  setEditable(false);
+  setModel(FItems);
 }
 
-void TComboBox::addItemsBytes(const TItemTexts& items) {
-  const std::vector<std::unique_ptr<QStandardItem>>& prepared = items.comboItems();
-  auto* store = qobject_cast<QStandardItemModel*>(model());
-  if (!store) {
-    for (const auto& row : prepared) addItem(row->text(), row->data(Qt::UserRole));
-    return;
-  }
-  // The items addItem would make, appended in one insertion.
-  QList<QStandardItem*> rows;
-  rows.reserve(qsizetype(prepared.size()));
-  for (const auto& row : prepared) rows.append(row->clone());
-  store->invisibleRootItem()->appendRows(rows);
-}
+void TComboBox::addItemBytes(const std::string& bytes) { addItemsBytes(TItemTexts({bytes})); }
+
+void TComboBox::addItemsBytes(const TItemTexts& items) { FItems->append(items); }
 
 std::string TComboBox::selectedBytes() const {
   if (currentIndex() < 0) return std::string();

@@ -8,9 +8,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QList>
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QListView>
 #include <QSpinBox>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +20,6 @@
 
 class QButtonGroup;
 class QRadioButton;
-class QStandardItem;
 
 // A titled group of radio buttons with an item index (-1: none selected).
 class TRadioGroup : public QGroupBox {
@@ -92,52 +93,107 @@ class TBlankSpinner : public TSpinner {
 };
 
 // Items made once from their bytes, to fill several lists alike: every list
-// receives copies of the same prepared items, which show the bytes as text and
-// keep the bytes themselves.
+// shares the same texts (the bytes shown as text, and the bytes themselves)
+// until it changes its own.
 class TItemTexts {
  public:
   explicit TItemTexts(const std::vector<std::string>& bytes);
-  ~TItemTexts();
-  TItemTexts(const TItemTexts&) = delete;
-  TItemTexts& operator=(const TItemTexts&) = delete;
 
   const QStringList& shown() const { return FShown; }
-  // The items of a list with ticks (unticked) and of a drop-down list, made
-  // on first use.
-  const std::vector<std::unique_ptr<QListWidgetItem>>& tickItems() const;
-  const std::vector<std::unique_ptr<QStandardItem>>& comboItems() const;
-  // The tick items come with this description of their skill level (no level
-  // of their own), as TCheckListBox::setItemLevel(i, 0, description) would
-  // give each; set before the items are first used.
+  // The bytes of each item, as the user data of its row.
+  const QList<QVariant>& data() const { return FData; }
+  // The description of the skill level the items of a list with ticks come
+  // with (no level of their own), as TCheckListBox::setItemLevel(i, 0,
+  // description) would give each.
+  const QString& levelDescription() const { return FDescription; }
   void setLevelDescription(const QString& description) { FDescription = description; }
 
  private:
   QStringList FShown;
+  QList<QVariant> FData;
   QString FDescription;
-  QList<QByteArray> FBytes;
-  mutable std::vector<std::unique_ptr<QListWidgetItem>> FTickItems;
-  mutable std::vector<std::unique_ptr<QStandardItem>> FComboItems;
+};
+
+// The rows of a list of items that keep the bytes they were made from: the
+// text shown (display and edit role) and the bytes (user role; a drop-down
+// list's own addItem may keep other user data there). The rows of a
+// list with ticks also hold a tick and a skill level each. Lists filled from
+// the same TItemTexts share its texts, so a thousand names cost each list one
+// tick and one level per row.
+class TItemModel : public QAbstractListModel {
+  Q_OBJECT
+ public:
+  // The role that holds an item's own level (0: none).
+  static constexpr int kLevelRole = Qt::UserRole + 1;
+
+  TItemModel(bool ticks, QObject* parent);
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+  bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+
+  // Appends the items, unticked and without a level of their own.
+  void append(const TItemTexts& items);
+  void clear();
+  QByteArray bytes(int row) const { return FData[row].toByteArray(); }
+  bool ticked(int row) const { return FTicked[std::size_t(row)] != 0; }
+  // Ticks or unticks without raising userTicked.
+  void setTicked(int row, bool ticked);
+  int tickedCount() const { return FTickedCount; }
+  int level(int row) const { return FLevels[std::size_t(row)]; }
+  // Gives a row its level and the description of that level.
+  void setLevel(int row, int level, const QString& description);
+  const QString& description(int row) const { return FDescriptions[std::size_t(level(row))]; }
+ signals:
+  // A tick changed through the model's interface, as a view changes it for
+  // the user's click or key.
+  void userTicked(int row);
+
+ private:
+  void changeTick(int row, bool ticked);
+  bool FTicks;
+  QStringList FShown;
+  QList<QVariant> FData;
+  std::vector<quint8> FTicked;
+  std::vector<quint8> FLevels;
+  int FTickedCount = 0;
+  // The description of each level, 0 (none of its own) to 5.
+  std::array<QString, 6> FDescriptions;
 };
 
 // A list with a tick per item. Items show text; each keeps the bytes it was
 // made from, so names go back out exactly as they came in.
-class TCheckListBox : public QListWidget {
+class TCheckListBox : public QListView {
   Q_OBJECT
  public:
   explicit TCheckListBox(QWidget* parent);
   void addItemBytes(const std::string& bytes);
   // Appends all the items at once, each unticked, as addItemBytes would.
   void addItemsBytes(const TItemTexts& items);
+  int count() const { return FItems->rowCount(); }
+  void clear();
+  int currentRow() const;
+  // Makes an item the highlighted one, as a click on it does (-1: none).
+  void setCurrentRow(int row);
+  QString itemText(int index) const;
   std::string itemBytes(int index) const;
+  // The item's tooltip and accessible description: its level's description.
+  QString itemToolTip(int index) const;
+  // Where the item is drawn, in the viewport's coordinates.
+  QRect itemRect(int index) const;
+  void scrollToRow(int index);
   bool isTicked(int index) const;
   // Ticks or unticks by code; runs no handler.
   void setTicked(int index, bool ticked);
-  int tickedCount() const;
+  int tickedCount() const { return FItems->tickedCount(); }
   // Shows an item's own skill level (1..5) as a small badge beside its name,
   // or none (0); the tooltip and accessible description name the level. The
   // item's text stays the name, so typing a name still finds it.
   void setItemLevel(int index, int level, const QString& description);
   int itemLevel(int index) const;
+  TItemModel* items() const { return FItems; }
  signals:
   // The user ticked or unticked an item; the list already shows the new tick.
   void tickToggled(int index);
@@ -152,7 +208,8 @@ class TCheckListBox : public QListWidget {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  bool FQuiet = false;
+  bool valid(int index) const { return index >= 0 && index < count(); }
+  TItemModel* FItems;
 };
 
 // A pick-only drop-down list whose items keep the bytes they were made from.
@@ -165,6 +222,9 @@ class TComboBox : public QComboBox {
   void addItemsBytes(const TItemTexts& items);
   // The bytes of the selected item; empty when nothing is selected.
   std::string selectedBytes() const;
+
+ private:
+  TItemModel* FItems;
 };
 
 // A picture view that stretches its picture over the whole frame. A plain

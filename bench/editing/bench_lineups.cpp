@@ -66,7 +66,9 @@ Setup& setup() {
 }
 
 void userTick(TCheckListBox* list, int item, bool ticked) {
-  list->item(item)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+  // Through the list's model, as the list's view does for a click.
+  list->model()->setData(list->model()->index(item, 0), ticked ? Qt::Checked : Qt::Unchecked,
+                         Qt::CheckStateRole);
 }
 
 double median(std::vector<double> values) {

@@ -39,9 +39,11 @@
 // so, when OpenArena is not the one game installed (Debian packages
 // openarena and openarena-server).
 //
-//   bench_startup [--runs N] [--program PATH]
+//   bench_startup [--runs N] [--program PATH] [--keep]
 //     N rounds, 7 by default; PATH: another build of q3a-tarvenol to time in
-//     place of this one (to compare two versions on the same machine).
+//     place of this one (to compare two versions on the same machine);
+//     --keep leaves the prepared folders in place and names them, so a case
+//     can be started again by hand (under a profiler, say).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -461,17 +463,24 @@ double median(std::vector<double> values) {
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   int runs = 7;
+  bool keep = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
       runs = std::max(1, std::atoi(argv[++i]));
     else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc)
       programPath() = QString::fromLocal8Bit(argv[++i]);
+    else if (std::strcmp(argv[i], "--keep") == 0)
+      keep = true;
     else
-      fail("usage: bench_startup [--runs N] [--program PATH]");
+      fail("usage: bench_startup [--runs N] [--program PATH] [--keep]");
   }
 
   QTemporaryDir work;
   if (!work.isValid()) fail("cannot make a temporary folder");
+  if (keep) {
+    work.setAutoRemove(false);
+    std::printf("prepared folders kept in %s\n", qPrintable(work.path()));
+  }
   const QString sample = work.filePath(QStringLiteral("sample"));
   const QString large = work.filePath(QStringLiteral("large"));
   QDir().mkpath(sample);

@@ -71,7 +71,9 @@ QStringList shownIn(const std::array<TImage*, 8>& frames) {
 }
 
 void userTick(TCheckListBox* list, int item, bool ticked) {
-  list->item(item)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+  // Through the list's model, as the list's view does for a click.
+  list->model()->setData(list->model()->index(item, 0), ticked ? Qt::Checked : Qt::Unchecked,
+                         Qt::CheckStateRole);
 }
 
 void userRules(TForm1& w, int rules) { w.RadioGroup1->button(rules)->click(); }

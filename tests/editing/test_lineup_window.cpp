@@ -204,11 +204,11 @@ void TestLineupWindow::levelsByKeysShowAndGoWithTheTick() {
   red->setCurrentRow(5);
   QTest::keyClick(red, Qt::Key_2);
   QCOMPARE(w->FRedLevels[0][5], 2);
-  QCOMPARE(red->item(5)->text(), QStringLiteral("B05"));  // the name stays the text
-  QCOMPARE(red->item(5)->toolTip(), QStringLiteral("Skill: Bring it on"));
-  QCOMPARE(red->item(5)->data(Qt::AccessibleDescriptionRole).toString(),
+  QCOMPARE(red->itemText(5), QStringLiteral("B05"));  // the name stays the text
+  QCOMPARE(red->itemToolTip(5), QStringLiteral("Skill: Bring it on"));
+  QCOMPARE(red->model()->index(5, 0).data(Qt::AccessibleDescriptionRole).toString(),
            QStringLiteral("Skill: Bring it on"));
-  QCOMPARE(red->item(3)->toolTip(), QStringLiteral("Skill: as Bot Skill"));
+  QCOMPARE(red->itemToolTip(3), QStringLiteral("Skill: as Bot Skill"));
   QCOMPARE(red->itemLevel(5), 2);
   // The portrait of the second pick carries the badge; the first none.
   QCOMPARE(w->ImageRed[0][1]->badge(), 2);
@@ -222,7 +222,7 @@ void TestLineupWindow::levelsByKeysShowAndGoWithTheTick() {
   red->setCurrentRow(5);
   QTest::keyClick(red, Qt::Key_0);
   QCOMPARE(w->FRedLevels[0][5], 0);
-  QCOMPARE(red->item(5)->toolTip(), QStringLiteral("Skill: as Bot Skill"));
+  QCOMPARE(red->itemToolTip(5), QStringLiteral("Skill: as Bot Skill"));
   QTest::keyClick(red, Qt::Key_5);
   QCOMPARE(w->ImageRed[0][1]->badge(), 5);
   userTick(red, 5, false);
@@ -282,7 +282,7 @@ void TestLineupWindow::levelMenuByMouseAndKeyboard() {
 
   // Right-click names the bot under the mouse and highlights it.
   answer(QStringLiteral("Nightmare!"));
-  const QPoint at = red->visualItemRect(red->item(1)).center();
+  const QPoint at = red->itemRect(1).center();
   QContextMenuEvent click(QContextMenuEvent::Mouse, at, red->viewport()->mapToGlobal(at));
   QApplication::sendEvent(red->viewport(), &click);
   QCOMPARE(red->currentRow(), 1);

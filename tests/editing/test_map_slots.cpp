@@ -282,7 +282,9 @@ void TestMapSlots::startUpListsEachFailedPictureOnceAfterShow() {
 }
 
 // The whole start-up: stored maps whose pictures are missing or damaged, and a
-// stored position outside the list, never stop the window from opening.
+// stored position outside the list, never stop the window from opening. Only
+// the page on show draws its preview at start-up; every other page draws its
+// own, and lists its failed picture, when it is first shown.
 void TestMapSlots::startUpWithStoredMapsOpensTheWindowAndReportsAfterwards() {
   FWindow.reset();
   FSandbox->writeIni(
@@ -301,23 +303,36 @@ void TestMapSlots::startUpWithStoredMapsOpensTheWindowAndReportsAfterwards() {
   QVERIFY(Dialogs::shown().empty());
   QCOMPARE(FWindow->Label8->text(), QStringLiteral("6 maps"));
   QVERIFY(near(centre(0), Qt::red));
+  // Titles are all there at once; a hidden page's preview waits.
   QCOMPARE(FWindow->LabelMap[1]->text(), QStringLiteral("House of Pain"));
-  QVERIFY(FWindow->ImageMap[1]->isFree());
-  QVERIFY(FWindow->ImageMap[2]->isFree());
+  QCOMPARE(FWindow->LabelMap[4]->text(), QStringLiteral("Arena Gate"));
+  QVERIFY(FWindow->ImageMap[4]->isFree());
+  FWindow->ReportPictureErrors();
+  QVERIFY(Dialogs::shown().empty());
+
   // A stored position outside the list: the first map, as at a first start.
   QCOMPARE(FWindow->ComboMaps[4]->currentIndex(), 0);
-  QCOMPARE(FWindow->LabelMap[4]->text(), QStringLiteral("Arena Gate"));
+  FWindow->PageControl2->setCurrentWidget(FWindow->TabSheetMap[4]);
   QVERIFY(near(centre(4), Qt::red));
-  QVERIFY(near(centre(9), Qt::red));  // hidden slots are shown too
+  QVERIFY(Dialogs::shown().empty());
+  // A slot beyond the map count draws its preview once its page is shown.
+  FWindow->TrackBar1->setValue(10);
+  FWindow->PageControl2->setCurrentWidget(FWindow->TabSheetMap[9]);
+  QVERIFY(near(centre(9), Qt::red));
 
-  FWindow->ReportPictureErrors();
-  QCOMPARE(int(Dialogs::shown().size()), 1);
+  // Each page's failed picture is listed when that page is first shown.
+  FWindow->PageControl2->setCurrentWidget(FWindow->TabSheetMap[1]);
+  FWindow->PageControl2->setCurrentWidget(FWindow->TabSheetMap[2]);
+  QCOMPARE(int(Dialogs::shown().size()), 2);
   const QString two = FSandbox->file(QStringLiteral("maps/q3dm2.jpg"));
   const QString three = FSandbox->file(QStringLiteral("maps/q3dm3.jpg"));
-  QCOMPARE(Dialogs::shown()[0].text,
-           QStringLiteral("These pictures could not be loaded:\n\n") + two +
-               QStringLiteral("\nCannot open file ") + two + QStringLiteral(".\n\n") + three +
-               QStringLiteral("\nPremature end of JPEG file."));
+  QCOMPARE(Dialogs::shown()[0].text, QStringLiteral("This picture could not be loaded:\n\n") + two +
+                                         QStringLiteral("\nCannot open file ") + two +
+                                         QStringLiteral("."));
+  QCOMPARE(Dialogs::shown()[1].text, QStringLiteral("This picture could not be loaded:\n\n") +
+                                         three + QStringLiteral("\nPremature end of JPEG file."));
+  QVERIFY(FWindow->ImageMap[1]->isFree());
+  QVERIFY(FWindow->ImageMap[2]->isFree());
 }
 
 // A map's own limit starts blank (the Options page's); the user gets a number

@@ -130,7 +130,7 @@ QString kickedLine(const QString& bot) {
 
 int itemOf(const TCheckListBox* list, const QString& bot) {
   for (int i = 0; i < list->count(); ++i)
-    if (list->item(i)->text() == bot) return i;
+    if (list->itemText(i) == bot) return i;
   return -1;
 }
 

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QListWidget>
+#include <QAbstractItemView>
 
 #include "platform/Platform.h"
 #include "ui/Dialogs.h"
@@ -60,9 +60,10 @@ QStringList items(const QComboBox* combo) {
   return out;
 }
 
-QStringList items(const QListWidget* list) {
+QStringList items(const QAbstractItemView* list) {
   QStringList out;
-  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+  const QAbstractItemModel* rows = list->model();
+  for (int i = 0; i < rows->rowCount(); ++i) out << rows->index(i, 0).data().toString();
   return out;
 }
 

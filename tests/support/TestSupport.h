@@ -13,7 +13,7 @@
 #include "ui/TForm1.h"
 
 class QComboBox;
-class QListWidget;
+class QAbstractItemView;
 
 namespace TestSupport {
 
@@ -46,7 +46,7 @@ std::string jpegBytes(int w = 32, int h = 32, QColor colour = Qt::darkRed, int q
 
 // The items of a list as it shows them.
 QStringList items(const QComboBox* combo);
-QStringList items(const QListWidget* list);
+QStringList items(const QAbstractItemView* list);
 // The texts of the boxes shown so far, for a failure's message.
 QByteArray boxes();
 

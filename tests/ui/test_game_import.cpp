@@ -53,8 +53,8 @@ std::vector<std::string> picksOf(const TCheckListBox* list, const int (&picks)[1
 
 // Ticks an item as the player does, so that the window's handler runs.
 void tick(TCheckListBox* list, int row) {
-  list->scrollToItem(list->item(row));
-  const QRect rect = list->visualItemRect(list->item(row));
+  list->scrollToRow(row);
+  const QRect rect = list->itemRect(row);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     QPoint(rect.left() + 8, rect.center().y()));
 }

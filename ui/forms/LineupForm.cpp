@@ -61,7 +61,7 @@ void TForm1::SyncRedLineup(int s, TCheckListBox* list, const std::array<TImage*,
   for (int item : result.untick) list->setTicked(item, false);
   Skill::forget(FRedLevels[std::size_t(s)], result.dropped);
   ShowLevels(s);
-  if (PortraitsWait(s, 0)) return;
+  if (PicturesWait(s, kRedPortraits)) return;
 
   // In a team mode the lower rows show the blue list: a red list keeps to the
   // upper rows and never clears them.
@@ -78,25 +78,27 @@ void TForm1::SyncBlueLineup(int s, TCheckListBox* list, const std::array<TImage*
   for (int item : result.untick) list->setTicked(item, false);
   Skill::forget(FBlueLevels[std::size_t(s)], result.dropped);
   ShowLevels(s);
-  if (PortraitsWait(s, 1)) return;
+  if (PicturesWait(s, kBluePortraits)) return;
 
   for (TImage* frame : frames) clearFrame(frame);
   drawPortraits(*this, list, result.draw, FBlueLevels[std::size_t(s)], frames.data(),
                 int(frames.size()), "blue");
 }
 
-bool TForm1::PortraitsWait(int s, int side) {
-  bool& waiting = FPortraitsWaiting[std::size_t(s)][std::size_t(side)];
-  waiting = FDeferHiddenPortraits && s != ShownMapSlot();
+bool TForm1::PicturesWait(int s, PictureKind kind) {
+  bool& waiting = FPicturesWaiting[std::size_t(s)][std::size_t(kind)];
+  waiting = FDeferHiddenPictures && s != ShownMapSlot();
   return waiting;
 }
 
-void TForm1::DrawWaitingPortraits() {
-  if (FDeferHiddenPortraits) return;
+void TForm1::DrawWaitingPictures() {
+  if (FDeferHiddenPictures) return;
   const int s = ShownMapSlot();
   if (s < 0 || s >= kMapSlots) return;
-  if (FPortraitsWaiting[std::size_t(s)][0]) CheckListBoxRedClick(s);
-  if (FPortraitsWaiting[std::size_t(s)][1]) CheckListBoxBlueClick(s);
+  const auto& waiting = FPicturesWaiting[std::size_t(s)];
+  if (waiting[kMapPreview]) ComboMapsChange(s);
+  if (waiting[kRedPortraits]) CheckListBoxRedClick(s);
+  if (waiting[kBluePortraits]) CheckListBoxBlueClick(s);
 }
 
 Skill::Levels& TForm1::Levels(int s, bool blue) {
@@ -142,7 +144,7 @@ void TForm1::ShowLevels(int s) {
     const Skill::Levels& levels = Levels(s, blue);
     for (int i = 0; i < list->count(); ++i) {
       const int level = Skill::of(levels, i);
-      if (list->itemLevel(i) == level && !list->item(i)->toolTip().isEmpty()) continue;
+      if (list->itemLevel(i) == level && !list->itemToolTip(i).isEmpty()) continue;
       list->setItemLevel(i, level, QString::fromStdString(Skill::description(level)));
     }
   }

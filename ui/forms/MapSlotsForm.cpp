@@ -73,6 +73,7 @@ void TForm1::ComboMapsChange(int s) {
     return;
   }
   // The title is already set; a picture that fails leaves the frame empty.
+  if (PicturesWait(s, kMapPreview)) return;
   LoadPicture(ImageMap[s], path);
 }
 
