@@ -132,6 +132,29 @@ TResultsPage::TResultsPage(QWidget* parent) : QWidget(parent) {
   TableBots->setFixedWidth(236);
   lower->addWidget(TableBots);
 
+  layout->addLayout(lower, 2);
+  FLower = lower;
+
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch(1);
+  ButtonClearResults = new QPushButton(QStringLiteral("Clear…"), this);
+  ButtonClearResults->setObjectName(QStringLiteral("ButtonClearResults"));
+  ButtonClearResults->setAutoDefault(false);
+  ButtonClearResults->setStatusTip(QStringLiteral("Empty the history of matches"));
+  bottom->addWidget(ButtonClearResults);
+  layout->addLayout(bottom);
+  connect(ButtonClearResults, &QPushButton::clicked, this, [this] {
+    if (OnClear) OnClear();
+  });
+}
+
+void TResultsPage::showEvent(QShowEvent* event) {
+  BuildChart();
+  QWidget::showEvent(event);
+}
+
+void TResultsPage::BuildChart() {
+  if (ChartPlaces) return;
   auto* chart = new QChart;
   chart->legend()->hide();
   chart->setMargins(QMargins(2, 2, 2, 2));
@@ -154,20 +177,24 @@ TResultsPage::TResultsPage(QWidget* parent) : QWidget(parent) {
   ChartPlaces = new QChartView(chart, this);
   ChartPlaces->setObjectName(QStringLiteral("ChartPlaces"));
   ChartPlaces->setRenderHint(QPainter::Antialiasing);
-  lower->addWidget(ChartPlaces, 1);
-  layout->addLayout(lower, 2);
+  FLower->addWidget(ChartPlaces, 1);
+  ChartPlaces->show();
+  ShowPlaces();
+}
 
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch(1);
-  ButtonClearResults = new QPushButton(QStringLiteral("Clear…"), this);
-  ButtonClearResults->setObjectName(QStringLiteral("ButtonClearResults"));
-  ButtonClearResults->setAutoDefault(false);
-  ButtonClearResults->setStatusTip(QStringLiteral("Empty the history of matches"));
-  bottom->addWidget(ButtonClearResults);
-  layout->addLayout(bottom);
-  connect(ButtonClearResults, &QPushButton::clicked, this, [this] {
-    if (OnClear) OnClear();
-  });
+void TResultsPage::ShowPlaces() {
+  if (!ChartPlaces) return;
+  QList<QPointF> points;
+  const int n = int(FPlaces.size());
+  for (int i = 0; i < n; ++i) points.append(QPointF(i + 1, FPlaces[std::size_t(n - 1 - i)]));
+  SeriesPlaces->replace(points);
+  AxisMatches->setRange(1, std::max(2, n));
+  AxisMatches->setTickCount(std::min(std::max(2, n), 6));
+  AxisPlaces->setRange(1, std::max(2, FMostPlayers));
+  AxisPlaces->setTickCount(std::min(std::max(2, FMostPlayers), 9));
+  ChartPlaces->chart()->setTitle(
+      n == 0 ? QStringLiteral("Your place in your last matches")
+             : QStringLiteral("Your place in your last %1 match%2").arg(n).arg(n == 1 ? "" : "es"));
 }
 
 void TResultsPage::Show(View view) {
@@ -219,17 +246,9 @@ void TResultsPage::Show(View view) {
                             true));
   }
 
-  QList<QPointF> points;
-  const int n = int(places.size());
-  for (int i = 0; i < n; ++i) points.append(QPointF(i + 1, places[std::size_t(n - 1 - i)]));
-  SeriesPlaces->replace(points);
-  AxisMatches->setRange(1, std::max(2, n));
-  AxisMatches->setTickCount(std::min(std::max(2, n), 6));
-  AxisPlaces->setRange(1, std::max(2, mostPlayers));
-  AxisPlaces->setTickCount(std::min(std::max(2, mostPlayers), 9));
-  ChartPlaces->chart()->setTitle(
-      n == 0 ? QStringLiteral("Your place in your last matches")
-             : QStringLiteral("Your place in your last %1 match%2").arg(n).arg(n == 1 ? "" : "es"));
+  FPlaces = std::move(places);
+  FMostPlayers = mostPlayers;
+  ShowPlaces();
 
   QStringList text = FView.lines;
   if (!FView.history.problem.isEmpty()) text.prepend(FView.history.problem);

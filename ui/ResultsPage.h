@@ -15,6 +15,7 @@
 
 #include "results/Results.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -71,12 +72,24 @@ class TResultsPage : public QWidget {
   QTableView* TableMatches = nullptr;
   TMatchesModel* MatchesModel = nullptr;
   QTableWidget* TableBots = nullptr;       // the record against each bot
+  // The chart of places is made when the page is first shown, so a start
+  // that never shows the page pays nothing for it; null until then.
   QChartView* ChartPlaces = nullptr;
   QLineSeries* SeriesPlaces = nullptr;
   QValueAxis* AxisMatches = nullptr;
   QValueAxis* AxisPlaces = nullptr;
   QPushButton* ButtonClearResults = nullptr;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  void BuildChart();
+  // Puts the places of the matches shown into the chart, once it is made.
+  void ShowPlaces();
   View FView;
+  QHBoxLayout* FLower = nullptr;
+  // The player's places, newest first, and the most players of those matches.
+  std::vector<int> FPlaces;
+  int FMostPlayers = 1;
 };

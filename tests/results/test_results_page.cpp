@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QChartView>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QTableView>
@@ -130,6 +131,12 @@ void TestResultsPage::matchesOfTheLog() {
                 page->TableBots->item(r, 2)->text();
   bots.sort();
   QCOMPARE(bots, QStringList({QStringLiteral("Major 1 (100%)"), QStringLiteral("Sarge 0 (0%)")}));
+  // The chart of places is made when the page is first shown.
+  QVERIFY(!page->ChartPlaces);
+  w->PageControl1->setCurrentWidget(w->TabSheet4);
+  w->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  QVERIFY(page->ChartPlaces && page->ChartPlaces->isVisible());
   QCOMPARE(page->SeriesPlaces->count(), 1);
   QCOMPARE(page->SeriesPlaces->at(0).y(), 2.0);
 
