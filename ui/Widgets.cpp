@@ -398,6 +398,28 @@ void TItemModel::setLevel(int row, int level, const QString& description) {
   emit dataChanged(at, at, {kLevelRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
 }
 
+void TItemModel::setLevels(const std::vector<int>& levels,
+                           const std::array<QString, 6>& descriptions) {
+  const bool described = FDescriptions != descriptions;
+  FDescriptions = descriptions;
+  int first = -1, last = -1;
+  for (int row = 0; row < rowCount(); ++row) {
+    const int given = std::size_t(row) < levels.size() ? levels[std::size_t(row)] : 0;
+    const quint8 own = quint8(given >= 1 && given <= 5 ? given : 0);
+    if (FLevels[std::size_t(row)] == own) continue;
+    FLevels[std::size_t(row)] = own;
+    if (first < 0) first = row;
+    last = row;
+  }
+  if (described && rowCount() > 0) {
+    first = 0;
+    last = rowCount() - 1;
+  }
+  if (first >= 0)
+    emit dataChanged(index(first), index(last),
+                     {kLevelRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+}
+
 TCheckListBox::TCheckListBox(QWidget* parent)
     : QListView(parent), FItems(new TItemModel(true, this)) {
   setModel(FItems);

@@ -145,6 +145,9 @@ class TItemModel : public QAbstractListModel {
   int level(int row) const { return FLevels[std::size_t(row)]; }
   // Gives a row its level and the description of that level.
   void setLevel(int row, int level, const QString& description);
+  // Gives every row its level (none for rows beyond `levels`) and every level
+  // 0..5 its description; only rows whose level changes are redrawn.
+  void setLevels(const std::vector<int>& levels, const std::array<QString, 6>& descriptions);
   const QString& description(int row) const { return FDescriptions[std::size_t(level(row))]; }
  signals:
   // A tick changed through the model's interface, as a view changes it for
@@ -193,6 +196,11 @@ class TCheckListBox : public QListView {
   // item's text stays the name, so typing a name still finds it.
   void setItemLevel(int index, int level, const QString& description);
   int itemLevel(int index) const;
+  // Every item's level at once, as setItemLevel would give each, with the
+  // description of each level 0..5.
+  void setItemLevels(const std::vector<int>& levels, const std::array<QString, 6>& descriptions) {
+    FItems->setLevels(levels, descriptions);
+  }
   TItemModel* items() const { return FItems; }
  signals:
   // The user ticked or unticked an item; the list already shows the new tick.

@@ -139,14 +139,15 @@ void TForm1::BotLevelMenu(int s, bool blue, int item, QPoint at) {
 
 void TForm1::ShowLevels(int s) {
   if (s < 0 || s >= kMapSlots) return;
+  static const std::array<QString, 6> descriptions = [] {
+    std::array<QString, 6> all;
+    for (int level = 0; level <= 5; ++level)
+      all[std::size_t(level)] = QString::fromStdString(Skill::description(level));
+    return all;
+  }();
   for (const bool blue : {false, true}) {
     TCheckListBox* list = blue ? CheckListBoxBlue[std::size_t(s)] : CheckListBoxRed[std::size_t(s)];
-    const Skill::Levels& levels = Levels(s, blue);
-    for (int i = 0; i < list->count(); ++i) {
-      const int level = Skill::of(levels, i);
-      if (list->itemLevel(i) == level && !list->itemToolTip(i).isEmpty()) continue;
-      list->setItemLevel(i, level, QString::fromStdString(Skill::description(level)));
-    }
+    list->setItemLevels(Levels(s, blue), descriptions);
   }
 }
 
