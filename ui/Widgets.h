@@ -2,13 +2,13 @@
 #pragma once
 // Small widgets that behave like the controls the window is drawn with:
 // changes made by code run no handler unless stated, changes by the user do.
+#include <QAbstractListModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QList>
-#include <QAbstractListModel>
 #include <QListView>
 #include <QSpinBox>
 #include <QStringList>

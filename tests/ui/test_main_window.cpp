@@ -14,7 +14,9 @@
 #include <QtTest>
 
 #include "tests/support/TestSupport.h"
+#include "text/Text.h"
 #include "ui/Guard.h"
+#include "ui/Widgets.h"
 
 using namespace TestSupport;
 
@@ -212,6 +214,7 @@ class TestMainWindow : public QObject {
   void mapPagesFromOnePattern();
   void hintsGoToTheStatusBarOnly();
   void smallHandlers();
+  void listsFilledAlikeKeepTheirOwnState();
   void humanSpinnersFollowStepsNotTyping();
   void startupLeavesTablesEmpty();
   void handlerErrorsShowTheErrorBox();
@@ -425,6 +428,61 @@ void TestMainWindow::smallHandlers() {
       }
     }
   }
+}
+
+// Lists filled from the same texts share them, yet each keeps its own ticks,
+// levels, highlighted item and contents; the bytes come back as they went in.
+void TestMainWindow::listsFilledAlikeKeepTheirOwnState() {
+  QWidget owner;
+  owner.resize(200, 200);
+  const std::string odd("Ra\xefn", 4);  // not UTF-8
+  const TItemTexts texts({"Anarki", odd, "Sarge"});
+  TCheckListBox first(&owner), second(&owner);
+  first.setGeometry(0, 0, 100, 100);
+  first.addItemsBytes(texts);
+  second.addItemsBytes(texts);
+  QCOMPARE(second.itemBytes(1), odd);
+  QCOMPARE(items(&second), QStringList({QStringLiteral("Anarki"), displayText(odd),
+                                        QStringLiteral("Sarge")}));
+
+  QList<int> toggled;
+  connect(&first, &TCheckListBox::tickToggled, &owner, [&toggled](int row) { toggled << row; });
+  first.setTicked(0, true);  // by code: no handler
+  first.setItemLevel(2, 4, QStringLiteral("Skill: Hurt me plenty"));
+  first.setCurrentRow(2);
+  owner.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&owner));
+  // A click on the tick box ticks the item and tells the window.
+  const QRect rect = first.itemRect(1);
+  QTest::mouseClick(first.viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 8, rect.center().y()));
+  QCOMPARE(toggled, QList<int>({1}));
+  QVERIFY(first.isTicked(0) && first.isTicked(1) && !first.isTicked(2));
+  QCOMPARE(first.tickedCount(), 2);
+  QCOMPARE(first.itemLevel(2), 4);
+  QCOMPARE(first.itemToolTip(2), QStringLiteral("Skill: Hurt me plenty"));
+  QCOMPARE(first.currentRow(), 2);
+  QCOMPARE(second.tickedCount(), 0);
+  QCOMPARE(second.itemLevel(2), 0);
+  QCOMPARE(second.currentRow(), -1);
+  first.clear();
+  QCOMPARE(first.count(), 0);
+  QCOMPARE(first.tickedCount(), 0);
+  QCOMPARE(second.count(), 3);
+
+  // A drop-down list takes shared texts, and other data through addItem.
+  TComboBox maps(&owner);
+  maps.addItemsBytes(texts);
+  QCOMPARE(maps.currentIndex(), 0);
+  maps.setCurrentIndex(1);
+  QCOMPARE(maps.selectedBytes(), odd);
+  QCOMPARE(maps.findData(QByteArray(odd.data(), 4)), 1);
+  TComboBox setups(&owner);
+  setups.addItem(QStringLiteral("Duel"), QStringLiteral("/setups/duel.ini"));
+  QCOMPARE(setups.currentText(), QStringLiteral("Duel"));
+  QCOMPARE(setups.currentData().toString(), QStringLiteral("/setups/duel.ini"));
+  QCOMPARE(setups.findData(QStringLiteral("/setups/duel.ini")), 0);
+  setups.clear();
+  QCOMPARE(setups.currentIndex(), -1);
 }
 
 void TestMainWindow::humanSpinnersFollowStepsNotTyping() {
