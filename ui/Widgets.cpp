@@ -422,13 +422,32 @@ void TItemModel::setLevels(const std::vector<int>& levels,
 
 TCheckListBox::TCheckListBox(QWidget* parent)
     : QListView(parent), FItems(new TItemModel(true, this)) {
-  setModel(FItems);
   setItemDelegate(new TLevelBadgeDelegate(this));
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setUniformItemSizes(true);
   setStyle(narrowListStyle());
   verticalScrollBar()->setStyle(narrowListStyle());
   connect(FItems, &TItemModel::userTicked, this, &TCheckListBox::tickToggled);
+  // Emptied, the list has no highlighted item, as a view of the items finds.
+  connect(FItems, &QAbstractItemModel::modelReset, this, [this] { FPendingRow = -1; });
+}
+
+void TCheckListBox::attachItems() {
+  if (FAttached) return;
+  FAttached = true;
+  setModel(FItems);
+  if (FPendingRow >= 0) setCurrentIndex(FItems->index(FPendingRow));
+  FPendingRow = -1;
+}
+
+void TCheckListBox::showEvent(QShowEvent* event) {
+  attachItems();
+  QListView::showEvent(event);
+}
+
+void TCheckListBox::keyboardSearch(const QString& search) {
+  attachItems();
+  QListView::keyboardSearch(search);
 }
 
 void TCheckListBox::addItemBytes(const std::string& bytes) {
@@ -439,9 +458,16 @@ void TCheckListBox::addItemsBytes(const TItemTexts& items) { FItems->append(item
 
 void TCheckListBox::clear() { FItems->clear(); }
 
-int TCheckListBox::currentRow() const { return currentIndex().row(); }
+int TCheckListBox::currentRow() const {
+  return FAttached ? currentIndex().row() : FPendingRow;
+}
 
-void TCheckListBox::setCurrentRow(int row) { setCurrentIndex(FItems->index(row)); }
+void TCheckListBox::setCurrentRow(int row) {
+  if (FAttached)
+    setCurrentIndex(FItems->index(row));
+  else
+    FPendingRow = valid(row) ? row : -1;
+}
 
 QString TCheckListBox::itemText(int index) const {
   return valid(index) ? FItems->data(FItems->index(index), Qt::DisplayRole).toString() : QString();
@@ -455,9 +481,15 @@ QString TCheckListBox::itemToolTip(int index) const {
   return valid(index) ? FItems->description(index) : QString();
 }
 
-QRect TCheckListBox::itemRect(int index) const { return visualRect(FItems->index(index)); }
+QRect TCheckListBox::itemRect(int index) {
+  attachItems();
+  return visualRect(FItems->index(index));
+}
 
-void TCheckListBox::scrollToRow(int index) { scrollTo(FItems->index(index)); }
+void TCheckListBox::scrollToRow(int index) {
+  attachItems();
+  scrollTo(FItems->index(index));
+}
 
 bool TCheckListBox::isTicked(int index) const { return valid(index) && FItems->ticked(index); }
 
@@ -470,6 +502,7 @@ void TCheckListBox::setItemLevel(int index, int level, const QString& descriptio
 int TCheckListBox::itemLevel(int index) const { return valid(index) ? FItems->level(index) : 0; }
 
 void TCheckListBox::keyPressEvent(QKeyEvent* event) {
+  attachItems();
   const int row = currentRow();
   const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
   if (row >= 0 && plain && event->key() >= Qt::Key_0 && event->key() <= Qt::Key_5) {
@@ -491,6 +524,7 @@ void TCheckListBox::keyPressEvent(QKeyEvent* event) {
 void TCheckListBox::contextMenuEvent(QContextMenuEvent* event) {
   // The mouse names the item under it; the menu key and Shift+F10 the
   // highlighted one, with the menu beside it.
+  attachItems();
   int row = currentRow();
   QPoint at = event->globalPos();
   if (event->reason() == QContextMenuEvent::Mouse) {

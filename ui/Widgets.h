@@ -167,7 +167,10 @@ class TItemModel : public QAbstractListModel {
 };
 
 // A list with a tick per item. Items show text; each keeps the bytes it was
-// made from, so names go back out exactly as they came in.
+// made from, so names go back out exactly as they came in. The view takes
+// its items when it is first shown (or first asked where an item is drawn):
+// a window of many lists, most of them on pages not on show, starts faster.
+// Until then the list keeps its highlighted item itself.
 class TCheckListBox : public QListView {
   Q_OBJECT
  public:
@@ -185,7 +188,7 @@ class TCheckListBox : public QListView {
   // The item's tooltip and accessible description: its level's description.
   QString itemToolTip(int index) const;
   // Where the item is drawn, in the viewport's coordinates.
-  QRect itemRect(int index) const;
+  QRect itemRect(int index);
   void scrollToRow(int index);
   bool isTicked(int index) const;
   // Ticks or unticks by code; runs no handler.
@@ -201,6 +204,7 @@ class TCheckListBox : public QListView {
   void setItemLevels(const std::vector<int>& levels, const std::array<QString, 6>& descriptions) {
     FItems->setLevels(levels, descriptions);
   }
+  // The items, ticks and levels (also before the view has taken them).
   TItemModel* items() const { return FItems; }
  signals:
   // The user ticked or unticked an item; the list already shows the new tick.
@@ -214,10 +218,20 @@ class TCheckListBox : public QListView {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ public:
+  // Typing finds an item by its name, as in any list.
+  void keyboardSearch(const QString& search) override;
 
  private:
   bool valid(int index) const { return index >= 0 && index < count(); }
+  // Gives the view its items, once.
+  void attachItems();
   TItemModel* FItems;
+  bool FAttached = false;
+  // The highlighted item while the view has not taken the items.
+  int FPendingRow = -1;
 };
 
 // A pick-only drop-down list whose items keep the bytes they were made from.

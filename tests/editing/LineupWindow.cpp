@@ -71,8 +71,8 @@ QStringList shownIn(const std::array<TImage*, 8>& frames) {
 }
 
 void userTick(TCheckListBox* list, int item, bool ticked) {
-  // Through the list's model, as the list's view does for a click.
-  list->model()->setData(list->model()->index(item, 0), ticked ? Qt::Checked : Qt::Unchecked,
+  // Through the list's items, as its view does for a click.
+  list->items()->setData(list->items()->index(item), ticked ? Qt::Checked : Qt::Unchecked,
                          Qt::CheckStateRole);
 }
 

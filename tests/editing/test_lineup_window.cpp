@@ -206,7 +206,7 @@ void TestLineupWindow::levelsByKeysShowAndGoWithTheTick() {
   QCOMPARE(w->FRedLevels[0][5], 2);
   QCOMPARE(red->itemText(5), QStringLiteral("B05"));  // the name stays the text
   QCOMPARE(red->itemToolTip(5), QStringLiteral("Skill: Bring it on"));
-  QCOMPARE(red->model()->index(5, 0).data(Qt::AccessibleDescriptionRole).toString(),
+  QCOMPARE(red->items()->index(5).data(Qt::AccessibleDescriptionRole).toString(),
            QStringLiteral("Skill: Bring it on"));
   QCOMPARE(red->itemToolTip(3), QStringLiteral("Skill: as Bot Skill"));
   QCOMPARE(red->itemLevel(5), 2);

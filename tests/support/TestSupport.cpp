@@ -60,6 +60,12 @@ QStringList items(const QComboBox* combo) {
   return out;
 }
 
+QStringList items(const TCheckListBox* list) {
+  QStringList out;
+  for (int i = 0; i < list->count(); ++i) out << list->itemText(i);
+  return out;
+}
+
 QStringList items(const QAbstractItemView* list) {
   QStringList out;
   const QAbstractItemModel* rows = list->model();

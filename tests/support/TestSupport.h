@@ -47,6 +47,7 @@ std::string jpegBytes(int w = 32, int h = 32, QColor colour = Qt::darkRed, int q
 // The items of a list as it shows them.
 QStringList items(const QComboBox* combo);
 QStringList items(const QAbstractItemView* list);
+QStringList items(const TCheckListBox* list);
 // The texts of the boxes shown so far, for a failure's message.
 QByteArray boxes();
 
