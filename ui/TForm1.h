@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -239,6 +240,10 @@ class TForm1 : public QMainWindow {
   // ---- State of the window (the F fields; tests read them) -----------------
   std::vector<std::string> FMapKeys, FBotKeys, FMapLines, FBotLines, FItemList;
   std::vector<TMapEntry> FMaps;
+  // Each map name's entry in FMaps; with a name listed twice, the later one.
+  std::unordered_map<std::string, std::size_t> FMapByName;
+  // The catalogue's maps: FMaps, FMapCount and FMapByName together.
+  void SetCatalogueMaps(std::vector<TMapEntry> maps);
   std::vector<TBotEntry> FBots;
   int FBotCount = 0;
   int FMapCount = 0;

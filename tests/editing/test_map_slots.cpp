@@ -45,9 +45,9 @@ class TestMapSlots : public QObject {
  private:
   // Catalogue maps (name, title) offered in every slot's list.
   void setMaps(const std::vector<std::pair<std::string, std::string>>& maps) {
-    FWindow->FMaps.clear();
-    for (const auto& [name, title] : maps) FWindow->FMaps.push_back({name, title, true, true, true});
-    FWindow->FMapCount = int(maps.size());
+    std::vector<TMapEntry> entries;
+    for (const auto& [name, title] : maps) entries.push_back({name, title, true, true, true});
+    FWindow->SetCatalogueMaps(std::move(entries));
     for (TComboBox* list : FWindow->ComboMaps) {
       list->clear();
       for (const auto& map : maps) list->addItemBytes(map.first);

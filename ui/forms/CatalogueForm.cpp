@@ -68,6 +68,13 @@ std::shared_ptr<const IniFile> TForm1::ReadIniFile() const {
   return std::make_shared<const IniFile>(IniFile::load(Platform::cataloguePath()));
 }
 
+void TForm1::SetCatalogueMaps(std::vector<TMapEntry> maps) {
+  FMaps = std::move(maps);
+  FMapCount = int(FMaps.size());
+  FMapByName.clear();
+  for (std::size_t i = 0; i < FMaps.size(); ++i) FMapByName[FMaps[i].Name] = i;
+}
+
 void TForm1::LoadCatalogue() {
   TCatalogue c = ParseCatalogue(*ReadIniFile());
   FMapKeys = std::move(c.MapKeys);
@@ -75,9 +82,8 @@ void TForm1::LoadCatalogue() {
   FMapLines = std::move(c.MapLines);
   FBotLines = std::move(c.BotLines);
   FItemList = std::move(c.ItemList);
-  FMaps = std::move(c.Maps);
+  SetCatalogueMaps(std::move(c.Maps));
   FBots = std::move(c.Bots);
-  FMapCount = int(FMaps.size());
   FBotCount = int(FBots.size());
   for (const std::string& text : c.Messages)
     Dialogs::message(this, Dialogs::Icon::Information, QStringLiteral("Information"),

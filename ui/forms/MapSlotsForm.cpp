@@ -55,26 +55,19 @@ void TForm1::ComboMapsChange(int s) {
   if (s < 0 || s >= kMapSlots) return;
   TComboBox* list = ComboMaps[s];
   const bool chosen = list->currentIndex() >= 0;
-  const std::string name = chosen ? list->selectedBytes() : std::string();
-  std::string path;
-  bool found = false;
-  const int count = std::min(FMapCount, int(FMaps.size()));
-  // Every entry is compared: with a name listed twice, the later title stays.
-  for (int i = 0; chosen && i < count; ++i) {
-    if (FMaps[i].Name != name) continue;
-    path = MapPicturePath(FMaps[i].Name);
-    LabelMap[s]->setText(displayText(FMaps[i].Title));
-    found = true;
-  }
-  if (!found) {
+  // With a name listed twice, the later title stays.
+  const auto found = chosen ? FMapByName.find(list->selectedBytes()) : FMapByName.end();
+  if (found == FMapByName.end() || found->second >= FMaps.size()) {
     // No map chosen (an empty list): the slot shows nothing.
     LabelMap[s]->clear();
     ImageMap[s]->clearPicture();
     return;
   }
+  const TMapEntry& map = FMaps[found->second];
+  LabelMap[s]->setText(displayText(map.Title));
   // The title is already set; a picture that fails leaves the frame empty.
   if (PicturesWait(s, kMapPreview)) return;
-  LoadPicture(ImageMap[s], path);
+  LoadPicture(ImageMap[s], MapPicturePath(map.Name));
 }
 
 std::string TForm1::MapPicturePath(const std::string& name) const {
