@@ -321,7 +321,8 @@ bool TItemModel::setData(const QModelIndex& index, const QVariant& value, int ro
 
 Qt::ItemFlags TItemModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
-  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | (FTicks ? Qt::ItemIsUserCheckable : Qt::NoItemFlags);
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable |
+         (FTicks ? Qt::ItemIsUserCheckable : Qt::NoItemFlags);
 }
 
 bool TItemModel::insertRows(int row, int count, const QModelIndex& parent) {

@@ -36,7 +36,8 @@ const char* const kBots[] = {"Ace",  "Bolt", "Cobra", "Dart", "Echo",
 // The catalogue and the lists as the rules handling leaves them: maps alpha
 // and bravo in every map list, the ten bots in every check list.
 void fillCatalogue(TForm1& w) {
-  w.SetCatalogueMaps({{"alpha", "Alpha", true, true, true}, {"bravo", "Bravo Yard", true, true, true}});
+  w.SetCatalogueMaps(
+      {{"alpha", "Alpha", true, true, true}, {"bravo", "Bravo Yard", true, true, true}});
   w.FBots.clear();
   for (const char* bot : kBots) w.FBots.push_back({bot, true, std::string("m_") + bot});
   w.FBots.push_back({"Marvok", true, "alpha_red"});

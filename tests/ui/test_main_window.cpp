@@ -454,7 +454,8 @@ void TestMainWindow::listsFilledAlikeKeepTheirOwnState() {
   QVERIFY(QTest::qWaitForWindowExposed(&owner));
   // A click on the tick box ticks the item and tells the window.
   const QRect rect = first.itemRect(1);
-  QTest::mouseClick(first.viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 8, rect.center().y()));
+  QTest::mouseClick(first.viewport(), Qt::LeftButton, {},
+                    QPoint(rect.left() + 8, rect.center().y()));
   QCOMPARE(toggled, QList<int>({1}));
   QVERIFY(first.isTicked(0) && first.isTicked(1) && !first.isTicked(2));
   QCOMPARE(first.tickedCount(), 2);
