@@ -335,8 +335,10 @@ void TestEngine::eachMapEndsAtItsOwnFraglimit() {
   w->TrackBar1->setValue(2);
   pickMap(*w, 0, "oa_dm1");
   pickMap(*w, 1, "aggressor");
-  tick(*w, 0, true, {"Sarge", "Kyonshi"});
-  tick(*w, 1, true, {"Major", "Angelyss", "Jenna", "Tanisha"});  // three frags come sooner
+  // Three bots a map, so that frags come soon even on a busy machine, where
+  // the server's long frames at timescale 10 make the bots slow to meet.
+  tick(*w, 0, true, {"Sarge", "Kyonshi", "Jenna"});
+  tick(*w, 1, true, {"Major", "Angelyss", "Tanisha"});
   w->SpinFragLimit[0]->setNumber(1);
   w->SpinFragLimit[1]->setNumber(3);
   createAndRun(*w, game);
