@@ -364,7 +364,6 @@ void TItemModel::append(const TItemTexts& items) {
   }
   FTicked.resize(std::size_t(FShown.size()), 0);
   FLevels.resize(std::size_t(FShown.size()), 0);
-  if (FTicks) FDescriptions[0] = items.levelDescription();
   endInsertRows();
 }
 
@@ -388,15 +387,6 @@ void TItemModel::setTicked(int row, bool ticked) {
   changeTick(row, ticked);
   const QModelIndex at = index(row);
   emit dataChanged(at, at, {Qt::CheckStateRole});
-}
-
-void TItemModel::setLevel(int row, int level, const QString& description) {
-  if (row < 0 || row >= rowCount()) return;
-  const int own = level >= 1 && level <= 5 ? level : 0;
-  FLevels[std::size_t(row)] = quint8(own);
-  FDescriptions[std::size_t(own)] = description;
-  const QModelIndex at = index(row);
-  emit dataChanged(at, at, {kLevelRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
 }
 
 void TItemModel::setLevels(const std::vector<int>& levels,
@@ -495,10 +485,6 @@ void TCheckListBox::scrollToRow(int index) {
 bool TCheckListBox::isTicked(int index) const { return valid(index) && FItems->ticked(index); }
 
 void TCheckListBox::setTicked(int index, bool ticked) { FItems->setTicked(index, ticked); }
-
-void TCheckListBox::setItemLevel(int index, int level, const QString& description) {
-  FItems->setLevel(index, level, description);
-}
 
 int TCheckListBox::itemLevel(int index) const { return valid(index) ? FItems->level(index) : 0; }
 

@@ -102,16 +102,10 @@ class TItemTexts {
   const QStringList& shown() const { return FShown; }
   // The bytes of each item, as the user data of its row.
   const QList<QVariant>& data() const { return FData; }
-  // The description of the skill level the items of a list with ticks come
-  // with (no level of their own), as TCheckListBox::setItemLevel(i, 0,
-  // description) would give each.
-  const QString& levelDescription() const { return FDescription; }
-  void setLevelDescription(const QString& description) { FDescription = description; }
 
  private:
   QStringList FShown;
   QList<QVariant> FData;
-  QString FDescription;
 };
 
 // The rows of a list of items that keep the bytes they were made from: the
@@ -143,8 +137,6 @@ class TItemModel : public QAbstractListModel {
   void setTicked(int row, bool ticked);
   int tickedCount() const { return FTickedCount; }
   int level(int row) const { return FLevels[std::size_t(row)]; }
-  // Gives a row its level and the description of that level.
-  void setLevel(int row, int level, const QString& description);
   // Gives every row its level (none for rows beyond `levels`) and every level
   // 0..5 its description; only rows whose level changes are redrawn.
   void setLevels(const std::vector<int>& levels, const std::array<QString, 6>& descriptions);
@@ -194,16 +186,14 @@ class TCheckListBox : public QListView {
   // Ticks or unticks by code; runs no handler.
   void setTicked(int index, bool ticked);
   int tickedCount() const { return FItems->tickedCount(); }
-  // Shows an item's own skill level (1..5) as a small badge beside its name,
-  // or none (0); the tooltip and accessible description name the level. The
+  // Shows each item's own skill level (1..5) as a small badge beside its
+  // name, or none (0; items beyond `levels` too); the tooltip and accessible
+  // description give the level's description, one for each level 0..5. The
   // item's text stays the name, so typing a name still finds it.
-  void setItemLevel(int index, int level, const QString& description);
-  int itemLevel(int index) const;
-  // Every item's level at once, as setItemLevel would give each, with the
-  // description of each level 0..5.
   void setItemLevels(const std::vector<int>& levels, const std::array<QString, 6>& descriptions) {
     FItems->setLevels(levels, descriptions);
   }
+  int itemLevel(int index) const;
   // The items, ticks and levels (also before the view has taken them).
   TItemModel* items() const { return FItems; }
  signals:

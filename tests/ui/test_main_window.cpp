@@ -448,7 +448,8 @@ void TestMainWindow::listsFilledAlikeKeepTheirOwnState() {
   QList<int> toggled;
   connect(&first, &TCheckListBox::tickToggled, &owner, [&toggled](int row) { toggled << row; });
   first.setTicked(0, true);  // by code: no handler
-  first.setItemLevel(2, 4, QStringLiteral("Skill: Hurt me plenty"));
+  first.setItemLevels({0, 0, 4}, {QStringLiteral("Skill: as Bot Skill"), QString(), QString(),
+                                  QString(), QStringLiteral("Skill: Hurt me plenty"), QString()});
   first.setCurrentRow(2);
   owner.show();
   QVERIFY(QTest::qWaitForWindowExposed(&owner));

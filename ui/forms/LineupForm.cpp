@@ -162,10 +162,7 @@ void TForm1::FillBotLists() {
   std::vector<std::string> names;
   for (const TBotEntry& bot : FBots)
     if (bot.TeamCapable) names.push_back(bot.Name);
-  TItemTexts items(names);
-  // Each item comes as ShowLevels below would leave a bot without a level of
-  // its own, which then finds nothing to change.
-  items.setLevelDescription(QString::fromStdString(Skill::description(0)));
+  const TItemTexts items(names);
   for (auto* family : {&CheckListBoxRed, &CheckListBoxBlue}) {
     for (TCheckListBox* list : *family) list->addItemsBytes(items);
     for (TCheckListBox* list : *family)
