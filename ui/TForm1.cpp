@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QFutureWatcher>
 #include <iterator>
 
@@ -141,7 +142,11 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   BuildControls();
   ConnectHandlers();
   qApp->installEventFilter(this);
-  if (startup == Startup::ControlsOnly) return;
+  if (startup == Startup::ControlsOnly) {
+    // Every map page as designed, made at once.
+    BuildMapPages();
+    return;
+  }
   // 2. The random generator.
   TRandom::seedFromClock();
   // 3. Empty line-up tables.
@@ -166,8 +171,8 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   FAppliedRules = rulesIndex(Rules::isTeam(RadioGroup1->itemIndex()) ? RulesMode::Tournament
                                                                        : RulesMode::TeamDeathmatch);
   // 8. The restored rules, as if just chosen. From here to the restored
-  // cycle, only the page on show draws its pictures; each other page draws
-  // them when it is first shown.
+  // cycle the map pages hold what they show without their controls, and
+  // draw no pictures; each page draws them when it is first shown.
   FDeferHiddenPictures = true;
   RadioGroup1Click();
   // 9. Each slot's remembered map.
@@ -181,6 +186,8 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   // 13. The cycle of the last run, maps and bots by name, with the line-ups.
   RestoreCycle();
   FDeferHiddenPictures = false;
+  // The page on show is made with the window, the others once it is drawn.
+  BuildMapPage(ShownMapSlot());
   DrawWaitingPictures();
   FStartupIni.reset();
   // 14. The saved setups.
@@ -392,84 +399,154 @@ void TForm1::BuildMapsPage(QWidget* page) {
                      " border: 1px solid #a8a8a8; border-bottom: none; background: #e4e4e4; }"
                      "QTabBar::tab:selected { margin-top: 0px; background: #f6f6f6; }"
                      "QTabBar::tab:hover { background: #f0f0f0; }"));
+  // The pages and their tabs; each page's controls come later, made from
+  // what the page holds until then (BuildMapPage).
   for (int s = 0; s < kMapSlots; ++s) {
     const int k = s + 1;
     auto* sheet = new QWidget(PageControl2);
     sheet->setObjectName(QStringLiteral("TabSheetMap%1").arg(k));
     sheet->setProperty("Tag", s);
-    TabSheetMap[s] = sheet;
-    MapLabel[s] = makeLabel(sheet, mapLabelName(s), QStringLiteral("Choose a map:"), 6, 6);
-    ComboMaps[s] = new TComboBox(sheet);
-    ComboMaps[s]->setObjectName(QStringLiteral("ComboMaps%1").arg(k));
-    ComboMaps[s]->setGeometry(84, 2, 123, 21);
-    PanelMap[s] = makeLoweredFrame(sheet, QStringLiteral("PanelMap%1").arg(k), 6, 26, 201, 201);
-    ImageMap[s] = new TImage(QStringLiteral("ImageMap%1").arg(k), PanelMap[s]);
-    ImageMap[s]->setGeometry(1, 1, 199, 199);
-    TitleFrame[s] = makeLoweredFrame(sheet, titleFrameName(s), 6, 230,
-                                     201, 20);
-    LabelMap[s] = new QLabel(TitleFrame[s]);
-    LabelMap[s]->setObjectName(QStringLiteral("LabelMap%1").arg(k));
-    LabelMap[s]->setGeometry(4, 2, 193, 16);
-    LabelRedBots[s] = makeLabel(sheet, "", QStringLiteral("RED bots:"), 214, 4);
-    LabelRedBots[s]->setObjectName(QStringLiteral("LabelRedBots%1").arg(k));
-    LabelRedBots[s]->setFixedWidth(90);
-    CheckListBoxRed[s] = new TCheckListBox(sheet);
-    CheckListBoxRed[s]->setObjectName(QStringLiteral("CheckListBoxRed%1").arg(k));
-    CheckListBoxRed[s]->setGeometry(214, 20, 89, 97);
-    LabelBlueBots[s] = makeLabel(sheet, "", QStringLiteral("BLUE bots:"), 214, 122);
-    LabelBlueBots[s]->setObjectName(QStringLiteral("LabelBlueBots%1").arg(k));
-    CheckListBoxBlue[s] = new TCheckListBox(sheet);
-    CheckListBoxBlue[s]->setObjectName(QStringLiteral("CheckListBoxBlue%1").arg(k));
-    CheckListBoxBlue[s]->setGeometry(214, 138, 89, 97);
-    PanelVS[s] = makeLoweredFrame(sheet, QStringLiteral("PanelVS%1").arg(k), 312, 4, 230, 257);
-    PanelVSCaption[s] = new QLabel(QStringLiteral("VS."), PanelVS[s]);
-    PanelVSCaption[s]->setGeometry(1, 115, 228, 27);
-    PanelVSCaption[s]->setAlignment(Qt::AlignCenter);
-    const int rowY[4] = {1, 58, 142, 199};
-    for (int i = 0; i < 8; ++i) {
-      ImageRed[s][i] = new TImage(QStringLiteral("Image%1Red%2").arg(k).arg(i + 1), PanelVS[s]);
-      ImageRed[s][i]->setGeometry(1 + 57 * (i % 4), rowY[i / 4], 57, 57);
-      ImageBlue[s][i] =
-          new TImage(QStringLiteral("Image%1Blue%2").arg(k).arg(i + 1), PanelVS[s]);
-      ImageBlue[s][i]->setGeometry(1 + 57 * (i % 4), rowY[2 + i / 4], 57, 57);
-    }
-    // The map's own limits in one row under its title, named as on the
-    // Options page; "Capturelimit:" (Capture the Flag only) reaches under
-    // the blue list, which ends above the row.
-    int x = 6;
-    const struct {
-      std::array<QLabel*, kMapSlots>& labels;
-      std::array<TBlankSpinner*, kMapSlots>& spinners;
-      const QLabel* options;
-      const char* limit;
-    } limits[] = {{LabelFragLimit, SpinFragLimit, Label2, "Frag"},
-                  {LabelTimeLimit, SpinTimeLimit, Label3, "Time"},
-                  {LabelCaptureLimit, SpinCaptureLimit, Label4, "Capture"}};
-    for (const auto& limit : limits) {
-      const QString name = QString::fromLatin1(limit.limit);
-      QLabel* label = makeLabel(sheet, QStringLiteral("Label%1Limit%2").arg(name).arg(k),
-                                limit.options->text(), x, kLimitRowY + 4,
-                                QStringLiteral("%1 on this map alone; left blank, the Options "
-                                               "page's")
-                                    .arg(limit.options->text().chopped(1)));
-      auto* spinner = new TBlankSpinner(QStringLiteral("Spin%1Limit%2").arg(name).arg(k),
-                                        QStringLiteral("Edit%1Limit%2").arg(name).arg(k),
-                                        kLimitMinimum, kLimitMaximum, sheet);
-      spinner->setGeometry(x + label->width() + 3, kLimitRowY, kLimitSpinnerWidth, 21);
-      spinner->setStatusTip(label->statusTip());
-      // Blank holds the number below the range, which a screen reader may
-      // read as the value: the description says what blank means.
-      spinner->setAccessibleDescription(QStringLiteral("Left blank, the Options page's"));
-      x = spinner->geometry().right() + 7;
-      limit.labels[std::size_t(s)] = label;
-      limit.spinners[std::size_t(s)] = spinner;
-    }
+    TabSheetMap[std::size_t(s)] = sheet;
+    FPendingPages[std::size_t(s)] = std::make_unique<TPendingPage>();
     PageControl2->addTab(sheet, QStringLiteral("Map n\u00B0%1 ").arg(k));
     if (s > 0) PageControl2->setTabVisible(s, false);
   }
   PageControl2->setCurrentIndex(0);
   ShowCaptureLimits();
+}
 
+void TForm1::BuildMapPage(int s) {
+  if (s < 0 || s >= kMapSlots || MapPageMade(s)) return;
+  const std::size_t i = std::size_t(s);
+  // From here on the page counts as made: what it held goes into its controls.
+  const std::unique_ptr<TPendingPage> held = std::move(FPendingPages[i]);
+  const int k = s + 1;
+  QWidget* sheet = TabSheetMap[i];
+  MapLabel.made(i) = makeLabel(sheet, mapLabelName(s), QStringLiteral("Choose a map:"), 6, 6);
+  ComboMaps.made(i) = new TComboBox(sheet);
+  ComboMaps.made(i)->setObjectName(QStringLiteral("ComboMaps%1").arg(k));
+  ComboMaps.made(i)->setGeometry(84, 2, 123, 21);
+  PanelMap.made(i) =
+      makeLoweredFrame(sheet, QStringLiteral("PanelMap%1").arg(k), 6, 26, 201, 201);
+  ImageMap.made(i) = new TImage(QStringLiteral("ImageMap%1").arg(k), PanelMap.made(i));
+  ImageMap.made(i)->setGeometry(1, 1, 199, 199);
+  TitleFrame.made(i) = makeLoweredFrame(sheet, titleFrameName(s), 6, 230, 201, 20);
+  LabelMap.made(i) = new QLabel(TitleFrame.made(i));
+  LabelMap.made(i)->setObjectName(QStringLiteral("LabelMap%1").arg(k));
+  LabelMap.made(i)->setGeometry(4, 2, 193, 16);
+  LabelRedBots.made(i) = makeLabel(sheet, "", FRedCaption, 214, 4);
+  LabelRedBots.made(i)->setObjectName(QStringLiteral("LabelRedBots%1").arg(k));
+  LabelRedBots.made(i)->setFixedWidth(90);
+  CheckListBoxRed.made(i) = new TCheckListBox(sheet);
+  CheckListBoxRed.made(i)->setObjectName(QStringLiteral("CheckListBoxRed%1").arg(k));
+  CheckListBoxRed.made(i)->setGeometry(214, 20, 89, 97);
+  LabelBlueBots.made(i) = makeLabel(sheet, "", QStringLiteral("BLUE bots:"), 214, 122);
+  LabelBlueBots.made(i)->setObjectName(QStringLiteral("LabelBlueBots%1").arg(k));
+  CheckListBoxBlue.made(i) = new TCheckListBox(sheet);
+  CheckListBoxBlue.made(i)->setObjectName(QStringLiteral("CheckListBoxBlue%1").arg(k));
+  CheckListBoxBlue.made(i)->setGeometry(214, 138, 89, 97);
+  PanelVS.made(i) =
+      makeLoweredFrame(sheet, QStringLiteral("PanelVS%1").arg(k), 312, 4, 230, 257);
+  PanelVSCaption.made(i) = new QLabel(QStringLiteral("VS."), PanelVS.made(i));
+  PanelVSCaption.made(i)->setGeometry(1, 115, 228, 27);
+  PanelVSCaption.made(i)->setAlignment(Qt::AlignCenter);
+  const int rowY[4] = {1, 58, 142, 199};
+  std::array<TImage*, 8>& redFrames = ImageRed.made(i);
+  std::array<TImage*, 8>& blueFrames = ImageBlue.made(i);
+  for (int f = 0; f < 8; ++f) {
+    redFrames[std::size_t(f)] =
+        new TImage(QStringLiteral("Image%1Red%2").arg(k).arg(f + 1), PanelVS.made(i));
+    redFrames[std::size_t(f)]->setGeometry(1 + 57 * (f % 4), rowY[f / 4], 57, 57);
+    blueFrames[std::size_t(f)] =
+        new TImage(QStringLiteral("Image%1Blue%2").arg(k).arg(f + 1), PanelVS.made(i));
+    blueFrames[std::size_t(f)]->setGeometry(1 + 57 * (f % 4), rowY[2 + f / 4], 57, 57);
+  }
+  // The map's own limits in one row under its title, named as on the
+  // Options page; "Capturelimit:" (Capture the Flag only) reaches under
+  // the blue list, which ends above the row.
+  int x = 6;
+  const struct {
+    const TPageFamily<QLabel*>& labels;
+    const TPageFamily<TBlankSpinner*>& spinners;
+    const QLabel* options;
+    const char* limit;
+  } limits[] = {{LabelFragLimit, SpinFragLimit, Label2, "Frag"},
+                {LabelTimeLimit, SpinTimeLimit, Label3, "Time"},
+                {LabelCaptureLimit, SpinCaptureLimit, Label4, "Capture"}};
+  for (const auto& limit : limits) {
+    const QString name = QString::fromLatin1(limit.limit);
+    QLabel* label = makeLabel(sheet, QStringLiteral("Label%1Limit%2").arg(name).arg(k),
+                              limit.options->text(), x, kLimitRowY + 4,
+                              QStringLiteral("%1 on this map alone; left blank, the Options "
+                                             "page's")
+                                  .arg(limit.options->text().chopped(1)));
+    auto* spinner = new TBlankSpinner(QStringLiteral("Spin%1Limit%2").arg(name).arg(k),
+                                      QStringLiteral("Edit%1Limit%2").arg(name).arg(k),
+                                      kLimitMinimum, kLimitMaximum, sheet);
+    spinner->setGeometry(x + label->width() + 3, kLimitRowY, kLimitSpinnerWidth, 21);
+    spinner->setStatusTip(label->statusTip());
+    // Blank holds the number below the range, which a screen reader may
+    // read as the value: the description says what blank means.
+    spinner->setAccessibleDescription(QStringLiteral("Left blank, the Options page's"));
+    x = spinner->geometry().right() + 7;
+    limit.labels.made(i) = label;
+    limit.spinners.made(i) = spinner;
+  }
+
+  // What the rules give every page.
+  LabelBlueBots.made(i)->setVisible(!FIndividualLayout);
+  CheckListBoxBlue.made(i)->setVisible(!FIndividualLayout);
+  PanelVSCaption.made(i)->setText(FIndividualLayout ? QString() : QStringLiteral("VS."));
+  CheckListBoxRed.made(i)->resize(CheckListBoxRed.made(i)->width(), FIndividualLayout ? 241 : 97);
+  LabelCaptureLimit.made(i)->setVisible(FCaptureLimitsShown);
+  SpinCaptureLimit.made(i)->setVisible(FCaptureLimitsShown);
+
+  // What the page held: its map, its bots with their ticks, its own limits.
+  ComboMaps.made(i)->addItemsBytes(held->maps);
+  ComboMaps.made(i)->setCurrentIndex(held->map);
+  for (const bool blue : {false, true}) {
+    TCheckListBox* list = blue ? CheckListBoxBlue.made(i) : CheckListBoxRed.made(i);
+    list->addItemsBytes(blue ? held->blue : held->red);
+    const std::vector<bool>& ticks = blue ? held->blueTicks : held->redTicks;
+    for (std::size_t item = 0; item < ticks.size(); ++item)
+      if (ticks[item]) list->setTicked(int(item), true);
+    list->setCurrentRow(blue ? held->blueRow : held->redRow);
+  }
+  SetSlotLimits(s, held->limits);
+  ShowLevels(s);
+  ShowMapTitle(s);
+
+  // The names assistive technology gives the fields, and the handlers.
+  nameAfterLabel(MapLabel.made(i), ComboMaps.made(i));
+  nameAfterLabel(LabelRedBots.made(i), CheckListBoxRed.made(i));
+  nameAfterLabel(LabelBlueBots.made(i), CheckListBoxBlue.made(i));
+  nameAfterLabel(LabelFragLimit.made(i), SpinFragLimit.made(i));
+  nameAfterLabel(LabelTimeLimit.made(i), SpinTimeLimit.made(i));
+  nameAfterLabel(LabelCaptureLimit.made(i), SpinCaptureLimit.made(i));
+  connect(ComboMaps.made(i), &QComboBox::activated, this,
+          [this, s] { RunHandler([&] { ComboMapsChange(s); }); });
+  connect(CheckListBoxRed.made(i), &TCheckListBox::tickToggled, this,
+          [this, s] { RunHandler([&] { CheckListBoxRedClick(s); }); });
+  connect(CheckListBoxBlue.made(i), &TCheckListBox::tickToggled, this,
+          [this, s] { RunHandler([&] { CheckListBoxBlueClick(s); }); });
+  for (const bool blue : {false, true}) {
+    TCheckListBox* list = blue ? CheckListBoxBlue.made(i) : CheckListBoxRed.made(i);
+    connect(list, &TCheckListBox::levelKeyPressed, this, [this, s, blue](int item, int level) {
+      RunHandler([&] { SetBotLevel(s, blue, item, level); });
+    });
+    connect(list, &TCheckListBox::levelMenuRequested, this, [this, s, blue](int item, QPoint at) {
+      RunHandler([&] { BotLevelMenu(s, blue, item, at); });
+    });
+  }
+
+  // Controls added to a page already on show need showing themselves.
+  if (sheet->isVisible())
+    for (QWidget* control : sheet->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (!control->testAttribute(Qt::WA_WState_ExplicitShowHide)) control->show();
+}
+
+void TForm1::BuildMapPages() {
+  for (int s = 0; s < kMapSlots; ++s) BuildMapPage(s);
 }
 
 // ---- Team Mod ---------------------------------------------------------------
@@ -585,14 +662,6 @@ void TForm1::NameFields() {
       {Label14, Edit2},    {Label6, UpDown5},    {Label21, UpDown7},   {Label31, UpDown8},
       {Label32, UpDown9},  {Label7, TrackBar1},  {Label13, UpDown6}};
   for (const auto& [label, field] : labelled) nameAfterLabel(label, field);
-  for (int s = 0; s < kMapSlots; ++s) {
-    nameAfterLabel(MapLabel[s], ComboMaps[s]);
-    nameAfterLabel(LabelRedBots[s], CheckListBoxRed[s]);
-    nameAfterLabel(LabelBlueBots[s], CheckListBoxBlue[s]);
-    nameAfterLabel(LabelFragLimit[s], SpinFragLimit[s]);
-    nameAfterLabel(LabelTimeLimit[s], SpinTimeLimit[s]);
-    nameAfterLabel(LabelCaptureLimit[s], SpinCaptureLimit[s]);
-  }
   UpDown4->setAccessibleName(CheckBox4->text());
   UpDown11->setAccessibleName(CheckBox7->text());
   UpDown10->setAccessibleName(CheckBox5->text());
@@ -611,8 +680,10 @@ void TForm1::CommitTypedNumbers() {
   for (TSpinner* spinner : {UpDown1, UpDown2, UpDown3, UpDown4, UpDown5, UpDown6, UpDown7, UpDown8,
                             UpDown9, UpDown10, UpDown11})
     spinner->commitTyped();
+  // A page not made yet holds nothing typed.
   for (const auto* family : {&SpinFragLimit, &SpinTimeLimit, &SpinCaptureLimit})
-    for (TBlankSpinner* spinner : *family) spinner->commitTyped();
+    for (std::size_t s = 0; s < family->size(); ++s)
+      if (TBlankSpinner* spinner = family->made(s)) spinner->commitTyped();
 }
 
 void TForm1::ConnectHandlers() {
@@ -624,6 +695,7 @@ void TForm1::ConnectHandlers() {
   connect(PageControl2, &QTabWidget::currentChanged, this, [this](int) {
     const int s = ShownMapSlot();
     if (FDeferHiddenPictures || s < 0 || s >= kMapSlots) return;
+    RunHandler([this, s] { BuildMapPage(s); });
     const auto& waiting = FPicturesWaiting[std::size_t(s)];
     if (std::find(waiting.begin(), waiting.end(), true) != waiting.end())
       RunHandler([this] { DrawWaitingPictures(); });
@@ -638,23 +710,6 @@ void TForm1::ConnectHandlers() {
   connect(TrackBar1, &QSlider::valueChanged, this, on(&TForm1::TrackBar1Change));
   connect(Button2, &QPushButton::clicked, this, on(&TForm1::Button2Click));
   connect(ButtonRandomMaps, &QPushButton::clicked, this, on(&TForm1::ButtonRandomMapsClick));
-  for (int s = 0; s < kMapSlots; ++s) {
-    connect(ComboMaps[s], &QComboBox::activated, this,
-            [this, s] { RunHandler([&] { ComboMapsChange(s); }); });
-    connect(CheckListBoxRed[s], &TCheckListBox::tickToggled, this,
-            [this, s] { RunHandler([&] { CheckListBoxRedClick(s); }); });
-    connect(CheckListBoxBlue[s], &TCheckListBox::tickToggled, this,
-            [this, s] { RunHandler([&] { CheckListBoxBlueClick(s); }); });
-    for (const bool blue : {false, true}) {
-      TCheckListBox* list = blue ? CheckListBoxBlue[s] : CheckListBoxRed[s];
-      connect(list, &TCheckListBox::levelKeyPressed, this, [this, s, blue](int item, int level) {
-        RunHandler([&] { SetBotLevel(s, blue, item, level); });
-      });
-      connect(list, &TCheckListBox::levelMenuRequested, this, [this, s, blue](int item, QPoint at) {
-        RunHandler([&] { BotLevelMenu(s, blue, item, at); });
-      });
-    }
-  }
   connect(CheckBox7, &QCheckBox::toggled, this, on(&TForm1::CheckBox7Click));
   connect(CheckBox5, &QCheckBox::toggled, this, on(&TForm1::CheckBox5Click));
   connect(ButtonAbout, &QPushButton::clicked, this, on(&TForm1::ButtonAboutClick));
@@ -747,5 +802,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // The application is asked to quit (the session manager ends the session);
   // every window is closed next.
   if (watched == qApp && event->type() == QEvent::Quit) FEnding = true;
+  // Drawn for the first time: the map pages not made yet are made next.
+  if (watched == this && event->type() == QEvent::Paint && !FPagesScheduled) {
+    FPagesScheduled = true;
+    QTimer::singleShot(0, this, [this] { guarded(this, [this] { BuildMapPages(); }); });
+  }
   return QMainWindow::eventFilter(watched, event);
 }

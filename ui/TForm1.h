@@ -51,6 +51,32 @@ class QWidget;
 class TResultsPage;
 template <class T>
 class QFutureWatcher;
+class TForm1;
+
+// One control of every map page. A map page's controls are made when the page
+// is first needed (TForm1::BuildMapPage): reaching a control through [], or
+// going through the whole family, makes its page first.
+template <class T>
+class TPageFamily {
+ public:
+  explicit TPageFamily(TForm1* form) : FForm(form) {}
+  T& operator[](int s) const { return at(std::size_t(s)); }
+  T& operator[](std::size_t s) const { return at(s); }
+  auto begin() const {
+    makeAll();
+    return FItems.begin();
+  }
+  auto end() const { return FItems.end(); }
+  static constexpr std::size_t size() { return std::size_t(kMapSlots); }
+  // The slot's control as it stands: null while its page is not made.
+  T& made(std::size_t s) const { return FItems[s]; }
+
+ private:
+  T& at(std::size_t s) const;
+  void makeAll() const;
+  TForm1* FForm;
+  mutable std::array<T, kMapSlots> FItems{};
+};
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -70,6 +96,15 @@ class TForm1 : public QMainWindow {
   // names assistive technology gives the fields.
   void BuildOptionsPage(QWidget* page);
   void BuildMapsPage(QWidget* page);
+  // A map page's controls, made from what the page holds until then; the
+  // page on show is made with the window, the others when first needed or
+  // once the window has been drawn.
+  void BuildMapPage(int s);
+  void BuildMapPages();
+  bool MapPageMade(int s) const { return !FPendingPages[std::size_t(s)]; }
+  // During the start-up a page not made yet keeps its state without its
+  // controls; after it, a handler that works on such a page makes it first.
+  bool HoldsPage(int s) const { return FDeferHiddenPictures && !MapPageMade(s); }
   void BuildTeamModPage(QWidget* page);
   void BuildResultsPage(QWidget* page);
   void BuildBottomPanel(QWidget* client);
@@ -172,12 +207,16 @@ class TForm1 : public QMainWindow {
   void FillMapLists(unsigned rules);
   void ResetLineups(int previous);
   void ApplyRulesLayout(bool individual);
+  // The caption over every red list.
+  void SetRedCaption(const QString& caption);
 
   // ---- Line-up editing (slot s is 0 .. kMapSlots - 1) ----------------------
   void CheckListBoxRedClick(int s);
   void CheckListBoxBlueClick(int s);
   void SyncRedLineup(int s, TCheckListBox* list, const std::array<TImage*, 16>& frames);
   void SyncBlueLineup(int s, TCheckListBox* list, const std::array<TImage*, 8>& frames);
+  // The same for a page not made yet: its ticks and the tables, no pictures.
+  void SyncHeldLineup(int s, bool blue);
   void ClearAllTicks();
   void FillBotLists();
 
@@ -195,6 +234,20 @@ class TForm1 : public QMainWindow {
   // ---- Map slots and previews ----------------------------------------------
   void TrackBar1Change();
   void ComboMapsChange(int s);
+  // The slot's map title under its preview; the map chosen, null for none.
+  const TMapEntry* ShowMapTitle(int s);
+  // A slot's map list and bot lists (blue or red), on its page or held for
+  // the page until it is made.
+  int SlotMapCount(int s) const;
+  int SlotMapIndex(int s) const;
+  // An index outside the list selects nothing, as in a drop-down list.
+  void SetSlotMapIndex(int s, int index);
+  std::vector<std::string> SlotMapItems(int s) const;
+  int SlotBotCount(int s, bool blue) const;
+  std::vector<std::string> SlotBotItems(int s, bool blue) const;
+  bool SlotBotTicked(int s, bool blue, int item) const;
+  void SetSlotBotTicked(int s, bool blue, int item, bool ticked);
+  void SetSlotBotRow(int s, bool blue, int row);
   std::string MapPicturePath(const std::string& name) const;
   // "Random maps": every slot of the cycle gets a different map offered for
   // the rules, drawn at random; more slots than maps use every map before any
@@ -343,25 +396,45 @@ class TForm1 : public QMainWindow {
   TRadioGroup* RadioGroup3 = nullptr;
   QPushButton* Button2 = nullptr;
   QTabWidget* PageControl2 = nullptr;
-  // Families of the map pages, index s = slot 0 .. kMapSlots - 1.
+  // The map pages, index s = slot 0 .. kMapSlots - 1: the pages themselves
+  // exist from the start, their controls once made.
   std::array<QWidget*, kMapSlots> TabSheetMap{};
-  std::array<QLabel*, kMapSlots> MapLabel{};  // Label10, Label17..Label19, Label25..Label30, MapLabel11..
-  std::array<TComboBox*, kMapSlots> ComboMaps{};
-  std::array<QFrame*, kMapSlots> PanelMap{};
-  std::array<TImage*, kMapSlots> ImageMap{};
-  std::array<QFrame*, kMapSlots> TitleFrame{};  // Panel2, Panel3, Panel5..Panel12, TitleFrame11..
-  std::array<QLabel*, kMapSlots> LabelMap{};
-  std::array<QLabel*, kMapSlots> LabelRedBots{};
-  std::array<TCheckListBox*, kMapSlots> CheckListBoxRed{};
-  std::array<QLabel*, kMapSlots> LabelBlueBots{};
-  std::array<TCheckListBox*, kMapSlots> CheckListBoxBlue{};
-  std::array<QFrame*, kMapSlots> PanelVS{};
-  std::array<QLabel*, kMapSlots> PanelVSCaption{};
-  std::array<std::array<TImage*, 8>, kMapSlots> ImageRed{};   // Image<k>Red1..8
-  std::array<std::array<TImage*, 8>, kMapSlots> ImageBlue{};  // Image<k>Blue1..8
+  TPageFamily<QLabel*> MapLabel{this};  // Label10, Label17..Label19, Label25..Label30, MapLabel11..
+  TPageFamily<TComboBox*> ComboMaps{this};
+  TPageFamily<QFrame*> PanelMap{this};
+  TPageFamily<TImage*> ImageMap{this};
+  TPageFamily<QFrame*> TitleFrame{this};  // Panel2, Panel3, Panel5..Panel12, TitleFrame11..
+  TPageFamily<QLabel*> LabelMap{this};
+  TPageFamily<QLabel*> LabelRedBots{this};
+  TPageFamily<TCheckListBox*> CheckListBoxRed{this};
+  TPageFamily<QLabel*> LabelBlueBots{this};
+  TPageFamily<TCheckListBox*> CheckListBoxBlue{this};
+  TPageFamily<QFrame*> PanelVS{this};
+  TPageFamily<QLabel*> PanelVSCaption{this};
+  TPageFamily<std::array<TImage*, 8>> ImageRed{this};   // Image<k>Red1..8
+  TPageFamily<std::array<TImage*, 8>> ImageBlue{this};  // Image<k>Blue1..8
   // Each map's own limits, under its title; blank for the Options page's.
-  std::array<QLabel*, kMapSlots> LabelFragLimit{}, LabelTimeLimit{}, LabelCaptureLimit{};
-  std::array<TBlankSpinner*, kMapSlots> SpinFragLimit{}, SpinTimeLimit{}, SpinCaptureLimit{};
+  TPageFamily<QLabel*> LabelFragLimit{this}, LabelTimeLimit{this}, LabelCaptureLimit{this};
+  TPageFamily<TBlankSpinner*> SpinFragLimit{this}, SpinTimeLimit{this}, SpinCaptureLimit{this};
+  // What a map page not made yet shows once made: its map list and bot
+  // lists, the ticks, the highlighted items and its own limits (the levels
+  // and line-up tables are the window's F fields). Null once made.
+  struct TPendingPage {
+    TItemTexts maps;
+    int map = -1;
+    TItemTexts red, blue;
+    std::vector<bool> redTicks, blueTicks;
+    int redRow = -1, blueRow = -1;
+    MapLimits limits;
+  };
+  std::array<std::unique_ptr<TPendingPage>, kMapSlots> FPendingPages;
+  // What the rules give every map page, for the pages made later: the red
+  // list's caption, the layout of one list (no teams) and "Capturelimit:".
+  QString FRedCaption = QStringLiteral("RED bots:");
+  bool FIndividualLayout = false;
+  bool FCaptureLimitsShown = false;
+  // The pages not made with the window are made once it has been drawn.
+  bool FPagesScheduled = false;
 
   // Team Mod page
   QGroupBox* GroupBox8 = nullptr;
@@ -411,3 +484,14 @@ class TForm1 : public QMainWindow {
 
 // The main window while it exists.
 extern TForm1* Form1;
+
+template <class T>
+T& TPageFamily<T>::at(std::size_t s) const {
+  FForm->BuildMapPage(int(s));
+  return FItems[s];
+}
+
+template <class T>
+void TPageFamily<T>::makeAll() const {
+  FForm->BuildMapPages();
+}

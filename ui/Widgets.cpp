@@ -265,6 +265,11 @@ TItemTexts::TItemTexts(const std::vector<std::string>& bytes) {
   }
 }
 
+void TItemTexts::append(const TItemTexts& more) {
+  FShown += more.FShown;
+  FData += more.FData;
+}
+
 TItemModel::TItemModel(bool ticks, QObject* parent) : QAbstractListModel(parent), FTicks(ticks) {}
 
 int TItemModel::rowCount(const QModelIndex& parent) const {

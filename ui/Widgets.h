@@ -97,7 +97,11 @@ class TBlankSpinner : public TSpinner {
 // until it changes its own.
 class TItemTexts {
  public:
+  TItemTexts() = default;
   explicit TItemTexts(const std::vector<std::string>& bytes);
+  int count() const { return int(FShown.size()); }
+  // Adds `more` after these items.
+  void append(const TItemTexts& more);
 
   const QStringList& shown() const { return FShown; }
   // The bytes of each item, as the user data of its row.

@@ -564,6 +564,8 @@ void TestMainWindow::everyFieldIsNamed() {
   auto w = makeWindow();
   w->show();
   QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  // The map pages not on show are made once the window has been drawn.
+  QTRY_VERIFY(w->MapPageMade(kMapSlots - 1));
   w->ComboMaps[1]->setCurrentIndex(1);
 
   struct Field {

@@ -22,11 +22,13 @@ std::vector<bool> ticksOf(const TCheckListBox* list) {
 
 void TForm1::CheckListBoxRedClick(int s) {
   if (s < 0 || s >= kMapSlots) return;
+  if (HoldsPage(s)) return SyncHeldLineup(s, false);
   SyncRedLineup(s, CheckListBoxRed[s], RedFrames(s));
 }
 
 void TForm1::CheckListBoxBlueClick(int s) {
   if (s < 0 || s >= kMapSlots) return;
+  if (HoldsPage(s)) return SyncHeldLineup(s, true);
   SyncBlueLineup(s, CheckListBoxBlue[s], BlueFrames(s));
 }
 
@@ -85,6 +87,20 @@ void TForm1::SyncBlueLineup(int s, TCheckListBox* list, const std::array<TImage*
                 int(frames.size()), "blue");
 }
 
+void TForm1::SyncHeldLineup(int s, bool blue) {
+  TPendingPage& page = *FPendingPages[std::size_t(s)];
+  std::vector<bool>& ticks = blue ? page.blueTicks : page.redTicks;
+  const Lineup::SyncResult result =
+      blue ? Lineup::sync(Lineup::Row{FBluePicks[s], FBlueLast[s], FBlueCount[s]}, ticks,
+                          Lineup::blue())
+           : Lineup::sync(Lineup::Row{FRedPicks[s], FRedLast[s], FRedCount[s]}, ticks,
+                          Lineup::red(FMaxPicks));
+  for (int item : result.untick) ticks[std::size_t(item)] = false;
+  Skill::forget(Levels(s, blue), result.dropped);
+  // The levels show once the page is made, the portraits once it is shown.
+  FPicturesWaiting[std::size_t(s)][blue ? kBluePortraits : kRedPortraits] = true;
+}
+
 bool TForm1::PicturesWait(int s, PictureKind kind) {
   bool& waiting = FPicturesWaiting[std::size_t(s)][std::size_t(kind)];
   waiting = FDeferHiddenPictures && s != ShownMapSlot();
@@ -95,10 +111,13 @@ void TForm1::DrawWaitingPictures() {
   if (FDeferHiddenPictures) return;
   const int s = ShownMapSlot();
   if (s < 0 || s >= kMapSlots) return;
-  const auto& waiting = FPicturesWaiting[std::size_t(s)];
+  BuildMapPage(s);
+  const auto waiting = FPicturesWaiting[std::size_t(s)];
   if (waiting[kMapPreview]) ComboMapsChange(s);
-  if (waiting[kRedPortraits]) CheckListBoxRedClick(s);
+  // Blue before red: without teams the red list's portraits also fill the
+  // lower rows, which the (hidden) blue list clears.
   if (waiting[kBluePortraits]) CheckListBoxBlueClick(s);
+  if (waiting[kRedPortraits]) CheckListBoxRedClick(s);
 }
 
 Skill::Levels& TForm1::Levels(int s, bool blue) {
@@ -138,7 +157,8 @@ void TForm1::BotLevelMenu(int s, bool blue, int item, QPoint at) {
 }
 
 void TForm1::ShowLevels(int s) {
-  if (s < 0 || s >= kMapSlots) return;
+  // A page not made yet shows the levels when made.
+  if (s < 0 || s >= kMapSlots || !MapPageMade(s)) return;
   static const std::array<QString, 6> descriptions = [] {
     std::array<QString, 6> all;
     for (int level = 0; level <= 5; ++level)
@@ -152,10 +172,60 @@ void TForm1::ShowLevels(int s) {
 }
 
 void TForm1::ClearAllTicks() {
-  for (auto* family : {&CheckListBoxRed, &CheckListBoxBlue})
-    for (TCheckListBox* list : *family)
-      for (int i = 0; i < list->count(); ++i)
-        if (list->isTicked(i)) list->setTicked(i, false);
+  for (int s = 0; s < kMapSlots; ++s)
+    for (const bool blue : {false, true})
+      for (int i = 0; i < SlotBotCount(s, blue); ++i)
+        if (SlotBotTicked(s, blue, i)) SetSlotBotTicked(s, blue, i, false);
+}
+
+int TForm1::SlotBotCount(int s, bool blue) const {
+  if (!MapPageMade(s)) {
+    const TPendingPage& page = *FPendingPages[std::size_t(s)];
+    return (blue ? page.blue : page.red).count();
+  }
+  return (blue ? CheckListBoxBlue[s] : CheckListBoxRed[s])->count();
+}
+
+std::vector<std::string> TForm1::SlotBotItems(int s, bool blue) const {
+  std::vector<std::string> out;
+  if (!MapPageMade(s)) {
+    const TPendingPage& page = *FPendingPages[std::size_t(s)];
+    for (const QVariant& item : (blue ? page.blue : page.red).data())
+      out.push_back(item.toByteArray().toStdString());
+    return out;
+  }
+  const TCheckListBox* list = blue ? CheckListBoxBlue[s] : CheckListBoxRed[s];
+  for (int i = 0; i < list->count(); ++i) out.push_back(list->itemBytes(i));
+  return out;
+}
+
+bool TForm1::SlotBotTicked(int s, bool blue, int item) const {
+  if (!MapPageMade(s)) {
+    const TPendingPage& page = *FPendingPages[std::size_t(s)];
+    const std::vector<bool>& ticks = blue ? page.blueTicks : page.redTicks;
+    return item >= 0 && std::size_t(item) < ticks.size() && ticks[std::size_t(item)];
+  }
+  return (blue ? CheckListBoxBlue[s] : CheckListBoxRed[s])->isTicked(item);
+}
+
+void TForm1::SetSlotBotTicked(int s, bool blue, int item, bool ticked) {
+  if (!MapPageMade(s)) {
+    TPendingPage& page = *FPendingPages[std::size_t(s)];
+    std::vector<bool>& ticks = blue ? page.blueTicks : page.redTicks;
+    if (item >= 0 && std::size_t(item) < ticks.size()) ticks[std::size_t(item)] = ticked;
+    return;
+  }
+  (blue ? CheckListBoxBlue[s] : CheckListBoxRed[s])->setTicked(item, ticked);
+}
+
+void TForm1::SetSlotBotRow(int s, bool blue, int row) {
+  if (!MapPageMade(s)) {
+    TPendingPage& page = *FPendingPages[std::size_t(s)];
+    (blue ? page.blueRow : page.redRow) =
+        row >= 0 && row < (blue ? page.blue : page.red).count() ? row : -1;
+    return;
+  }
+  (blue ? CheckListBoxBlue[s] : CheckListBoxRed[s])->setCurrentRow(row);
 }
 
 void TForm1::FillBotLists() {
@@ -163,15 +233,20 @@ void TForm1::FillBotLists() {
   for (const TBotEntry& bot : FBots)
     if (bot.TeamCapable) names.push_back(bot.Name);
   const TItemTexts items(names);
-  for (auto* family : {&CheckListBoxRed, &CheckListBoxBlue}) {
-    for (TCheckListBox* list : *family) list->addItemsBytes(items);
-    for (TCheckListBox* list : *family)
-      if (list->count() > 0) list->setCurrentRow(0);
-  }
-  // Every bot follows the group until given a level of its own.
   for (int s = 0; s < kMapSlots; ++s) {
-    FRedLevels[std::size_t(s)].assign(std::size_t(CheckListBoxRed[std::size_t(s)]->count()), 0);
-    FBlueLevels[std::size_t(s)].assign(std::size_t(CheckListBoxBlue[std::size_t(s)]->count()), 0);
+    for (const bool blue : {false, true}) {
+      if (MapPageMade(s)) {
+        (blue ? CheckListBoxBlue[s] : CheckListBoxRed[s])->addItemsBytes(items);
+      } else {
+        TPendingPage& page = *FPendingPages[std::size_t(s)];
+        (blue ? page.blue : page.red).append(items);
+        (blue ? page.blueTicks : page.redTicks).resize(std::size_t(SlotBotCount(s, blue)), false);
+      }
+      if (SlotBotCount(s, blue) > 0) SetSlotBotRow(s, blue, 0);
+    }
+    // Every bot follows the group until given a level of its own.
+    FRedLevels[std::size_t(s)].assign(std::size_t(SlotBotCount(s, false)), 0);
+    FBlueLevels[std::size_t(s)].assign(std::size_t(SlotBotCount(s, true)), 0);
     ShowLevels(s);
   }
 }

@@ -53,6 +53,20 @@ void TForm1::TrackBar1Change() {
 
 void TForm1::ComboMapsChange(int s) {
   if (s < 0 || s >= kMapSlots) return;
+  // A page held through the start-up shows its title when made, and the
+  // preview of its map, if it has one, when first shown.
+  if (HoldsPage(s)) {
+    if (FPendingPages[std::size_t(s)]->map >= 0)
+      FPicturesWaiting[std::size_t(s)][kMapPreview] = true;
+    return;
+  }
+  const TMapEntry* map = ShowMapTitle(s);
+  // The title is already set; a picture that fails leaves the frame empty.
+  if (!map || PicturesWait(s, kMapPreview)) return;
+  LoadPicture(ImageMap[s], MapPicturePath(map->Name));
+}
+
+const TMapEntry* TForm1::ShowMapTitle(int s) {
   TComboBox* list = ComboMaps[s];
   const bool chosen = list->currentIndex() >= 0;
   // With a name listed twice, the later title stays.
@@ -61,13 +75,43 @@ void TForm1::ComboMapsChange(int s) {
     // No map chosen (an empty list): the slot shows nothing.
     LabelMap[s]->clear();
     ImageMap[s]->clearPicture();
-    return;
+    return nullptr;
   }
   const TMapEntry& map = FMaps[found->second];
   LabelMap[s]->setText(displayText(map.Title));
-  // The title is already set; a picture that fails leaves the frame empty.
-  if (PicturesWait(s, kMapPreview)) return;
-  LoadPicture(ImageMap[s], MapPicturePath(map.Name));
+  return &map;
+}
+
+int TForm1::SlotMapCount(int s) const {
+  if (!MapPageMade(s)) return FPendingPages[std::size_t(s)]->maps.count();
+  return ComboMaps[s]->count();
+}
+
+int TForm1::SlotMapIndex(int s) const {
+  if (!MapPageMade(s)) return FPendingPages[std::size_t(s)]->map;
+  return ComboMaps[s]->currentIndex();
+}
+
+void TForm1::SetSlotMapIndex(int s, int index) {
+  if (MapPageMade(s)) {
+    ComboMaps[s]->setCurrentIndex(index);
+    return;
+  }
+  TPendingPage& page = *FPendingPages[std::size_t(s)];
+  page.map = index >= 0 && index < page.maps.count() ? index : -1;
+}
+
+std::vector<std::string> TForm1::SlotMapItems(int s) const {
+  std::vector<std::string> out;
+  if (!MapPageMade(s)) {
+    for (const QVariant& item : FPendingPages[std::size_t(s)]->maps.data())
+      out.push_back(item.toByteArray().toStdString());
+    return out;
+  }
+  const TComboBox* list = ComboMaps[s];
+  for (int i = 0; i < list->count(); ++i)
+    out.push_back(list->itemData(i).toByteArray().toStdString());
+  return out;
 }
 
 std::string TForm1::MapPicturePath(const std::string& name) const {
@@ -118,12 +162,22 @@ void TForm1::ReportPictureErrors() {
 MapLimits TForm1::SlotLimits(int s) const {
   if (s < 0 || s >= kMapSlots) return {};
   const std::size_t i = std::size_t(s);
+  if (!MapPageMade(s)) return FPendingPages[i]->limits;
   return {SpinFragLimit[i]->number(), SpinTimeLimit[i]->number(), SpinCaptureLimit[i]->number()};
 }
 
 void TForm1::SetSlotLimits(int s, const MapLimits& limits) {
   if (s < 0 || s >= kMapSlots) return;
   const std::size_t i = std::size_t(s);
+  if (!MapPageMade(s)) {
+    // Held within the range, as the spinners will hold them.
+    const auto held = [](std::optional<int> n) -> std::optional<int> {
+      if (n) return std::clamp(*n, kLimitMinimum, kLimitMaximum);
+      return std::nullopt;
+    };
+    FPendingPages[i]->limits = {held(limits.frag), held(limits.time), held(limits.capture)};
+    return;
+  }
   SpinFragLimit[i]->setNumber(limits.frag);
   SpinTimeLimit[i]->setNumber(limits.time);
   SpinCaptureLimit[i]->setNumber(limits.capture);
@@ -131,30 +185,27 @@ void TForm1::SetSlotLimits(int s, const MapLimits& limits) {
 
 void TForm1::ShowCaptureLimits() {
   // Hidden, a map's capturelimit stays as it is and plays no part.
-  const bool ctf = rulesMode(RadioGroup1->itemIndex()) == RulesMode::CaptureTheFlag;
-  for (int s = 0; s < kMapSlots; ++s) {
-    LabelCaptureLimit[std::size_t(s)]->setVisible(ctf);
-    SpinCaptureLimit[std::size_t(s)]->setVisible(ctf);
+  FCaptureLimitsShown = rulesMode(RadioGroup1->itemIndex()) == RulesMode::CaptureTheFlag;
+  for (std::size_t s = 0; s < std::size_t(kMapSlots); ++s) {
+    if (!MapPageMade(int(s))) continue;
+    LabelCaptureLimit[s]->setVisible(FCaptureLimitsShown);
+    SpinCaptureLimit[s]->setVisible(FCaptureLimitsShown);
   }
 }
 
 void TForm1::ButtonRandomMapsClick() {
   // Every map list holds the maps of the rules, in the same order.
-  std::vector<std::string> offered;
-  for (int i = 0; i < ComboMaps[0]->count(); ++i)
-    offered.push_back(ComboMaps[0]->itemData(i).toByteArray().toStdString());
+  const std::vector<std::string> offered = SlotMapItems(0);
   const int n = std::clamp(TrackBar1->value(), 1, kMapSlots);
   const std::vector<int> picks = RandomMaps::draw(offered, n, TRandom::next);
   for (int s = 0; s < int(picks.size()); ++s) {
-    ComboMaps[std::size_t(s)]->setCurrentIndex(picks[std::size_t(s)]);
+    SetSlotMapIndex(s, picks[std::size_t(s)]);
     ComboMapsChange(s);
   }
 }
 
 void TForm1::FillFirstCycle(int maps) {
-  std::vector<std::string> offered;
-  for (int i = 0; i < ComboMaps[0]->count(); ++i)
-    offered.push_back(ComboMaps[0]->itemData(i).toByteArray().toStdString());
+  const std::vector<std::string> offered = SlotMapItems(0);
   const int n = std::min({maps, RandomMaps::distinctMaps(offered), kMapSlots});
   if (n < 1) return;
   TrackBar1->setValue(n);

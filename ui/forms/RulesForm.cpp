@@ -66,11 +66,17 @@ void TForm1::ComboBox1Change() {
 
 void TForm1::FillMapLists(unsigned rules) {
   if (rules >= unsigned(kRulesModes)) return;
-  for (TComboBox* list : ComboMaps) list->clear();
   const std::vector<std::string> names = Rules::mapNames(int(rules), FMaps);
   const TItemTexts items(names);
-  for (TComboBox* list : ComboMaps) list->addItemsBytes(items);
-  for (TComboBox* list : ComboMaps) list->setCurrentIndex(names.empty() ? -1 : 0);
+  for (std::size_t s = 0; s < std::size_t(kMapSlots); ++s) {
+    if (TComboBox* list = ComboMaps.made(s)) {
+      list->clear();
+      list->addItemsBytes(items);
+    } else {
+      FPendingPages[s]->maps = items;
+    }
+    SetSlotMapIndex(int(s), names.empty() ? -1 : 0);
+  }
   for (int s = 0; s < kMapSlots; ++s) ComboMapsChange(s);
 }
 
@@ -82,9 +88,8 @@ void TForm1::ResetLineups(int previous) {
   FMaxPicks = Rules::maxPicks(rules);
   UpDown6->setValue(Rules::generatorPosition(rules, UpDown6->value()));
   UpDown6->setMaximum(FMaxPicks);
-  const std::string caption = Rules::redCaption(rules);
-  if (!caption.empty())
-    for (QLabel* label : LabelRedBots) setCaption(label, displayText(caption));
+  if (const std::string caption = Rules::redCaption(rules); !caption.empty())
+    SetRedCaption(displayText(caption));
 
   for (int s = 0; s < kMapSlots; ++s) {
     Lineup::clear(Lineup::Row{FRedPicks[s], FRedLast[s], FRedCount[s]});
@@ -99,13 +104,16 @@ void TForm1::ResetLineups(int previous) {
 
 void TForm1::ApplyRulesLayout(bool individual) {
   const int redHeight = individual ? 241 : 97;
-  if (!individual)
-    for (QLabel* label : LabelRedBots) setCaption(label, QStringLiteral("RED bots:"));
-  for (QLabel* label : LabelBlueBots) label->setVisible(!individual);
-  for (TCheckListBox* list : CheckListBoxBlue) list->setVisible(!individual);
-  for (QLabel* caption : PanelVSCaption)
-    caption->setText(individual ? QString() : QStringLiteral("VS."));
-  for (TCheckListBox* list : CheckListBoxRed) list->resize(list->width(), redHeight);
+  if (!individual) SetRedCaption(QStringLiteral("RED bots:"));
+  // Pages not made yet take the layout when made.
+  FIndividualLayout = individual;
+  for (std::size_t s = 0; s < std::size_t(kMapSlots); ++s) {
+    if (!MapPageMade(int(s))) continue;
+    LabelBlueBots[s]->setVisible(!individual);
+    CheckListBoxBlue[s]->setVisible(!individual);
+    PanelVSCaption[s]->setText(individual ? QString() : QStringLiteral("VS."));
+    CheckListBoxRed[s]->resize(CheckListBoxRed[s]->width(), redHeight);
+  }
 
   // The human player counts show as 0 while no teams are played; the counts
   // themselves are kept and come back with the two-team layout.
@@ -117,4 +125,10 @@ void TForm1::ApplyRulesLayout(bool individual) {
   UpDown9->setValue(individual ? 0 : FOpponentHumans);
   CheckBox1->setEnabled(!individual);
   Label13->setText(displayText(Rules::playersCaption(individual)));
+}
+
+void TForm1::SetRedCaption(const QString& caption) {
+  FRedCaption = caption;
+  for (std::size_t s = 0; s < std::size_t(kMapSlots); ++s)
+    if (QLabel* label = LabelRedBots.made(s)) setCaption(label, caption);
 }

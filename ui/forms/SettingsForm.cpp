@@ -138,10 +138,10 @@ void TForm1::RestoreLastMaps() {
     // Slots beyond the stored keys start on the first map; the cycle's own
     // section places their maps later.
     const int index = s < Settings::kOptionMapSlots ? v.lastMap[std::size_t(s)] : 0;
-    TComboBox* list = ComboMaps[std::size_t(s)];
+    const int count = SlotMapCount(s);
     // A position outside the list (the catalogue has changed since) selects
     // the first map, as a first start does; only an empty list has none.
-    list->setCurrentIndex(index >= 0 && index < list->count() ? index : list->count() > 0 ? 0 : -1);
+    SetSlotMapIndex(s, index >= 0 && index < count ? index : count > 0 ? 0 : -1);
   }
 }
 

@@ -23,19 +23,6 @@
 
 namespace {
 
-std::vector<std::string> itemsOf(const TComboBox* list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list->count(); ++i)
-    out.push_back(list->itemData(i).toByteArray().toStdString());
-  return out;
-}
-
-std::vector<std::string> itemsOf(const TCheckListBox* list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list->count(); ++i) out.push_back(list->itemBytes(i));
-  return out;
-}
-
 QString setupsFolder() { return Setups::folderIn(Platform::dataFolder()); }
 
 }  // namespace
@@ -65,36 +52,34 @@ CycleStore::Cycle TForm1::CaptureCycle() const {
 void TForm1::ApplyCycle(const CycleStore::Cycle& cycle) {
   const int rules = RadioGroup1->itemIndex();
   const CycleStore::Placement placed =
-      CycleStore::place(cycle, itemsOf(ComboMaps[0]), itemsOf(CheckListBoxRed[0]), FMaxPicks,
+      CycleStore::place(cycle, SlotMapItems(0), SlotBotItems(0, false), FMaxPicks,
                         Rules::isTeam(rules) ? Lineup::kTeamLimit : 0);
   TrackBar1->setValue(placed.maps);
   for (int s = 0; s < kMapSlots; ++s) {
     const CycleStore::PlacedSlot& slot = placed.bySlot[std::size_t(s)];
-    TComboBox* maps = ComboMaps[std::size_t(s)];
-    if (slot.map >= 0 && slot.map != maps->currentIndex()) {
-      maps->setCurrentIndex(slot.map);
+    if (slot.map >= 0 && slot.map != SlotMapIndex(s)) {
+      SetSlotMapIndex(s, slot.map);
       ComboMapsChange(s);
     }
     SetSlotLimits(s, slot.limits);
     // The line-ups as they were ticked, each bot with its level.
     for (const bool blue : {false, true}) {
-      TCheckListBox* list = blue ? CheckListBoxBlue[std::size_t(s)] : CheckListBoxRed[std::size_t(s)];
       Skill::Levels& levels = Levels(s, blue);
       int* picks = blue ? FBluePicks[s] : FRedPicks[s];
       int& last = blue ? FBlueLast[s] : FRedLast[s];
       int& count = blue ? FBlueCount[s] : FRedCount[s];
-      for (int i = 0; i < list->count(); ++i)
-        if (list->isTicked(i)) list->setTicked(i, false);
+      for (int i = 0; i < SlotBotCount(s, blue); ++i)
+        if (SlotBotTicked(s, blue, i)) SetSlotBotTicked(s, blue, i, false);
       std::fill(levels.begin(), levels.end(), 0);
       Lineup::clear(Lineup::Row{picks, last, count});
       for (const CycleStore::PlacedBot& bot : blue ? slot.blue : slot.red) {
-        list->setTicked(bot.item, true);
+        SetSlotBotTicked(s, blue, bot.item, true);
         picks[++last] = bot.item;
         Skill::set(levels, bot.item, bot.level);
       }
     }
     if (slot.tourney.item >= 0) {
-      CheckListBoxRed[std::size_t(s)]->setCurrentRow(slot.tourney.item);
+      SetSlotBotRow(s, false, slot.tourney.item);
       Skill::set(FRedLevels[std::size_t(s)], slot.tourney.item, slot.tourney.level);
     }
     CheckListBoxRedClick(s);
@@ -146,8 +131,8 @@ void TForm1::ApplySetup(const Setups::Setup& setup) {
   RadioGroup1Click();
   for (int s = 0; s < kMapSlots; ++s) {
     const int index = s < Settings::kOptionMapSlots ? setup.values.lastMap[std::size_t(s)] : 0;
-    TComboBox* list = ComboMaps[std::size_t(s)];
-    list->setCurrentIndex(index >= 0 && index < list->count() ? index : list->count() > 0 ? 0 : -1);
+    const int count = SlotMapCount(s);
+    SetSlotMapIndex(s, index >= 0 && index < count ? index : count > 0 ? 0 : -1);
     ComboMapsChange(s);
   }
   const int page = setup.values.startmap;
