@@ -94,46 +94,12 @@ TResultsPage::TResultsPage(QWidget* parent) : QWidget(parent) {
   layout->addWidget(LabelResults);
 
   MatchesModel = new TMatchesModel(this);
-  TableMatches = new QTableView(this);
-  TableMatches->setObjectName(QStringLiteral("TableMatches"));
-  TableMatches->setModel(MatchesModel);
-  TableMatches->setSelectionBehavior(QAbstractItemView::SelectRows);
-  TableMatches->setSelectionMode(QAbstractItemView::SingleSelection);
-  TableMatches->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  TableMatches->verticalHeader()->hide();
-  TableMatches->verticalHeader()->setDefaultSectionSize(18);
-  TableMatches->setWordWrap(false);
-  TableMatches->setStatusTip(QStringLiteral("Double-click a match for its scoreboard"));
-  QHeaderView* header = TableMatches->horizontalHeader();
-  header->setHighlightSections(false);
-  const int widths[] = {100, 120, 100, 120, 40, 40};
-  for (int c = 0; c < 6; ++c) header->resizeSection(c, widths[c]);
-  header->setStretchLastSection(true);
-  layout->addWidget(TableMatches, 3);
-  connect(TableMatches, &QTableView::doubleClicked, this,
-          [this](const QModelIndex& index) { ShowScoreboard(index.row()); });
-
-  auto* lower = new QHBoxLayout;
-  lower->setSpacing(4);
-  TableBots = new QTableWidget(0, 3, this);
-  TableBots->setObjectName(QStringLiteral("TableBots"));
-  TableBots->setHorizontalHeaderLabels(
-      {QStringLiteral("Bot"), QStringLiteral("Matches"), QStringLiteral("You ahead")});
-  TableBots->verticalHeader()->hide();
-  TableBots->verticalHeader()->setDefaultSectionSize(18);
-  TableBots->horizontalHeader()->setHighlightSections(false);
-  TableBots->horizontalHeader()->resizeSection(0, 78);
-  TableBots->horizontalHeader()->resizeSection(1, 52);
-  TableBots->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  TableBots->horizontalHeader()->setStretchLastSection(true);
-  TableBots->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  TableBots->setStatusTip(QStringLiteral("Matches played with each bot, and how often you ended "
-                                         "with a higher score"));
-  TableBots->setFixedWidth(236);
-  lower->addWidget(TableBots);
-
-  layout->addLayout(lower, 2);
-  FLower = lower;
+  // The tables of matches and of bots, and the chart, come here when the
+  // page is first shown (BuildViews).
+  FLayout = layout;
+  FLower = new QHBoxLayout;
+  FLower->setSpacing(4);
+  layout->addLayout(FLower, 2);
 
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
@@ -149,12 +115,50 @@ TResultsPage::TResultsPage(QWidget* parent) : QWidget(parent) {
 }
 
 void TResultsPage::showEvent(QShowEvent* event) {
-  BuildChart();
+  BuildViews();
   QWidget::showEvent(event);
 }
 
-void TResultsPage::BuildChart() {
-  if (ChartPlaces) return;
+void TResultsPage::BuildViews() {
+  if (TableMatches) return;
+  TableMatches = new QTableView(this);
+  TableMatches->setObjectName(QStringLiteral("TableMatches"));
+  TableMatches->setModel(MatchesModel);
+  TableMatches->setSelectionBehavior(QAbstractItemView::SelectRows);
+  TableMatches->setSelectionMode(QAbstractItemView::SingleSelection);
+  TableMatches->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TableMatches->verticalHeader()->hide();
+  TableMatches->verticalHeader()->setDefaultSectionSize(18);
+  TableMatches->setWordWrap(false);
+  TableMatches->setStatusTip(QStringLiteral("Double-click a match for its scoreboard"));
+  QHeaderView* header = TableMatches->horizontalHeader();
+  header->setHighlightSections(false);
+  const int widths[] = {100, 120, 100, 120, 40, 40};
+  for (int c = 0; c < 6; ++c) header->resizeSection(c, widths[c]);
+  header->setStretchLastSection(true);
+  // Under the label of the reading's lines.
+  FLayout->insertWidget(1, TableMatches, 3);
+  connect(TableMatches, &QTableView::doubleClicked, this,
+          [this](const QModelIndex& index) { ShowScoreboard(index.row()); });
+
+  TableBots = new QTableWidget(0, 3, this);
+  TableBots->setObjectName(QStringLiteral("TableBots"));
+  TableBots->setHorizontalHeaderLabels(
+      {QStringLiteral("Bot"), QStringLiteral("Matches"), QStringLiteral("You ahead")});
+  TableBots->verticalHeader()->hide();
+  TableBots->verticalHeader()->setDefaultSectionSize(18);
+  TableBots->horizontalHeader()->setHighlightSections(false);
+  TableBots->horizontalHeader()->resizeSection(0, 78);
+  TableBots->horizontalHeader()->resizeSection(1, 52);
+  TableBots->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  TableBots->horizontalHeader()->setStretchLastSection(true);
+  TableBots->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TableBots->setStatusTip(QStringLiteral("Matches played with each bot, and how often you ended "
+                                         "with a higher score"));
+  TableBots->setFixedWidth(236);
+  FLower->addWidget(TableBots);
+  ShowRecords();
+
   auto* chart = new QChart;
   chart->legend()->hide();
   chart->setMargins(QMargins(2, 2, 2, 2));
@@ -178,8 +182,25 @@ void TResultsPage::BuildChart() {
   ChartPlaces->setObjectName(QStringLiteral("ChartPlaces"));
   ChartPlaces->setRenderHint(QPainter::Antialiasing);
   FLower->addWidget(ChartPlaces, 1);
+  TableMatches->show();
+  TableBots->show();
   ChartPlaces->show();
   ShowPlaces();
+}
+
+void TResultsPage::ShowRecords() {
+  if (!TableBots) return;
+  TableBots->setRowCount(int(FRecords.size()));
+  for (std::size_t i = 0; i < FRecords.size(); ++i) {
+    const Results::Record& r = FRecords[i];
+    const int row = int(i);
+    TableBots->setItem(row, 0, cell(displayText(r.bot)));
+    TableBots->setItem(row, 1, cell(QString::number(r.together), true));
+    TableBots->setItem(row, 2,
+                       cell(QStringLiteral("%1 (%2%)").arg(r.ahead).arg(
+                                (r.ahead * 100 + r.together / 2) / std::max(1, r.together)),
+                            true));
+  }
 }
 
 void TResultsPage::ShowPlaces() {
@@ -233,18 +254,8 @@ void TResultsPage::Show(View view) {
   }
   MatchesModel->setRows(std::move(rows));
 
-  const std::vector<Results::Record> records = Results::records(matches, FView.player);
-  TableBots->setRowCount(int(records.size()));
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const Results::Record& r = records[i];
-    const int row = int(i);
-    TableBots->setItem(row, 0, cell(displayText(r.bot)));
-    TableBots->setItem(row, 1, cell(QString::number(r.together), true));
-    TableBots->setItem(row, 2,
-                       cell(QStringLiteral("%1 (%2%)").arg(r.ahead).arg(
-                                (r.ahead * 100 + r.together / 2) / std::max(1, r.together)),
-                            true));
-  }
+  FRecords = Results::records(matches, FView.player);
+  ShowRecords();
 
   FPlaces = std::move(places);
   FMostPlayers = mostPlayers;

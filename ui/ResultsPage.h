@@ -16,6 +16,7 @@
 #include "results/Results.h"
 
 class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -69,11 +70,12 @@ class TResultsPage : public QWidget {
   std::function<void()> OnClear;
 
   QLabel* LabelResults = nullptr;          // the empty text, the reading's lines
-  QTableView* TableMatches = nullptr;
   TMatchesModel* MatchesModel = nullptr;
+  // The tables and the chart of places are made when the page is first
+  // shown, so a start that never shows the page pays nothing for them; null
+  // until then.
+  QTableView* TableMatches = nullptr;
   QTableWidget* TableBots = nullptr;       // the record against each bot
-  // The chart of places is made when the page is first shown, so a start
-  // that never shows the page pays nothing for it; null until then.
   QChartView* ChartPlaces = nullptr;
   QLineSeries* SeriesPlaces = nullptr;
   QValueAxis* AxisMatches = nullptr;
@@ -84,11 +86,15 @@ class TResultsPage : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void BuildChart();
+  void BuildViews();
+  // Puts the record against each bot into its table, once it is made.
+  void ShowRecords();
   // Puts the places of the matches shown into the chart, once it is made.
   void ShowPlaces();
   View FView;
+  QVBoxLayout* FLayout = nullptr;
   QHBoxLayout* FLower = nullptr;
+  std::vector<Results::Record> FRecords;
   // The player's places, newest first, and the most players of those matches.
   std::vector<int> FPlaces;
   int FMostPlayers = 1;

@@ -390,15 +390,6 @@ void TForm1::BuildMapsPage(QWidget* page) {
   PageControl2->setGeometry(1, 110, 572, 299);
   PageControl2->setUsesScrollButtons(true);
   PageControl2->setElideMode(Qt::ElideNone);
-  // Narrow tabs, so that ten map pages fit in one row; with more, the tab
-  // bar scrolls with its arrow buttons and every number stays whole. The style sheet
-  // is the tab bar's alone: the map pages keep the plain style, which is much
-  // quicker to set up than a styled page.
-  PageControl2->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)->setStyleSheet(
-      QStringLiteral("QTabBar::tab { padding: 3px 2px; min-width: 50px; margin-top: 2px;"
-                     " border: 1px solid #a8a8a8; border-bottom: none; background: #e4e4e4; }"
-                     "QTabBar::tab:selected { margin-top: 0px; background: #f6f6f6; }"
-                     "QTabBar::tab:hover { background: #f0f0f0; }"));
   // The pages and their tabs; each page's controls come later, made from
   // what the page holds until then (BuildMapPage).
   for (int s = 0; s < kMapSlots; ++s) {
@@ -411,6 +402,16 @@ void TForm1::BuildMapsPage(QWidget* page) {
     PageControl2->addTab(sheet, QStringLiteral("Map n\u00B0%1 ").arg(k));
     if (s > 0) PageControl2->setTabVisible(s, false);
   }
+  // Narrow tabs, so that ten map pages fit in one row; with more, the tab
+  // bar scrolls with its arrow buttons and every number stays whole. The style sheet
+  // is the tab bar's alone: the map pages keep the plain style, which is much
+  // quicker to set up than a styled page. Set once the tabs are there, it
+  // styles them all in one pass.
+  PageControl2->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)->setStyleSheet(
+      QStringLiteral("QTabBar::tab { padding: 3px 2px; min-width: 50px; margin-top: 2px;"
+                     " border: 1px solid #a8a8a8; border-bottom: none; background: #e4e4e4; }"
+                     "QTabBar::tab:selected { margin-top: 0px; background: #f6f6f6; }"
+                     "QTabBar::tab:hover { background: #f0f0f0; }"));
   PageControl2->setCurrentIndex(0);
   ShowCaptureLimits();
 }

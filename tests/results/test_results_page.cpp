@@ -123,7 +123,16 @@ void TestResultsPage::matchesOfTheLog() {
   QCOMPARE(model->index(1, 4).data().toString(), QString());
   QVERIFY(page->LabelResults->isHidden());
 
+  // The tables and the chart of places are made when the page is first shown.
+  QVERIFY(!page->TableMatches && !page->TableBots && !page->ChartPlaces);
+  w->PageControl1->setCurrentWidget(w->TabSheet4);
+  w->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  QVERIFY(page->TableMatches && page->TableMatches->isVisible());
+  QCOMPARE(page->TableMatches->model(), model);
+  QVERIFY(page->ChartPlaces && page->ChartPlaces->isVisible());
   // The record against each bot of the player's matches.
+  QVERIFY(page->TableBots->isVisible());
   QCOMPARE(page->TableBots->rowCount(), 2);
   QStringList bots;
   for (int r = 0; r < 2; ++r)
@@ -131,12 +140,6 @@ void TestResultsPage::matchesOfTheLog() {
                 page->TableBots->item(r, 2)->text();
   bots.sort();
   QCOMPARE(bots, QStringList({QStringLiteral("Major 1 (100%)"), QStringLiteral("Sarge 0 (0%)")}));
-  // The chart of places is made when the page is first shown.
-  QVERIFY(!page->ChartPlaces);
-  w->PageControl1->setCurrentWidget(w->TabSheet4);
-  w->show();
-  QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-  QVERIFY(page->ChartPlaces && page->ChartPlaces->isVisible());
   QCOMPARE(page->SeriesPlaces->count(), 1);
   QCOMPARE(page->SeriesPlaces->at(0).y(), 2.0);
 
