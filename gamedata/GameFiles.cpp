@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,13 +13,15 @@
 #include <cstring>
 #include <set>
 
+#include "gamedata/ZipLibrary.h"
+
 namespace {
 
 std::string zipError(int code) {
   zip_error_t error;
-  zip_error_init_with_code(&error, code);
-  std::string text = zip_error_strerror(&error);
-  zip_error_fini(&error);
+  zipLibrary().error_init_with_code(&error, code);
+  std::string text = zipLibrary().error_strerror(&error);
+  zipLibrary().error_fini(&error);
   return text;
 }
 
@@ -67,10 +68,14 @@ std::string directoryProblem(std::uint64_t size, Read read) {
 // ---- GameArchive ------------------------------------------------------------
 
 GameArchive::~GameArchive() {
-  if (FZip) zip_discard(FZip);
+  if (FZip) zipLibrary().discard(FZip);
 }
 
 std::unique_ptr<GameArchive> GameArchive::open(const std::string& path, std::string& error) {
+  if (const std::string& problem = zipLibrary().problem; !problem.empty()) {
+    error = problem;
+    return nullptr;
+  }
   {
     QFile file(QFile::decodeName(path.c_str()));
     // Opening a pipe or a device for reading could wait for ever.
@@ -88,7 +93,7 @@ std::unique_ptr<GameArchive> GameArchive::open(const std::string& path, std::str
   }
   std::unique_ptr<GameArchive> archive(new GameArchive);
   int code = 0;
-  archive->FZip = zip_open(path.c_str(), ZIP_RDONLY, &code);
+  archive->FZip = zipLibrary().open(path.c_str(), ZIP_RDONLY, &code);
   if (!archive->FZip) {
     error = zipError(code);
     return nullptr;
@@ -98,6 +103,10 @@ std::unique_ptr<GameArchive> GameArchive::open(const std::string& path, std::str
 }
 
 std::unique_ptr<GameArchive> GameArchive::fromBytes(std::string bytes, std::string& error) {
+  if (const std::string& problem = zipLibrary().problem; !problem.empty()) {
+    error = problem;
+    return nullptr;
+  }
   error = directoryProblem(bytes.size(), [&](std::uint64_t at, std::size_t n) {
     return bytes.substr(std::size_t(at), n);
   });
@@ -105,25 +114,25 @@ std::unique_ptr<GameArchive> GameArchive::fromBytes(std::string bytes, std::stri
   std::unique_ptr<GameArchive> archive(new GameArchive);
   archive->FBytes = std::move(bytes);
   zip_error_t zerror;
-  zip_error_init(&zerror);
+  zipLibrary().error_init(&zerror);
   zip_source_t* source =
-      zip_source_buffer_create(archive->FBytes.data(), archive->FBytes.size(), 0, &zerror);
+      zipLibrary().source_buffer_create(archive->FBytes.data(), archive->FBytes.size(), 0, &zerror);
   if (source) {
-    archive->FZip = zip_open_from_source(source, ZIP_RDONLY, &zerror);
-    if (!archive->FZip) zip_source_free(source);
+    archive->FZip = zipLibrary().open_from_source(source, ZIP_RDONLY, &zerror);
+    if (!archive->FZip) zipLibrary().source_free(source);
   }
   if (!archive->FZip) {
-    error = zip_error_strerror(&zerror);
-    zip_error_fini(&zerror);
+    error = zipLibrary().error_strerror(&zerror);
+    zipLibrary().error_fini(&zerror);
     return nullptr;
   }
-  zip_error_fini(&zerror);
+  zipLibrary().error_fini(&zerror);
   if (!archive->list(error)) return nullptr;
   return archive;
 }
 
 bool GameArchive::list(std::string& error) {
-  const zip_int64_t count = zip_get_num_entries(FZip, 0);
+  const zip_int64_t count = zipLibrary().get_num_entries(FZip, 0);
   if (count < 0) {
     error = "cannot list the archive";
     return false;
@@ -132,7 +141,7 @@ bool GameArchive::list(std::string& error) {
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
     Member& m = FMembers.emplace_back();
-    if (zip_stat_index(FZip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0) continue;
+    if (zipLibrary().stat_index(FZip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0) continue;
     if (st.valid & ZIP_STAT_NAME) m.name = st.name;
     if (st.valid & ZIP_STAT_SIZE) m.size = st.size;
     m.folder = !m.name.empty() && m.name.back() == '/';
@@ -151,17 +160,17 @@ bool GameArchive::read(std::size_t index, std::string& out, std::string& error) 
     error = "larger than 64 MiB (" + std::to_string(size) + " bytes)";
     return false;
   }
-  zip_file_t* file = zip_fopen_index(FZip, index, 0);
+  zip_file_t* file = zipLibrary().fopen_index(FZip, index, 0);
   if (!file) {
-    error = zip_error_strerror(zip_get_error(FZip));
-    zip_error_clear(FZip);
+    error = zipLibrary().error_strerror(zipLibrary().get_error(FZip));
+    zipLibrary().error_clear(FZip);
     return false;
   }
   out.resize(std::size_t(size));
   std::uint64_t got = 0;
   bool ok = true;
   while (got < size) {
-    const zip_int64_t n = zip_fread(file, out.data() + got, size - got);
+    const zip_int64_t n = zipLibrary().fread(file, out.data() + got, size - got);
     if (n <= 0) {
       ok = false;
       break;
@@ -171,15 +180,15 @@ bool GameArchive::read(std::size_t index, std::string& out, std::string& error) 
   // Reading on to the end makes libzip check the member's checksum; a member
   // longer than its stated size is damaged too.
   char extra;
-  if (ok && zip_fread(file, &extra, 1) != 0) ok = false;
+  if (ok && zipLibrary().fread(file, &extra, 1) != 0) ok = false;
   if (!ok) {
-    const zip_error_t* zerror = zip_file_get_error(file);
-    error = zip_error_code_zip(zerror) != ZIP_ER_OK
-                ? std::string(zip_error_strerror(zip_file_get_error(file)))
+    const zip_error_t* zerror = zipLibrary().file_get_error(file);
+    error = zipLibrary().error_code_zip(zerror) != ZIP_ER_OK
+                ? std::string(zipLibrary().error_strerror(zipLibrary().file_get_error(file)))
                 : "damaged member (its length does not match the archive's directory)";
     out.clear();
   }
-  zip_fclose(file);
+  zipLibrary().fclose(file);
   return ok;
 }
 
