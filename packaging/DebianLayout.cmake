@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Run by CPack on the staged package before it is packed (CPACK_PRE_BUILD_SCRIPTS):
 # the programs go from usr/bin to usr/games, where Debian keeps the programs of
-# its games section, and are stripped as dh_strip strips them.
+# its games section, and they and the chart module are stripped as dh_strip
+# strips them.
 set(staged ${CPACK_TEMPORARY_DIRECTORY}/usr)
 file(GLOB programs ${staged}/bin/*)
 if(NOT programs)
@@ -19,3 +20,12 @@ foreach(program IN LISTS programs)
   endif()
 endforeach()
 file(REMOVE_RECURSE ${staged}/bin)
+file(GLOB modules ${staged}/lib/games/q3a-tarvenol/*.so)
+foreach(module IN LISTS modules)
+  execute_process(COMMAND ${CPACK_TARVENOL_STRIP} --strip-unneeded --remove-section=.comment
+                          --remove-section=.note ${module}
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "cannot strip ${module}")
+  endif()
+endforeach()

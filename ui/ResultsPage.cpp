@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "ui/ResultsPage.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -159,28 +155,19 @@ void TResultsPage::BuildViews() {
   FLower->addWidget(TableBots);
   ShowRecords();
 
-  auto* chart = new QChart;
-  chart->legend()->hide();
-  chart->setMargins(QMargins(2, 2, 2, 2));
-  chart->setBackgroundRoundness(0);
-  chart->setTitle(QStringLiteral("Your place in your last matches"));
-  SeriesPlaces = new QLineSeries(chart);
-  SeriesPlaces->setPointsVisible(true);
-  chart->addSeries(SeriesPlaces);
-  AxisMatches = new QValueAxis(chart);
-  AxisMatches->setLabelFormat(QStringLiteral("%d"));
-  AxisMatches->setTitleText(QStringLiteral("Match"));
-  AxisPlaces = new QValueAxis(chart);
-  AxisPlaces->setLabelFormat(QStringLiteral("%d"));
-  AxisPlaces->setReverse(true);  // first place on top
-  AxisPlaces->setTitleText(QStringLiteral("Place"));
-  chart->addAxis(AxisMatches, Qt::AlignBottom);
-  chart->addAxis(AxisPlaces, Qt::AlignLeft);
-  SeriesPlaces->attachAxis(AxisMatches);
-  SeriesPlaces->attachAxis(AxisPlaces);
-  ChartPlaces = new QChartView(chart, this);
-  ChartPlaces->setObjectName(QStringLiteral("ChartPlaces"));
-  ChartPlaces->setRenderHint(QPainter::Antialiasing);
+  QString problem;
+  FChart = makePlacesChart(this, problem);
+  if (FChart) {
+    ChartPlaces = FChart->view();
+  } else {
+    // The page works without its chart: the place says why it is missing.
+    auto* missing = new QLabel(
+        QStringLiteral("The chart of places cannot be shown: %1").arg(problem), this);
+    missing->setObjectName(QStringLiteral("LabelNoChart"));
+    missing->setWordWrap(true);
+    missing->setAlignment(Qt::AlignCenter);
+    ChartPlaces = missing;
+  }
   FLower->addWidget(ChartPlaces, 1);
   TableMatches->show();
   TableBots->show();
@@ -204,18 +191,13 @@ void TResultsPage::ShowRecords() {
 }
 
 void TResultsPage::ShowPlaces() {
-  if (!ChartPlaces) return;
-  QList<QPointF> points;
+  if (!FChart) return;
   const int n = int(FPlaces.size());
-  for (int i = 0; i < n; ++i) points.append(QPointF(i + 1, FPlaces[std::size_t(n - 1 - i)]));
-  SeriesPlaces->replace(points);
-  AxisMatches->setRange(1, std::max(2, n));
-  AxisMatches->setTickCount(std::min(std::max(2, n), 6));
-  AxisPlaces->setRange(1, std::max(2, FMostPlayers));
-  AxisPlaces->setTickCount(std::min(std::max(2, FMostPlayers), 9));
-  ChartPlaces->chart()->setTitle(
-      n == 0 ? QStringLiteral("Your place in your last matches")
-             : QStringLiteral("Your place in your last %1 match%2").arg(n).arg(n == 1 ? "" : "es"));
+  FChart->setPlaces(FPlaces, FMostPlayers,
+                    n == 0 ? QStringLiteral("Your place in your last matches")
+                           : QStringLiteral("Your place in your last %1 match%2")
+                                 .arg(n)
+                                 .arg(n == 1 ? "" : "es"));
 }
 
 void TResultsPage::Show(View view) {

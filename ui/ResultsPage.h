@@ -10,10 +10,12 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "results/Results.h"
+#include "ui/PlacesChart.h"
 
 class QHBoxLayout;
 class QVBoxLayout;
@@ -21,9 +23,6 @@ class QLabel;
 class QPushButton;
 class QTableView;
 class QTableWidget;
-class QChartView;
-class QLineSeries;
-class QValueAxis;
 
 // The table of matches: date, map, rules, winner, the player's place and score.
 class TMatchesModel : public QAbstractTableModel {
@@ -76,10 +75,10 @@ class TResultsPage : public QWidget {
   // until then.
   QTableView* TableMatches = nullptr;
   QTableWidget* TableBots = nullptr;       // the record against each bot
-  QChartView* ChartPlaces = nullptr;
-  QLineSeries* SeriesPlaces = nullptr;
-  QValueAxis* AxisMatches = nullptr;
-  QValueAxis* AxisPlaces = nullptr;
+  // The chart's view; a line saying why, when the chart cannot be drawn.
+  QWidget* ChartPlaces = nullptr;
+  // The chart itself: null until made, and when it cannot be drawn.
+  std::unique_ptr<TPlacesChart> FChart;
   QPushButton* ButtonClearResults = nullptr;
 
  protected:

@@ -7,8 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QChartView>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -131,6 +129,9 @@ void TestResultsPage::matchesOfTheLog() {
   QVERIFY(page->TableMatches && page->TableMatches->isVisible());
   QCOMPARE(page->TableMatches->model(), model);
   QVERIFY(page->ChartPlaces && page->ChartPlaces->isVisible());
+  // Drawn by the chart module, which is found beside the program.
+  QVERIFY(page->FChart);
+  QCOMPARE(page->ChartPlaces, page->FChart->view());
   // The record against each bot of the player's matches.
   QVERIFY(page->TableBots->isVisible());
   QCOMPARE(page->TableBots->rowCount(), 2);
@@ -140,8 +141,8 @@ void TestResultsPage::matchesOfTheLog() {
                 page->TableBots->item(r, 2)->text();
   bots.sort();
   QCOMPARE(bots, QStringList({QStringLiteral("Major 1 (100%)"), QStringLiteral("Sarge 0 (0%)")}));
-  QCOMPARE(page->SeriesPlaces->count(), 1);
-  QCOMPARE(page->SeriesPlaces->at(0).y(), 2.0);
+  QCOMPARE(page->FChart->points().size(), 1);
+  QCOMPARE(page->FChart->points().at(0).y(), 2.0);
 
   // A match's scoreboard.
   QStringList board;
@@ -162,7 +163,7 @@ void TestResultsPage::matchesOfTheLog() {
   waitForReading(*w, 2);
   QCOMPARE(model->rowCount(), 4);
   QCOMPARE(model->index(0, 4).data().toString(), QStringLiteral("1"));
-  QCOMPARE(page->SeriesPlaces->count(), 2);
+  QCOMPARE(page->FChart->points().size(), 2);
 
   // "Clear…" asks; No keeps everything, Yes empties the history for good.
   Dialogs::clearShown();
