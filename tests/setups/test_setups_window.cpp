@@ -36,6 +36,7 @@ class TestSetupsWindow : public QObject {
   void setupsSaveLoadAndDelete();
   void badSetupFilesChangeNothing();
   void thirtyTwoMapsComeBackAndOptionsKeepTheirMeaning();
+  void pagesNotOnShowAreMadeWhenNeeded();
 
  private:
   // Answers the name dialog of "Save…" with `name`.
@@ -289,3 +290,48 @@ void TestSetupsWindow::thirtyTwoMapsComeBackAndOptionsKeepTheirMeaning() {
 
 QTEST_MAIN(TestSetupsWindow)
 #include "test_setups_window.moc"
+
+// A start makes only the map page on show; the others hold the stored cycle
+// until they are made, once the window is drawn. A page shown later draws
+// every portrait of its line-up: without teams, the red list's ninth and
+// tenth bots fill the lower rows.
+void TestSetupsWindow::pagesNotOnShowAreMadeWhenNeeded() {
+  const Ints ten = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  {
+    auto w = makeWindow();
+    userRules(*w, 0);  // Free for all
+    w->TrackBar1->setValue(3);
+    for (int b : ten) userTick(w->CheckListBoxRed[2], b);
+    w->SetSlotLimits(1, {7, std::nullopt, std::nullopt});
+    w->ComboMaps[2]->setCurrentIndex(1);
+    w->PageControl2->setCurrentIndex(0);
+    QVERIFY(w->close());
+  }
+  Dialogs::clearShown();
+  auto w = makeWindow();
+  QCOMPARE(w->ShownMapSlot(), 0);
+  QVERIFY(w->MapPageMade(0));
+  QVERIFY(!w->MapPageMade(1) && !w->MapPageMade(2) && !w->MapPageMade(kMapSlots - 1));
+  QVERIFY(!w->TabSheetMap[2]->findChild<TCheckListBox*>());
+  // What the pages hold until they are made.
+  QCOMPARE(picks(w->FRedPicks[2]), ten);
+  QVERIFY(w->SlotBotTicked(2, false, 9) && !w->SlotBotTicked(2, false, 10));
+  QCOMPARE(w->SlotMapIndex(2), 1);
+  QCOMPARE(w->SlotLimits(1).frag, std::optional<int>(7));
+
+  w->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  QTRY_VERIFY(w->MapPageMade(kMapSlots - 1));
+  QCOMPARE(w->SpinFragLimit[1]->number(), std::optional<int>(7));
+  QCOMPARE(w->CheckListBoxRed[2]->tickedCount(), 10);
+  QCOMPARE(w->LabelRedBots[2]->text(), QStringLiteral("Choose bots:"));
+  QVERIFY(w->CheckListBoxRed[2]->isVisible() == false && w->CheckListBoxBlue[2]->isHidden());
+  // Not drawn until shown.
+  QCOMPARE(shownIn(w->ImageRed[2][0]), QString());
+  w->PageControl2->setCurrentIndex(2);
+  QVERIFY(w->CheckListBoxRed[2]->isVisible());
+  QCOMPARE(shownIn(w->RedFrames(2)),
+           QStringList({"B00", "B01", "B02", "B03", "B04", "B05", "B06", "B07", "B08", "B09", "",
+                        "", "", "", "", ""}));
+  QVERIFY2(Dialogs::shown().empty(), boxes().constData());
+}
