@@ -24,10 +24,8 @@ class TPlacesChart {
   virtual QList<QPointF> points() const = 0;
 };
 
-// The module's one entry point.
-extern "C" {
+// The module's one entry point, exported with C linkage under this name.
 using TMakePlacesChart = TPlacesChart* (*)(QWidget* parent);
-}
 inline constexpr const char* kMakePlacesChart = "tarvenolMakePlacesChart";
 
 // Loads the module (next to the program, or in ../lib/games/q3a-tarvenol from it)

@@ -164,6 +164,7 @@ void TResultsPage::BuildViews() {
     auto* missing = new QLabel(
         QStringLiteral("The chart of places cannot be shown: %1").arg(problem), this);
     missing->setObjectName(QStringLiteral("LabelNoChart"));
+    missing->setTextFormat(Qt::PlainText);
     missing->setWordWrap(true);
     missing->setAlignment(Qt::AlignCenter);
     ChartPlaces = missing;
