@@ -192,7 +192,8 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   FStartupIni.reset();
   // 14. The saved setups.
   FillSetupList();
-  // 15. The history of matches, read from the game's logs from now on.
+  // 15. The history of matches, read from the game's logs once the window is
+  // drawn.
   StartResults();
 }
 
@@ -803,10 +804,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // The application is asked to quit (the session manager ends the session);
   // every window is closed next.
   if (watched == qApp && event->type() == QEvent::Quit) FEnding = true;
-  // Drawn for the first time: the map pages not made yet are made next.
+  // Drawn for the first time: the first reading of the logs begins, and the
+  // map pages not made yet are made meanwhile.
   if (watched == this && event->type() == QEvent::Paint && !FPagesScheduled) {
     FPagesScheduled = true;
-    QTimer::singleShot(0, this, [this] { guarded(this, [this] { BuildMapPages(); }); });
+    QTimer::singleShot(0, this, [this] {
+      RunHandler([this] {
+        if (!FResultsStarted && FResultsTimer->isActive()) ReadResults();
+        BuildMapPages();
+      });
+    });
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -153,7 +153,9 @@ class TForm1 : public QMainWindow {
   // ---- Results page ---------------------------------------------------------
   // results.sqlite in the data folder ("" when there is none).
   QString ResultsDatabase() const;
-  // The first reading, and the timer that looks at the logs from then on.
+  // The timer that looks at the logs. The first reading begins once the
+  // window has been drawn, so that its thread does not compete with the
+  // start-up; a window never shown has it at the timer's first look.
   void StartResults();
   // Reads the logs' new parts and the history off the window's thread; while
   // a reading runs, another follows it.
@@ -462,6 +464,7 @@ class TForm1 : public QMainWindow {
   QString FResultsStamp;      // the logs' state at the last reading
   bool FResultsAgain = false;  // a reading is due once the running one ends
   int FResultsReadings = 0;    // readings shown so far
+  bool FResultsStarted = false;  // the first reading has begun
 
   // Bottom panel
   QFrame* Panel4 = nullptr;

@@ -67,7 +67,11 @@ class TestResultsPage : public QObject {
     FSandbox->writeIni("[Maps]\r\noa_dm1=\"OA DM 1\",1,0,1\r\n[Bots]\r\n[Options]\r\nbaseq3dir=" +
                        QFile::encodeName(base()) + "\r\nplayername=^1Mar^7vok\r\n");
     FSandbox->writeJpeg(QStringLiteral("maps/oa_dm1.jpg"));
-    return makeWindow();
+    // The first reading begins once the window is drawn.
+    std::unique_ptr<TForm1> w = makeWindow();
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get())) qWarning("the window was not exposed");
+    return w;
   }
   static void waitForReading(TForm1& w, int readings = 1) {
     QTRY_VERIFY_WITH_TIMEOUT(w.FResultsReadings >= readings, 15000);
@@ -77,6 +81,11 @@ class TestResultsPage : public QObject {
 
 void TestResultsPage::emptyPageSaysHowMatchesGetThere() {
   auto w = window();
+  {
+    // A window not drawn yet has not begun to read the logs.
+    const std::unique_ptr<TForm1> hidden = makeWindow();
+    QVERIFY(!hidden->FResultsStarted);
+  }
   waitForReading(*w);
   TResultsPage* page = w->ResultsPage;
   QCOMPARE(page->MatchesModel->rowCount(), 0);

@@ -48,18 +48,16 @@ QString TForm1::ResultsDatabase() const {
   return folder.isEmpty() ? QString() : Results::databasePath(folder);
 }
 
-void TForm1::StartResults() {
-  ReadResults();
-  FResultsTimer->start();
-}
+void TForm1::StartResults() { FResultsTimer->start(); }
 
 void TForm1::CheckResults() {
   const QString stamp =
       Results::logsStamp(Results::logsOf(Edit9->text(), EditFsGame->text().trimmed()));
-  if (stamp != FResultsStamp) ReadResults();
+  if (!FResultsStarted || stamp != FResultsStamp) ReadResults();
 }
 
 void TForm1::ReadResults() {
+  FResultsStarted = true;
   if (FResultsJob->isRunning()) {
     FResultsAgain = true;
     return;
