@@ -186,8 +186,8 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   // 13. The cycle of the last run, maps and bots by name, with the line-ups.
   RestoreCycle();
   FDeferHiddenPictures = false;
-  // The page on show is made with the window, the others once it is drawn.
-  BuildMapPage(ShownMapSlot());
+  // The page on show is made with the window and draws its pictures; the
+  // others are made once the window is drawn.
   DrawWaitingPictures();
   FStartupIni.reset();
   // 14. The saved setups.
@@ -495,13 +495,7 @@ void TForm1::BuildMapPage(int s) {
     limit.spinners.made(i) = spinner;
   }
 
-  // What the rules give every page.
-  LabelBlueBots.made(i)->setVisible(!FIndividualLayout);
-  CheckListBoxBlue.made(i)->setVisible(!FIndividualLayout);
-  PanelVSCaption.made(i)->setText(FIndividualLayout ? QString() : QStringLiteral("VS."));
-  CheckListBoxRed.made(i)->resize(CheckListBoxRed.made(i)->width(), FIndividualLayout ? 241 : 97);
-  LabelCaptureLimit.made(i)->setVisible(FCaptureLimitsShown);
-  SpinCaptureLimit.made(i)->setVisible(FCaptureLimitsShown);
+  ShowRulesOnPage(s);
 
   // What the page held: its map, its bots with their ticks, its own limits.
   ComboMaps.made(i)->addItemsBytes(held->maps);
@@ -693,14 +687,10 @@ void TForm1::ConnectHandlers() {
     return [this, handler](auto&&...) { RunHandler([&] { (this->*handler)(); }); };
   };
   connect(RadioGroup1, &TRadioGroup::clicked, this, on(&TForm1::RadioGroup1Click));
-  // A map page whose portraits waited through the start-up draws them when shown.
+  // A map page shown is made, if it is not yet, and draws the pictures that
+  // waited for it.
   connect(PageControl2, &QTabWidget::currentChanged, this, [this](int) {
-    const int s = ShownMapSlot();
-    if (FDeferHiddenPictures || s < 0 || s >= kMapSlots) return;
-    RunHandler([this, s] { BuildMapPage(s); });
-    const auto& waiting = FPicturesWaiting[std::size_t(s)];
-    if (std::find(waiting.begin(), waiting.end(), true) != waiting.end())
-      RunHandler([this] { DrawWaitingPictures(); });
+    if (!FDeferHiddenPictures) RunHandler([this] { DrawWaitingPictures(); });
   });
   connect(ComboBox1, &QComboBox::activated, this, on(&TForm1::ComboBox1Change));
   connect(RadioGroup2, &TRadioGroup::clicked, this, on(&TForm1::RadioGroup2Click));

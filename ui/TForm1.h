@@ -211,6 +211,8 @@ class TForm1 : public QMainWindow {
   void ApplyRulesLayout(bool individual);
   // The caption over every red list.
   void SetRedCaption(const QString& caption);
+  // What the rules give a made page: one list or two, and "Capturelimit:".
+  void ShowRulesOnPage(int s);
 
   // ---- Line-up editing (slot s is 0 .. kMapSlots - 1) ----------------------
   void CheckListBoxRedClick(int s);

@@ -111,6 +111,7 @@ void TForm1::DrawWaitingPictures() {
   if (FDeferHiddenPictures) return;
   const int s = ShownMapSlot();
   if (s < 0 || s >= kMapSlots) return;
+  // The page on show has its controls from here on.
   BuildMapPage(s);
   const auto waiting = FPicturesWaiting[std::size_t(s)];
   if (waiting[kMapPreview]) ComboMapsChange(s);

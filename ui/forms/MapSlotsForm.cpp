@@ -184,13 +184,9 @@ void TForm1::SetSlotLimits(int s, const MapLimits& limits) {
 }
 
 void TForm1::ShowCaptureLimits() {
-  // Hidden, a map's capturelimit stays as it is and plays no part.
   FCaptureLimitsShown = rulesMode(RadioGroup1->itemIndex()) == RulesMode::CaptureTheFlag;
-  for (std::size_t s = 0; s < std::size_t(kMapSlots); ++s) {
-    if (!MapPageMade(int(s))) continue;
-    LabelCaptureLimit[s]->setVisible(FCaptureLimitsShown);
-    SpinCaptureLimit[s]->setVisible(FCaptureLimitsShown);
-  }
+  for (int s = 0; s < kMapSlots; ++s)
+    if (MapPageMade(s)) ShowRulesOnPage(s);
 }
 
 void TForm1::ButtonRandomMapsClick() {

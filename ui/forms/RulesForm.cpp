@@ -103,17 +103,11 @@ void TForm1::ResetLineups(int previous) {
 }
 
 void TForm1::ApplyRulesLayout(bool individual) {
-  const int redHeight = individual ? 241 : 97;
   if (!individual) SetRedCaption(QStringLiteral("RED bots:"));
   // Pages not made yet take the layout when made.
   FIndividualLayout = individual;
-  for (std::size_t s = 0; s < std::size_t(kMapSlots); ++s) {
-    if (!MapPageMade(int(s))) continue;
-    LabelBlueBots[s]->setVisible(!individual);
-    CheckListBoxBlue[s]->setVisible(!individual);
-    PanelVSCaption[s]->setText(individual ? QString() : QStringLiteral("VS."));
-    CheckListBoxRed[s]->resize(CheckListBoxRed[s]->width(), redHeight);
-  }
+  for (int s = 0; s < kMapSlots; ++s)
+    if (MapPageMade(s)) ShowRulesOnPage(s);
 
   // The human player counts show as 0 while no teams are played; the counts
   // themselves are kept and come back with the two-team layout.
@@ -125,6 +119,17 @@ void TForm1::ApplyRulesLayout(bool individual) {
   UpDown9->setValue(individual ? 0 : FOpponentHumans);
   CheckBox1->setEnabled(!individual);
   Label13->setText(displayText(Rules::playersCaption(individual)));
+}
+
+void TForm1::ShowRulesOnPage(int s) {
+  const std::size_t i = std::size_t(s);
+  LabelBlueBots[i]->setVisible(!FIndividualLayout);
+  CheckListBoxBlue[i]->setVisible(!FIndividualLayout);
+  PanelVSCaption[i]->setText(FIndividualLayout ? QString() : QStringLiteral("VS."));
+  CheckListBoxRed[i]->resize(CheckListBoxRed[i]->width(), FIndividualLayout ? 241 : 97);
+  // Hidden, a map's capturelimit stays as it is and plays no part.
+  LabelCaptureLimit[i]->setVisible(FCaptureLimitsShown);
+  SpinCaptureLimit[i]->setVisible(FCaptureLimitsShown);
 }
 
 void TForm1::SetRedCaption(const QString& caption) {
