@@ -15,6 +15,7 @@ struct State {
   std::deque<int> answers;
   std::vector<Shown> shown;
   std::function<int(QDialog*)> hook;
+  std::function<void(QWidget*)> boxHook;
 };
 State& state() {
   static State s;
@@ -61,6 +62,9 @@ int message(QWidget* parent, Icon icon, const QString& caption, const QString& t
   }
   QMessageBox box(parent);
   box.setWindowTitle(caption);
+  // Boxes name files, maps, bots, setups and players that come from outside:
+  // their text is shown as it is, never read as markup.
+  box.setTextFormat(Qt::PlainText);
   box.setText(text);
   if (!details.isEmpty()) box.setDetailedText(details);
   box.setIcon(icon == Icon::Information ? QMessageBox::Information
@@ -81,6 +85,7 @@ int message(QWidget* parent, Icon icon, const QString& caption, const QString& t
     box.exec();
   } else {
     box.show();
+    if (s.boxHook) s.boxHook(&box);
     if (gesture == PressEscape) {
       QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
       QCoreApplication::sendEvent(&box, &escape);
@@ -105,6 +110,7 @@ void setTestMode(bool on) { state().testMode = on; }
 bool testMode() { return state().testMode; }
 void queueAnswer(int button) { state().answers.push_back(button); }
 void setDialogHook(std::function<int(QDialog*)> hook) { state().hook = std::move(hook); }
+void setBoxHook(std::function<void(QWidget*)> hook) { state().boxHook = std::move(hook); }
 const std::vector<Shown>& shown() { return state().shown; }
 void clearShown() {
   state().shown.clear();

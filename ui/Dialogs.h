@@ -49,6 +49,9 @@ void setTestMode(bool on);
 bool testMode();
 void queueAnswer(int button);
 void setDialogHook(std::function<int(QDialog*)> hook);
+// Called with a box that a queued Gesture shows, once it is on the screen and
+// before the gesture reaches it (a test grabs what the box draws).
+void setBoxHook(std::function<void(QWidget*)> hook);
 const std::vector<Shown>& shown();
 void clearShown();
 

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QAbstractItemView>
+#include <QWidget>
 
 #include "platform/Platform.h"
 #include "ui/Dialogs.h"
@@ -87,6 +88,33 @@ void useTestDialogs() {
 std::unique_ptr<TForm1> makeWindow() {
   useTestDialogs();
   return std::make_unique<TForm1>();
+}
+
+const QColor& Markup::colour() {
+  static const QColor magenta(255, 0, 255);
+  return magenta;
+}
+
+Markup::Markup() {
+  QImage picture(24, 24, QImage::Format_RGB32);
+  picture.fill(colour());
+  const QString path = FDir.filePath(QStringLiteral("picture.png"));
+  picture.save(path);
+  FText = QStringLiteral("<img src=\"%1\"><h1>Big</h1>").arg(path);
+}
+
+bool Markup::drawnIn(QWidget* widget) const {
+  const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb wanted = colour().rgb();
+  int hits = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+    for (int x = 0; x < shot.width(); ++x)
+      if ((line[x] & 0xffffff) == (wanted & 0xffffff)) ++hits;
+  }
+  // A few pixels of the colour could be a letter's edge; the picture is a
+  // square of them.
+  return hits >= 64;
 }
 
 }  // namespace TestSupport

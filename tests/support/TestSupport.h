@@ -51,6 +51,24 @@ QStringList items(const TCheckListBox* list);
 // The texts of the boxes shown so far, for a failure's message.
 QByteArray boxes();
 
+// Markup in a text from outside, with a picture of its own: `markup` is
+// "<img src=...>" naming a plain-colour picture and an "<h1>" heading. A
+// widget that reads the text as markup draws the picture; one that shows it
+// as text draws its letters.
+class Markup {
+ public:
+  Markup();
+  QString text() const { return FText; }
+  std::string bytes() const { return FText.toStdString(); }
+  // Whether the widget, as it draws itself now, shows the picture anywhere.
+  bool drawnIn(QWidget* widget) const;
+  static const QColor& colour();
+
+ private:
+  QTemporaryDir FDir;
+  QString FText;
+};
+
 template <class T>
 T* find(QWidget* root, const QString& name) {
   return root->findChild<T*>(name);
