@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 
+#include "cycle/ConsoleName.h"
 #include "gamedata/GameFiles.h"
 #include "gamedata/InfoBlocks.h"
 
@@ -32,28 +33,14 @@ std::size_t controlAt(std::string_view s, std::size_t i, bool utf8) {
 }
 
 std::string problemOf(std::string_view what, std::string_view text) {
-  if (text.empty()) return std::string(what) + " is empty";
   if (text.size() > kLongestName) return std::string(what) + " is longer than 63 bytes";
-  if (text.front() == '[') return std::string(what) + " starts with '['";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 32 || c == 127) return std::string(what) + " holds a control character";
-    if (c >= 128)
-      return std::string(what) +
-             " holds a character outside ASCII, where the game's console splits the word";
-    switch (text[i]) {
-      case ' ':
-        return std::string(what) + " holds a blank";
-      case '=':
-      case ';':
-      case '"':
-      case '\\':
-      case '/':
-        return std::string(what) + " holds '" + text[i] + "'";
-      default:
-        break;
-    }
-  }
+  if (!text.empty() && text.front() == '[') return std::string(what) + " starts with '['";
+  // What the game's console would split: the rule "Create & run Q3A" applies too.
+  if (const std::string why = ConsoleName::problem(text); !why.empty())
+    return std::string(what) + " " + why;
+  // What would break the catalogue's lines, the game's info strings or its paths.
+  for (const char c : text)
+    if (c == '=' || c == '\\' || c == '/') return std::string(what) + " holds '" + c + "'";
   return std::string();
 }
 

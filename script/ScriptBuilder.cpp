@@ -84,6 +84,13 @@ std::string quoted(std::string_view head, const std::string& value) {
 
 }  // namespace
 
+std::string mapCommentLine(const ScriptSlot& slot) {
+  std::string title = slot.Title;
+  for (char& c : title)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+  return "// " + upperMapName(slot.Map) + " - " + title;
+}
+
 std::string upperMapName(std::string_view name) {
   std::string out(name);
   const bool utf8 = isUtf8(name);
@@ -125,7 +132,7 @@ std::vector<std::string> buildScript(const ScriptInput& in) {
   w.line("//Enjoy the game!!!");
   w.line();
   w.line("//This script circles next set of maps:");
-  for (const ScriptSlot& s : in.Slots) w.line("// " + upperMapName(s.Map) + " - " + s.Title);
+  for (const ScriptSlot& s : in.Slots) w.line(mapCommentLine(s));
   w.line();
 
   if (rulesMode(in.Rules) == RulesMode::FreeForAll) {

@@ -56,6 +56,11 @@ struct ScriptInput {
 
 std::vector<std::string> buildScript(const ScriptInput& input);
 
+// The comment line that names a map of the cycle: "// <MAP> - <title>". A
+// control character of the title is written as a blank: a line end there
+// would end the comment and run the rest of the title as a command.
+std::string mapCommentLine(const ScriptSlot& slot);
+
 // A map name as the comment lines show it: letters upper-cased byte by byte.
 // Names that are valid UTF-8 have their ASCII letters upper-cased and every
 // other byte kept; other names are taken as the single-byte Central European

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "script/ScriptLimits.h"
 
+#include <optional>
 #include <string_view>
+
+#include "cycle/ConsoleName.h"
+#include "cycle/RulesMode.h"
 
 namespace {
 
@@ -9,7 +13,7 @@ namespace {
 // a variable of that map (add_<k>, kick_<k>, m<k>); -1 for the others.
 int slotOfLine(const ScriptInput& in, const std::string& line) {
   for (std::size_t s = 0; s < in.Slots.size(); ++s)
-    if (line == "// " + upperMapName(in.Slots[s].Map) + " - " + in.Slots[s].Title) return int(s);
+    if (line == mapCommentLine(in.Slots[s])) return int(s);
   for (const std::string_view head : {"set add_", "set kick_", "set m"}) {
     if (line.compare(0, head.size(), head) != 0) continue;
     int k = 0;
@@ -46,6 +50,33 @@ ScriptLimitProblem scriptLimitProblem(const ScriptInput& in, const std::vector<s
                   ": the game would run none of it. Choose fewer maps or fewer bots.",
               slot};
     }
+  }
+  return {};
+}
+
+ScriptNameProblem scriptNameProblem(const ScriptInput& in) {
+  const std::optional<RulesMode> rules = rulesMode(in.Rules);
+  const bool team = isTeamMode(rules);
+  if (rules != RulesMode::FreeForAll && rules != RulesMode::Tournament && !team) return {};
+  for (std::size_t s = 0; s < in.Slots.size(); ++s) {
+    const ScriptSlot& slot = in.Slots[s];
+    const auto refused = [&](const std::string& name, bool bot,
+                             bool blue = false) -> std::optional<ScriptNameProblem> {
+      // A missing name (no map chosen, no duel bot) is no name to split.
+      std::string why = name.empty() ? std::string() : ConsoleName::problem(name);
+      if (why.empty()) return std::nullopt;
+      return ScriptNameProblem{name, bot, blue, std::move(why), int(s)};
+    };
+    if (auto problem = refused(slot.Map, false)) return *problem;
+    if (rules == RulesMode::Tournament) {
+      if (auto problem = refused(slot.TourneyBot, true)) return *problem;
+      continue;
+    }
+    for (const std::string& bot : slot.Red)
+      if (auto problem = refused(bot, true)) return *problem;
+    if (team)
+      for (const std::string& bot : slot.Blue)
+        if (auto problem = refused(bot, true, true)) return *problem;
   }
   return {};
 }

@@ -28,3 +28,16 @@ struct ScriptLimitProblem {
 // The first place where the script built from `input` passes one of the
 // game's limits, naming the map and the limit.
 ScriptLimitProblem scriptLimitProblem(const ScriptInput& input, const std::vector<std::string>& lines);
+
+// The first map or bot name of the cycle, in the script's order, that the
+// game's console would not read as one word (cycle/ConsoleName.h): it would
+// be cut, or run as commands of its own. Only the names the script uses count
+// (Tournament's bot, the blue line-up in team rules only).
+struct ScriptNameProblem {
+  std::string name;  // as the catalogue holds it; empty when every name is fine
+  bool bot = false;  // a bot's name, else the map's
+  bool blue = false;  // a bot of the blue line-up
+  std::string why;   // "holds ';'"
+  int slot = -1;     // the map's slot (0-based)
+};
+ScriptNameProblem scriptNameProblem(const ScriptInput& input);

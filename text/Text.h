@@ -8,5 +8,8 @@
 #include <string_view>
 
 QString displayText(std::string_view bytes);
+// The same with every control character written as \xNN (hex), for naming a
+// name from outside in a message: a line end or a tab in it stays visible.
+QString escapedText(std::string_view bytes);
 // The bytes of a text typed by the user (UTF-8).
 std::string typedBytes(const QString& text);

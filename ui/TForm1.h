@@ -350,6 +350,9 @@ class TForm1 : public QMainWindow {
   QStringList Memo1;
   // Where that script passes one of the game's limits; empty text when none.
   ScriptLimitProblem FScriptLimit;
+  // The first name of that script the game's console would split; none when
+  // its name is empty.
+  ScriptNameProblem FScriptName;
 
   // ---- Controls (object names as in the window's layout) -------------------
   QTabWidget* PageControl1 = nullptr;

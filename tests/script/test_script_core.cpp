@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <sys/resource.h>
 
 #include "script/ArgSplit.h"
@@ -730,4 +732,67 @@ TEST(ScriptLimits, NamesTheMapAndTheLimitTheScriptWouldPass) {
   EXPECT_EQ(scriptLimitProblem(edge, buildScript(edge)).text, "");
   edge.Slots[0].Title += 't';
   EXPECT_EQ(scriptLimitProblem(edge, buildScript(edge)).slot, 0);
+}
+
+// A name the game's console would split never reaches a script: the first one
+// the script would use is named, with its map, whichever list it is in.
+TEST(ScriptNames, NamesTheFirstNameTheConsoleWouldSplit) {
+  struct Case {
+    const char* name;
+    int rules;
+    std::function<void(ScriptInput&)> edit;
+    std::string refused;  // "" when every name is fine
+    bool bot, blue;
+    int slot;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"fine names", 2, [](ScriptInput&) {}, "", false, false, -1, ""},
+      {"a map with ';'", 0, [](ScriptInput& in) { in.Slots[1].Map = "oa_dm1;echo PWNED"; },
+       "oa_dm1;echo PWNED", false, false, 1, "holds ';'"},
+      {"a bot with ';'", 0, [](ScriptInput& in) { in.Slots[2].Red[3] = "Evil;quit"; },
+       "Evil;quit", true, false, 2, "holds ';'"},
+      {"a bot with '\"'", 3, [](ScriptInput& in) { in.Slots[0].Blue[1] = "Q\"uote"; },
+       "Q\"uote", true, true, 0, "holds '\"'"},
+      {"a line end", 2, [](ScriptInput& in) { in.Slots[0].Red[0] = "Two\rLines"; },
+       "Two\rLines", true, false, 0, "control character"},
+      {"a blank", 0, [](ScriptInput& in) { in.Slots[0].Map = "two words"; }, "two words", false,
+       false, 0, "blank"},
+      {"a comment", 4, [](ScriptInput& in) { in.Slots[1].Red[0] = "a//b"; }, "a//b", true, false,
+       1, "\"//\""},
+      {"a star comment", 4, [](ScriptInput& in) { in.Slots[1].Red[0] = "a/*b"; }, "a/*b", true,
+       false, 1, "\"/*\""},
+      {"a byte from 128 up", 1, [](ScriptInput& in) { in.Slots[2].TourneyBot = "Zo\xc3\xab"; },
+       "Zo\xc3\xab", true, false, 2, "outside ASCII"},
+      // Only what the script uses: Free for all has no blue line-up, the
+      // duel only its one bot; a single '/' is no comment.
+      {"blue outside team rules", 0, [](ScriptInput& in) { in.Slots[0].Blue = {"Evil;quit"}; },
+       "", false, false, -1, ""},
+      {"line-ups in Tournament", 1, [](ScriptInput& in) { in.Slots[0].Red[0] = "Evil;quit"; },
+       "", false, false, -1, ""},
+      {"a single slash", 0, [](ScriptInput& in) { in.Slots[0].Map = "maps/x"; }, "", false,
+       false, -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptInput in = fullCycle(c.rules, 3, 10, 10, 10);
+    c.edit(in);
+    const ScriptNameProblem problem = scriptNameProblem(in);
+    EXPECT_EQ(problem.name, c.refused);
+    if (c.refused.empty()) continue;
+    EXPECT_EQ(problem.bot, c.bot);
+    EXPECT_EQ(problem.blue, c.blue);
+    EXPECT_EQ(problem.slot, c.slot);
+    EXPECT_NE(problem.why.find(c.why), std::string::npos) << problem.why;
+  }
+}
+
+// A title's line end would end its comment line and run the rest as a
+// command: the comment shows it as a blank.
+TEST(ScriptNames, ATitleNeverLeavesItsCommentLine) {
+  ScriptInput in = fullCycle(0, 2, 10, 10, 10);
+  in.Slots[1].Title = "Nice\rquit\nmap x\x01";
+  const std::vector<std::string> lines = buildScript(in);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "// 1MMMMMMMMM - Nice quit map x "), lines.end());
+  for (const std::string& line : lines) EXPECT_EQ(line.find_first_of("\r\n\x01"), std::string::npos);
 }

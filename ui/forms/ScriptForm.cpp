@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "cycle/RulesMode.h"
+#include "platform/CataloguePath.h"
 #include "platform/Platform.h"
 #include "text/Text.h"
 #include "script/ArgSplit.h"
@@ -93,6 +94,7 @@ void TForm1::BuildScript() {
   }
   const std::vector<std::string> lines = buildScript(in);
   FScriptLimit = scriptLimitProblem(in, lines);
+  FScriptName = scriptNameProblem(in);
   Memo1 = memoLines(lines);
 }
 
@@ -183,6 +185,31 @@ std::optional<Problem> firstProblem(const TForm1& form) {
     return Problem{Dialogs::Icon::Information,
                    QStringLiteral("Choose a map for Map n\u00B0%1!").arg(s + 1), form.TabSheet2,
                    form.TabSheetMap[std::size_t(s)], form.ComboMaps[std::size_t(s)]};
+  }
+  // A name the game's console would split (a catalogue edited by hand: the
+  // import refuses such names) would run as commands of its own.
+  if (const ScriptNameProblem& name = form.FScriptName; !name.name.empty()) {
+    const std::size_t s = std::size_t(name.slot);
+    const std::vector<std::string>& lines = name.bot ? form.FBotLines : form.FMapLines;
+    const std::string key = name.name + "=";
+    QString line;
+    for (const std::string& l : lines)
+      if (l.compare(0, key.size(), key) == 0) line = escapedText(l);
+    QWidget* field = name.bot ? static_cast<QWidget*>(name.blue ? form.CheckListBoxBlue[s]
+                                                                : form.CheckListBoxRed[s])
+                              : form.ComboMaps[s];
+    return Problem{
+        Dialogs::Icon::Warning,
+        QStringLiteral("The %1 \"%2\" of Map n\u00B0%3 cannot go into the script: its name %4, "
+                       "so the game's console would not read it as one name. Nothing was written "
+                       "and the game was not started.\n\nIts line in [%5] of the catalogue %6:\n%7\n\n%8")
+            .arg(name.bot ? QStringLiteral("bot") : QStringLiteral("map"), escapedText(name.name))
+            .arg(name.slot + 1)
+            .arg(QString::fromStdString(name.why), name.bot ? QStringLiteral("Bots") : QStringLiteral("Maps"),
+                 QDir::toNativeSeparators(Platform::cataloguePath()), line,
+                 name.bot ? QStringLiteral("Untick the bot, or mend its name in the catalogue.")
+                          : QStringLiteral("Choose another map, or mend its name in the catalogue.")),
+        form.TabSheet2, form.TabSheetMap[s], field};
   }
   // A script the game would cut or refuse (names far longer than the game's
   // own) is not written; the map it names is shown.
