@@ -14,6 +14,7 @@
 #include <set>
 
 #include "gamedata/ZipLibrary.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -76,25 +77,34 @@ std::unique_ptr<GameArchive> GameArchive::open(const std::string& path, std::str
     error = problem;
     return nullptr;
   }
+  // Opened once, never waiting: a pipe or a device (also behind a link) is
+  // refused before anything is read, and libzip reads what was checked.
+  QString why;
+  const int fd = RegularFile::openDescriptor(QByteArray(path.data(), qsizetype(path.size())), why);
+  if (fd < 0) {
+    error = why == RegularFile::notRegular() ? "not a regular file" : why.toStdString();
+    return nullptr;
+  }
   {
-    QFile file(QFile::decodeName(path.c_str()));
-    // Opening a pipe or a device for reading could wait for ever.
-    if (const QFileInfo info(file); info.exists() && !info.isFile()) {
-      error = "not a regular file";
-      return nullptr;
-    }
-    if (file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
       error = directoryProblem(std::uint64_t(file.size()), [&](std::uint64_t at, std::size_t n) {
         const QByteArray bytes = file.seek(qint64(at)) ? file.read(qint64(n)) : QByteArray();
         return bytes.toStdString();
       });
-      if (!error.empty()) return nullptr;
+      if (!error.empty()) {
+        ::close(fd);
+        return nullptr;
+      }
     }
   }
+  // libzip reads the archive from the descriptor's place.
+  ::lseek(fd, 0, SEEK_SET);
   std::unique_ptr<GameArchive> archive(new GameArchive);
   int code = 0;
-  archive->FZip = zipLibrary().open(path.c_str(), ZIP_RDONLY, &code);
+  archive->FZip = zipLibrary().fdopen(fd, 0, &code);
   if (!archive->FZip) {
+    ::close(fd);
     error = zipError(code);
     return nullptr;
   }
@@ -419,13 +429,10 @@ bool GameFiles::read(const Source& source, std::string& out, std::string& error)
       error = "larger than 64 MiB (" + std::to_string(source.size) + " bytes)";
       return false;
     }
-    QFile file(QFile::decodeName(source.name.c_str()));
-    if (!QFileInfo(file).isFile()) {
-      error = "not a regular file";
-      return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-      error = file.errorString().toStdString();
+    QFile file;
+    if (const QString why = RegularFile::open(file, QFile::decodeName(source.name.c_str()));
+        !why.isEmpty()) {
+      error = why == RegularFile::notRegular() ? "not a regular file" : why.toStdString();
       return false;
     }
     const QByteArray bytes = file.read(qint64(GameArchive::kMaxMemberBytes) + 1);

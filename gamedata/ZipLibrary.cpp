@@ -23,6 +23,7 @@ ZipLibrary load() {
     }
   };
   resolve(zip.open, "zip_open");
+  resolve(zip.fdopen, "zip_fdopen");
   resolve(zip.open_from_source, "zip_open_from_source");
   resolve(zip.source_buffer_create, "zip_source_buffer_create");
   resolve(zip.source_free, "zip_source_free");

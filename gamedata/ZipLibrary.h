@@ -9,6 +9,7 @@
 
 struct ZipLibrary {
   decltype(&::zip_open) open = nullptr;
+  decltype(&::zip_fdopen) fdopen = nullptr;
   decltype(&::zip_open_from_source) open_from_source = nullptr;
   decltype(&::zip_source_buffer_create) source_buffer_create = nullptr;
   decltype(&::zip_source_free) source_free = nullptr;

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "ini/IniFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
+
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -212,21 +212,10 @@ IniFile IniFile::fromBytes(std::string bytes) {
 
 IniFile IniFile::load(const QString& path) {
   // A folder, a pipe or a device holds no settings; a pipe would keep the
-  // reading waiting for a writer.
-  if (!QFileInfo(path).isFile()) return fromBytes(std::string());
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.isSequential()) return fromBytes(std::string());
-  std::string bytes;
-  const qint64 size = file.size();
-  if (size > 0) {
-    bytes.resize(std::size_t(size));
-    const qint64 got = file.read(bytes.data(), size);
-    bytes.resize(got > 0 ? std::size_t(got) : 0);
-  }
-  // A file that grew while it was read, or that tells no size.
-  const QByteArray rest = file.readAll();
-  bytes.append(rest.constData(), std::size_t(rest.size()));
-  return fromBytes(std::move(bytes));
+  // reading waiting for a writer, and is never opened so that it could.
+  QByteArray bytes;
+  if (!RegularFile::read(path, bytes).isEmpty()) return fromBytes(std::string());
+  return fromBytes(std::string(bytes.constData(), std::size_t(bytes.size())));
 }
 
 const IniFile::Section* IniFile::find(std::string_view section) const {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QtEndian>
 
@@ -16,6 +17,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "platform/RegularFile.h"
 #include "text/Text.h"
 
 namespace Jpeg {
@@ -236,21 +238,24 @@ QString withPeriod(const QString& text) {
 
 namespace {
 
-// Opens a regular file for reading; null when it is missing, unreadable or
-// not a file.
-std::FILE* openFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rbe");
-  struct stat info {};
-  if (file && (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))) {
-    std::fclose(file);
-    file = nullptr;
-  }
+// Opens a regular file for reading, never waiting on it; null when it is
+// missing or unreadable, or with `notRegular` set when it is no regular file
+// (a FIFO, a device, a folder, also behind a link).
+std::FILE* openFile(const std::string& path, bool& notRegular) {
+  QString why;
+  const int fd = RegularFile::openDescriptor(QByteArray(path.data(), qsizetype(path.size())), why);
+  notRegular = fd < 0 && why == RegularFile::notRegular();
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) ::close(fd);
   return file;
 }
 
-Result cannotOpen(const std::string& path) {
+Result cannotOpen(const std::string& path, bool notRegular) {
   Result result;
-  result.error = withPeriod(QStringLiteral("Cannot open file %1").arg(displayText(path)));
+  result.error = withPeriod(
+      notRegular ? QStringLiteral("Cannot open file %1: %2").arg(displayText(path), RegularFile::notRegular())
+                 : QStringLiteral("Cannot open file %1").arg(displayText(path)));
   return result;
 }
 
@@ -261,8 +266,9 @@ constexpr qsizetype kMaxFileInMemory = 16 * 1024 * 1024;
 }  // namespace
 
 Result load(const std::string& path, QSize frame) {
-  std::FILE* file = openFile(path);
-  if (!file) return cannotOpen(path);
+  bool notRegular = false;
+  std::FILE* file = openFile(path, notRegular);
+  if (!file) return cannotOpen(path, notRegular);
   Result result = decodeWith(frame, QSize(), Limits(),
                              [file](j_decompress_ptr cinfo) { jpeg_stdio_src(cinfo, file); });
   std::fclose(file);
@@ -272,8 +278,9 @@ Result load(const std::string& path, QSize frame) {
 PictureCache::PictureCache(qsizetype maxBytes) : FMaxBytes(maxBytes) {}
 
 Result PictureCache::load(const std::string& path, QSize frame) {
-  std::FILE* file = openFile(path);
-  if (!file) return cannotOpen(path);
+  bool notRegular = false;
+  std::FILE* file = openFile(path, notRegular);
+  if (!file) return cannotOpen(path, notRegular);
   struct stat info {};
   fstat(fileno(file), &info);
   if (info.st_size > kMaxFileInMemory) {
@@ -284,7 +291,7 @@ Result PictureCache::load(const std::string& path, QSize frame) {
   const size_t got = std::fread(bytes.data(), 1, size_t(bytes.size()), file);
   const bool readError = std::ferror(file);
   std::fclose(file);
-  if (readError) return cannotOpen(path);
+  if (readError) return cannotOpen(path, false);
   bytes.truncate(qsizetype(got));
 
   for (auto it = FEntries.begin(); it != FEntries.end(); ++it) {

@@ -4,13 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 
-#ifndef Q_OS_WIN
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace RegularFile {
@@ -18,10 +20,21 @@ namespace RegularFile {
 QString notRegular() { return QStringLiteral("it is not a regular file"); }
 
 #ifdef Q_OS_WIN
-// Windows has no FIFO or device that a file name in a folder can stand for.
-int openDescriptor(const QByteArray&, QString& why) {
-  why = QStringLiteral("not available");
-  return -1;
+// A file name in a folder stands for no FIFO or device on Windows: a look at
+// its type is enough.
+int openDescriptor(const QByteArray& nativePath, QString& why) {
+  const QFileInfo info(QFile::decodeName(nativePath));
+  if (!info.exists()) {
+    why = QStringLiteral("No such file or directory");
+    return -1;
+  }
+  if (!info.isFile()) {
+    why = notRegular();
+    return -1;
+  }
+  const int fd = ::_open(nativePath.constData(), _O_RDONLY | _O_BINARY);
+  if (fd < 0) why = QString::fromLocal8Bit(std::strerror(errno));
+  return fd;
 }
 
 QString open(QFile& file, const QString& path) {

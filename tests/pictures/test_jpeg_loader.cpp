@@ -9,6 +9,8 @@
 #include <random>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "pictures/JpegLoader.h"
 #include "tests/editing/JpegFixtures.h"
@@ -91,6 +93,8 @@ TEST_F(JpegLoaderTest, DecoderErrorsComeBackAndTheProcessGoesOn) {
   QByteArray badPrecision = good;
   badPrecision[badPrecision.indexOf("\xFF\xC0") + 4] = 12;
   QDir(FDir.path()).mkdir(QStringLiteral("folder.jpg"));
+  ASSERT_EQ(::mkfifo(pathOf(QStringLiteral("fifo.jpg")).c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", pathOf(QStringLiteral("zero.jpg")).c_str()), 0);
 
   struct Case {
     std::string path;
@@ -99,7 +103,12 @@ TEST_F(JpegLoaderTest, DecoderErrorsComeBackAndTheProcessGoesOn) {
       {pathOf(QStringLiteral("missing.jpg")),
        "Cannot open file " + pathOf(QStringLiteral("missing.jpg")) + "."},
       {pathOf(QStringLiteral("folder.jpg")),
-       "Cannot open file " + pathOf(QStringLiteral("folder.jpg")) + "."},
+       "Cannot open file " + pathOf(QStringLiteral("folder.jpg")) + ": it is not a regular file."},
+      // Never waited on: a FIFO would hold the window until someone writes to it.
+      {pathOf(QStringLiteral("fifo.jpg")),
+       "Cannot open file " + pathOf(QStringLiteral("fifo.jpg")) + ": it is not a regular file."},
+      {pathOf(QStringLiteral("zero.jpg")),
+       "Cannot open file " + pathOf(QStringLiteral("zero.jpg")) + ": it is not a regular file."},
       {put(QStringLiteral("empty.jpg"), QByteArray()), "Empty input file."},
       {put(QStringLiteral("text.jpg"), "hello, world\n"), "Not a JPEG file: starts with 0x68 0x65."},
       {put(QStringLiteral("truncated.jpg"), good.left(good.size() / 2)),
