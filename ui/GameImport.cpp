@@ -137,6 +137,11 @@ Import::Outcome RunImportWithProgress(QWidget* parent, const Import::Options& gi
   QProgressDialog dialog(parent);
   dialog.setObjectName(QStringLiteral("ImportProgress"));
   dialog.setWindowTitle(kCaption);
+  // The progress names the game's archives and files as they are, never read
+  // as markup.
+  auto* progressLabel = new QLabel(&dialog);
+  progressLabel->setTextFormat(Qt::PlainText);
+  dialog.setLabel(progressLabel);
   dialog.setLabelText(QStringLiteral("Reading the game's maps and bots\u2026"));
   dialog.setCancelButtonText(QStringLiteral("Cancel"));
   dialog.setRange(0, 0);

@@ -434,6 +434,8 @@ void TForm1::BuildMapPage(int s) {
   ImageMap.made(i)->setGeometry(1, 1, 199, 199);
   TitleFrame.made(i) = makeLoweredFrame(sheet, titleFrameName(s), 6, 230, 201, 20);
   LabelMap.made(i) = new QLabel(TitleFrame.made(i));
+  // A title from the catalogue is shown as it is, never read as markup.
+  LabelMap.made(i)->setTextFormat(Qt::PlainText);
   LabelMap.made(i)->setObjectName(QStringLiteral("LabelMap%1").arg(k));
   LabelMap.made(i)->setGeometry(4, 2, 193, 16);
   LabelRedBots.made(i) = makeLabel(sheet, "", FRedCaption, 214, 4);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The catalogue step of the window's start-up: its boxes and its tables.
+#include <QLabel>
 #include <QtTest>
 
 #include "platform/Platform.h"
+#include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
 
@@ -15,6 +17,7 @@ class TestCatalogueWindow : public QObject {
   void cleanup() { FSandbox.reset(); }
   void faultyLinesShowOneBoxEachInOrder();
   void missingFileShowsNothing();
+  void namesInTheBoxesAreText();
   void resolveModelUsesTheExecutablesFolder();
 
  private:
@@ -52,6 +55,27 @@ void TestCatalogueWindow::faultyLinesShowOneBoxEachInOrder() {
   QCOMPARE(w->FBots[1].Model, std::string("bolt_default"));
 }
 
+// A key of a hand-edited catalogue is shown as it is: its markup is never
+// drawn, in the box about a faulty line nor under the map's preview.
+void TestCatalogueWindow::namesInTheBoxesAreText() {
+  const Markup markup;
+  FSandbox->writeIni("[Maps]\r\nalpha=\"" + markup.text().toUtf8().replace("\"", "\"\"") +
+                     "\",1,1,1\r\n" + markup.name().toUtf8() + "=Short,1\r\n");
+  bool drawn = true;
+  useTestDialogs();
+  Dialogs::setBoxHook([&](QWidget* box) { drawn = markup.drawnIn(box); });
+  Dialogs::queueAnswer(Dialogs::PressEscape);
+  auto w = std::make_unique<TForm1>();
+  Dialogs::setBoxHook(nullptr);
+  QCOMPARE(int(Dialogs::shown().size()), 1);
+  QVERIFY(Dialogs::shown().front().text.startsWith(QStringLiteral("Map \"") + markup.name()));
+  QVERIFY(!drawn);
+  w->ComboMaps[0]->setCurrentIndex(0);
+  w->ComboMapsChange(0);
+  QCOMPARE(w->LabelMap[0]->text(), markup.text());
+  QVERIFY(!markup.drawnIn(w->LabelMap[0]));
+}
+
 void TestCatalogueWindow::missingFileShowsNothing() {
   auto w = makeWindow();
   QVERIFY(Dialogs::shown().empty());
@@ -68,5 +92,5 @@ void TestCatalogueWindow::resolveModelUsesTheExecutablesFolder() {
   QCOMPARE(w->ResolveModel("Ace", "model"), std::string("ace/default"));
 }
 
-QTEST_MAIN(TestCatalogueWindow)
+TARVENOL_QTEST_MAIN(TestCatalogueWindow)
 #include "test_catalogue_window.moc"

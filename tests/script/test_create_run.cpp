@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include "platform/Platform.h"
 #include "ini/IniFile.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
 #include "ui/TForm2.h"
@@ -97,6 +99,8 @@ class TestCreateRun : public QObject {
   void typedNumbersCount_data();
   void typedNumbersCount();
   void usedSlotWithoutAMapIsRefused();
+  void namesTheConsoleWouldSplitAreNeverWritten_data();
+  void namesTheConsoleWouldSplitAreNeverWritten();
   void gameReceivesTheCatalogueBytes();
   void failedWriteKeepsTheOldScript();
   void missingGameProgramIsReported();
@@ -398,6 +402,92 @@ void TestCreateRun::writesAndStartsTheGame() {
            QStringList({"+set", "g_gametype", "4", "+set", "name", w.Edit8->text()}));
   QVERIFY(run.contains(QStringLiteral("Frag Hall")));  // quotes group and go
   QCOMPARE(run.mid(run.size() - 2), QStringList({"+exec", "bu-hu.cfg"}));
+}
+
+void TestCreateRun::namesTheConsoleWouldSplitAreNeverWritten_data() {
+  QTest::addColumn<int>("rules");
+  QTest::addColumn<QString>("map");
+  QTest::addColumn<QStringList>("red");
+  QTest::addColumn<QStringList>("blue");
+  QTest::addColumn<QString>("says");
+  QTest::addColumn<QString>("line");
+  QTest::newRow("a map") << 0 << "oa_dm1;echo PWNED" << QStringList{"Ace"} << QStringList{}
+                         << "The map \"oa_dm1;echo PWNED\" of Map n\u00B01 cannot go into the "
+                            "script: its name holds ';'"
+                         << "[Maps]";
+  QTest::newRow("a bot") << 0 << "alpha" << QStringList{"Ace", "Evil;quit"} << QStringList{}
+                         << "The bot \"Evil;quit\" of Map n\u00B01 cannot go into the script: "
+                            "its name holds ';'"
+                         << "Evil;quit=1,\"<style>h1{color:#ff00ff}</style>";
+  QTest::newRow("a blue bot") << 2 << "alpha" << QStringList{"Ace"} << QStringList{"Q\"uote"}
+                              << "The bot \"Q\"uote\" of Map n\u00B01 cannot go into the script: "
+                                 "its name holds '\"'"
+                              << "Q\"uote=1,q_default";
+}
+
+// A catalogue edited by hand can hold names the import refuses: each map and
+// bot of the cycle is checked before anything is written, and a name the
+// game's console would split stops the command with a warning that names it
+// and its catalogue line, on its map page. Nothing is written or started, and
+// the catalogue's markup is shown as text, in the box and under the preview.
+void TestCreateRun::namesTheConsoleWouldSplitAreNeverWritten() {
+  QFETCH(int, rules);
+  QFETCH(QString, map);
+  QFETCH(QStringList, red);
+  QFETCH(QStringList, blue);
+  QFETCH(QString, says);
+  QFETCH(QString, line);
+  const Markup markup;
+  FWindow.reset();
+  FSandbox->writeIni("[Maps]\r\nalpha=Alpha,1,1,1\r\noa_dm1;echo PWNED=\"" +
+                     markup.text().toUtf8().replace("\"", "\"\"") +
+                     "\",1,1,1\r\n[Bots]\r\nAce=1,ace_default\r\nEvil;quit=1,\"" +
+                     markup.text().toUtf8().replace("\"", "\"\"") +
+                     "\"\r\nQ\"uote=1,q_default\r\n");
+  FWindow = makeWindow();
+  TForm1& w = *FWindow;
+  w.RadioGroup1->button(rules)->click();
+  w.TrackBar1->setValue(1);
+  w.Edit9->setText(gamePath(QStringLiteral("baseq3")));
+  w.Edit10->setText(QStringLiteral("bu-hu"));
+  w.EditGameProgram->setText(QStringLiteral("fakegame"));
+  w.ComboMaps[0]->setCurrentIndex(w.ComboMaps[0]->findData(map.toUtf8()));
+  w.ComboMapsChange(0);
+  QCOMPARE(w.SlotMapName(0), map.toStdString());
+  const auto tick = [](TCheckListBox* list, const QString& bot) {
+    const int item = int(items(list).indexOf(bot));
+    QVERIFY(item >= 0);
+    list->items()->setData(list->items()->index(item), Qt::Checked, Qt::CheckStateRole);
+  };
+  for (const QString& bot : red) tick(w.CheckListBoxRed[0], bot);
+  for (const QString& bot : blue) tick(w.CheckListBoxBlue[0], bot);
+  // The title under the preview is text.
+  if (map == QLatin1String("oa_dm1;echo PWNED")) {
+    QCOMPARE(w.LabelMap[0]->text(), markup.text());
+    QVERIFY(!markup.drawnIn(w.LabelMap[0]));
+  }
+  w.PageControl1->setCurrentWidget(w.TabSheet1);
+
+  Dialogs::clearShown();
+  bool boxDrawsMarkup = true;
+  Dialogs::setBoxHook([&](QWidget* box) { boxDrawsMarkup = markup.drawnIn(box); });
+  Dialogs::queueAnswer(Dialogs::PressEscape);
+  w.Button3->click();
+  Dialogs::setBoxHook(nullptr);
+
+  QCOMPARE(int(Dialogs::shown().size()), 1);
+  const Dialogs::Shown& box = Dialogs::shown().front();
+  QCOMPARE(int(box.icon), int(Dialogs::Icon::Warning));
+  QVERIFY2(box.text.startsWith(says), qPrintable(box.text));
+  QVERIFY2(box.text.contains(line), qPrintable(box.text));
+  QVERIFY(box.text.contains(QLatin1String("Nothing was written")));
+  if (box.text.contains(QLatin1String("<img"))) QVERIFY(!boxDrawsMarkup);
+  QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet2);
+  QCOMPARE(w.PageControl2->currentWidget(), w.TabSheetMap[0]);
+  QVERIFY(!QFileInfo::exists(script()));
+  QTest::qWait(300);
+  QVERIFY(!QFileInfo::exists(gamePath(QStringLiteral("record.txt"))));
+  QVERIFY(w.FCommandLine.empty() || w.FCommandLine.find("+exec") == std::string::npos);
 }
 
 void TestCreateRun::overwriteAnswers_data() {
@@ -806,5 +896,5 @@ void TestCreateRun::aboutBox() {
   QVERIFY(Dialogs::shown().empty());
 }
 
-QTEST_MAIN(TestCreateRun)
+TARVENOL_QTEST_MAIN(TestCreateRun)
 #include "test_create_run.moc"

@@ -100,8 +100,10 @@ Markup::Markup() {
   picture.fill(colour());
   const QString path = FDir.filePath(QStringLiteral("picture.png"));
   picture.save(path);
-  FText = QStringLiteral("<img src=\"%1\"><h1>Big</h1>").arg(path);
+  FText = QStringLiteral("<style>h1{color:#ff00ff}</style><img src=\"%1\"><h1>MMMM</h1>").arg(path);
 }
+
+QString Markup::name() const { return QStringLiteral("<style>h1{color:#ff00ff}</style><h1>MMMM</h1>"); }
 
 bool Markup::drawnIn(QWidget* widget) const {
   const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -112,8 +114,8 @@ bool Markup::drawnIn(QWidget* widget) const {
     for (int x = 0; x < shot.width(); ++x)
       if ((line[x] & 0xffffff) == (wanted & 0xffffff)) ++hits;
   }
-  // A few pixels of the colour could be a letter's edge; the picture is a
-  // square of them.
+  // A few pixels of the colour could be an edge of something else; the
+  // picture and the heading's letters are hundreds of them.
   return hits >= 64;
 }
 

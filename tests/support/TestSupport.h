@@ -51,16 +51,18 @@ QStringList items(const TCheckListBox* list);
 // The texts of the boxes shown so far, for a failure's message.
 QByteArray boxes();
 
-// Markup in a text from outside, with a picture of its own: `markup` is
-// "<img src=...>" naming a plain-colour picture and an "<h1>" heading. A
-// widget that reads the text as markup draws the picture; one that shows it
-// as text draws its letters.
+// Markup in a text from outside that draws something of its own when it is
+// read as markup: text() is `<style>…</style><img src="…"><h1>MMMM</h1>`, a
+// heading and a square picture in magenta; name() is the heading alone, which
+// holds no blank, '=', ';' or '"', so that it can be a catalogue key too. A
+// widget that shows them as text draws their letters in its own colour.
 class Markup {
  public:
   Markup();
   QString text() const { return FText; }
+  QString name() const;
   std::string bytes() const { return FText.toStdString(); }
-  // Whether the widget, as it draws itself now, shows the picture anywhere.
+  // Whether the widget, as it draws itself now, shows the magenta anywhere.
   bool drawnIn(QWidget* widget) const;
   static const QColor& colour();
 
