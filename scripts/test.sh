@@ -9,6 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 jobs=$(nproc)
+# The game, its server and the tools the tests with them need are installed
+# now: such a test that finds one missing fails instead of skipping.
+export TARVENOL_REQUIRE_GAME=1
 
 echo "== Sanitizer build (ASan + UBSan)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVENOL_SANITIZE=ON \

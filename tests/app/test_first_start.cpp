@@ -21,6 +21,7 @@
 
 #include "app/WindowStart.h"
 #include "ini/IniFile.h"
+#include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WriterSupport.h"
 #include "ui/Dialogs.h"
@@ -356,5 +357,5 @@ void TestFirstStart::withoutAHomeFolderOneBoxAndNothingMade() {
   QDir::setCurrent(working);
 }
 
-QTEST_MAIN(TestFirstStart)
+TARVENOL_QTEST_MAIN(TestFirstStart)
 #include "test_first_start.moc"

@@ -32,6 +32,7 @@
 #include "catalogue/Catalogue.h"
 #include "ini/IniFile.h"
 #include "platform/Platform.h"
+#include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/VirtualDisplay.h"
 #include "ui/Dialogs.h"
@@ -155,10 +156,10 @@ class TestFirstStartOpenArena : public QObject {
 void TestFirstStartOpenArena::initTestCase() {
   if (!QFileInfo(QString::fromLatin1(kProgram)).isExecutable() ||
       !QFileInfo(QString::fromLatin1(kData)).isDir())
-    QSKIP("OpenArena is not installed (Debian packages openarena and openarena-server)");
+    TARVENOL_SKIP_WITHOUT_GAME("OpenArena is not installed (Debian packages openarena and openarena-server)");
   const std::vector<Installs::Install> installs = Installs::findInstalls(Installs::systemPlaces());
   if (installs.size() != 1)
-    QSKIP("a game other than Debian's OpenArena is installed: a first start asks which one");
+    TARVENOL_SKIP_WITHOUT_GAME("a game other than Debian's OpenArena is installed: a first start asks which one");
 }
 
 void TestFirstStartOpenArena::windowListsOpenArenaWithoutABox() {
@@ -203,7 +204,7 @@ void TestFirstStartOpenArena::windowListsOpenArenaWithoutABox() {
 
 void TestFirstStartOpenArena::programKeepsItsFilesInTheDataFolder() {
   if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-    QSKIP("Xvfb is not installed (Debian package xvfb)");
+    TARVENOL_SKIP_WITHOUT_GAME("Xvfb is not installed (Debian package xvfb)");
   QTemporaryDir dir;
   const QString home = dir.filePath(QStringLiteral("home"));
   const QString data = home + QStringLiteral("/.local/share/q3a-tarvenol/");
@@ -308,7 +309,7 @@ int main(int argc, char* argv[]) {
   qunsetenv("XDG_DATA_HOME");
   QApplication app(argc, argv);
   TestFirstStartOpenArena test;
-  return QTest::qExec(&test, argc, argv);
+  return TestSupport::execQtTest(&test, argc, argv);
 }
 
 #include "test_first_start_openarena.moc"

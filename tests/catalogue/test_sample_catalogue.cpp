@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
 
@@ -67,5 +68,5 @@ void TestSampleCatalogue::userFilesAreNeverReplaced() {
   QVERIFY(QFileInfo::exists(FSandbox->file(QStringLiteral("maps/q3dm1.jpg"))));
 }
 
-QTEST_MAIN(TestSampleCatalogue)
+TARVENOL_QTEST_MAIN(TestSampleCatalogue)
 #include "test_sample_catalogue.moc"

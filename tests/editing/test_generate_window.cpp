@@ -12,6 +12,7 @@
 
 #include "editing/Random.h"
 #include "ui/Dialogs.h"
+#include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
 
 using namespace TestSupport;
@@ -345,5 +346,5 @@ void TestGenerateWindow::randomMapsFillTheCycleAndKeepTheBots() {
   QVERIFY(Dialogs::shown().empty());
 }
 
-QTEST_MAIN(TestGenerateWindow)
+TARVENOL_QTEST_MAIN(TestGenerateWindow)
 #include "test_generate_window.moc"

@@ -9,6 +9,7 @@
 
 #include "editing/Random.h"
 #include "tests/editing/LineupWindow.h"
+#include "tests/support/QtTestRun.h"
 #include "ui/Dialogs.h"
 
 using namespace TestSupport;
@@ -320,5 +321,5 @@ void TestLineupWindow::generatorDrawsLevelsAroundTheGroup() {
   TRandom::setFixedSeed(std::nullopt);
 }
 
-QTEST_MAIN(TestLineupWindow)
+TARVENOL_QTEST_MAIN(TestLineupWindow)
 #include "test_lineup_window.moc"

@@ -13,6 +13,7 @@
 
 #include "pictures/JpegLoader.h"
 #include "tests/editing/JpegFixtures.h"
+#include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
 
@@ -405,5 +406,5 @@ void TestMapSlots::capturelimitShowsInCaptureTheFlagOnly() {
   }
 }
 
-QTEST_MAIN(TestMapSlots)
+TARVENOL_QTEST_MAIN(TestMapSlots)
 #include "test_map_slots.moc"

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "tests/editing/LineupWindow.h"
+#include "tests/support/QtTestRun.h"
 #include "ui/Dialogs.h"
 
 using namespace TestSupport;
@@ -273,5 +274,5 @@ void TestRulesWindow::noMapForTheRulesLeavesListsEmpty() {
   QVERIFY(Dialogs::shown().empty());
 }
 
-QTEST_MAIN(TestRulesWindow)
+TARVENOL_QTEST_MAIN(TestRulesWindow)
 #include "test_rules_window.moc"

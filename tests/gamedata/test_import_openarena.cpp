@@ -15,6 +15,7 @@
 #include "ini/IniFile.h"
 #include "pictures/JpegLoader.h"
 #include "tests/support/EngineSupport.h"
+#include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
 
@@ -71,7 +72,7 @@ class TestImportOpenArena : public QObject {
 };
 
 void TestImportOpenArena::initTestCase() {
-  if (!installed()) QSKIP("OpenArena's data is not installed (Debian package openarena-server)");
+  if (!installed()) TARVENOL_SKIP_WITHOUT_GAME("OpenArena's data is not installed (Debian package openarena-server)");
   FSandbox = std::make_unique<Sandbox>();
   FFirst = importInto(FSandbox->file(QStringLiteral("KORVENTA.INI")));
   QVERIFY2(FFirst.status == 0, FFirst.err.constData());
@@ -160,5 +161,5 @@ void TestImportOpenArena::importedNamesPlayInTheEngine() {
   proveCycle(game, QStringLiteral("pul1duel-oa"), lineup1, QStringLiteral("oa_dm5"), lineup2);
 }
 
-QTEST_MAIN(TestImportOpenArena)
+TARVENOL_QTEST_MAIN(TestImportOpenArena)
 #include "test_import_openarena.moc"

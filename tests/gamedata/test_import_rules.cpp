@@ -315,7 +315,12 @@ class RulesInTheEngine : public ::testing::TestWithParam<Row> {};
 TEST_P(RulesInTheEngine, TheGameAddsTheImportedBotsAndNoAbsentOne) {
   using namespace EngineSupport;
   const Row& row = GetParam();
-  if (!installed()) GTEST_SKIP() << "the engine or OpenArena's data is not installed";
+  if (!installed()) {
+    // The test command installs them: there a missing engine is a failure.
+    if (qEnvironmentVariableIntValue("TARVENOL_REQUIRE_GAME") != 0)
+      FAIL() << "the engine or OpenArena's data is not installed";
+    GTEST_SKIP() << "the engine or OpenArena's data is not installed";
+  }
   GameFolder game;
   row.write(Data(game.baseq3()));
   ASSERT_TRUE(QProcess::startDetached(

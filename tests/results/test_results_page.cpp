@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
 #include "ui/ResultsPage.h"
@@ -204,5 +205,5 @@ void TestResultsPage::anUnreadableDatabaseIsOneLine() {
   QCOMPARE(FSandbox->read(QStringLiteral("results.sqlite")), QByteArray(2048, 'z'));
 }
 
-QTEST_MAIN(TestResultsPage)
+TARVENOL_QTEST_MAIN(TestResultsPage)
 #include "test_results_page.moc"

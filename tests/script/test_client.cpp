@@ -34,6 +34,7 @@
 #include "results/Results.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/EngineSupport.h"
+#include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
 #include "ui/ResultsPage.h"
@@ -171,10 +172,10 @@ class TestClient : public QObject {
 void TestClient::initTestCase() {
   FHere = QDir::current();
   if (!QFile::exists(QString::fromLatin1(kClient)))
-    QSKIP("the OpenArena client is not installed (Debian package openarena)");
+    TARVENOL_SKIP_WITHOUT_GAME("the OpenArena client is not installed (Debian package openarena)");
   for (const char* tool : {"Xvfb", "xdotool"})
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-      QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+      TARVENOL_SKIP_WITHOUT_GAME(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
 }
 
 void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange_data() {
@@ -337,5 +338,5 @@ void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
   QVERIFY2(kills > 0, qPrintable(since.right(4000)));
 }
 
-QTEST_MAIN(TestClient)
+TARVENOL_QTEST_MAIN(TestClient)
 #include "test_client.moc"

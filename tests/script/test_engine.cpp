@@ -11,6 +11,7 @@
 #include <climits>
 
 #include "tests/support/EngineSupport.h"
+#include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
 #include "results/Results.h"
 #include "ui/Dialogs.h"
@@ -87,7 +88,7 @@ class TestEngine : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() {
-    if (!installed()) QSKIP("the engine is not installed (Debian package openarena-server)");
+    if (!installed()) TARVENOL_SKIP_WITHOUT_GAME("the engine is not installed (Debian package openarena-server)");
   }
   void init() { FSandbox = std::make_unique<Sandbox>(); }
   void cleanup() { FSandbox.reset(); }
@@ -431,5 +432,5 @@ void TestEngine::thirtyTwoMapsOfTenBots() {
   qInfo("32 steps and back to the first map in %lld ms", timer.elapsed());
 }
 
-QTEST_MAIN(TestEngine)
+TARVENOL_QTEST_MAIN(TestEngine)
 #include "test_engine.moc"

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "ini/IniFile.h"
+#include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WriterSupport.h"
 #include "ui/Dialogs.h"
@@ -186,7 +187,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   TestCatalogueWriters test;
-  return QTest::qExec(&test, argc, argv);
+  return TestSupport::execQtTest(&test, argc, argv);
 }
 
 #include "test_catalogue_writers.moc"

@@ -27,6 +27,7 @@
 #include "ini/IniFile.h"
 #include "settings/Settings.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
 
@@ -763,7 +764,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   TestSettingsWindow test;
-  return QTest::qExec(&test, argc, argv);
+  return TestSupport::execQtTest(&test, argc, argv);
 }
 
 #include "test_settings_window.moc"

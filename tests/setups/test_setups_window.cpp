@@ -13,6 +13,7 @@
 
 #include "ini/IniFile.h"
 #include "tests/editing/LineupWindow.h"
+#include "tests/support/QtTestRun.h"
 #include "ui/Dialogs.h"
 
 using namespace TestSupport;
@@ -288,7 +289,7 @@ void TestSetupsWindow::thirtyTwoMapsComeBackAndOptionsKeepTheirMeaning() {
   check(*w);
 }
 
-QTEST_MAIN(TestSetupsWindow)
+TARVENOL_QTEST_MAIN(TestSetupsWindow)
 #include "test_setups_window.moc"
 
 // A start makes only the map page on show; the others hold the stored cycle

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "platform/Platform.h"
+#include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WriterSupport.h"
 #include "ui/Dialogs.h"
@@ -259,7 +260,7 @@ void TestGameImport::knownGameBringsItsProgram_data() {
 void TestGameImport::knownGameBringsItsProgram() {
   if (!QFileInfo::exists(QStringLiteral("/usr/games/openarena")) ||
       !QFileInfo::exists(QStringLiteral("/usr/share/games/openarena/baseoa/pak0.pk3")))
-    QSKIP("Debian's openarena is not installed");
+    TARVENOL_SKIP_WITHOUT_GAME("Debian's openarena is not installed");
   QFETCH(bool, dataFolder);
   QFETCH(QString, program);
   QFETCH(int, answer);
@@ -389,5 +390,5 @@ void TestGameImport::importCanBeCancelledAndTakesNoClick() {
   QCOMPARE(w.ComboMaps[0]->count(), 2);
 }
 
-QTEST_MAIN(TestGameImport)
+TARVENOL_QTEST_MAIN(TestGameImport)
 #include "test_game_import.moc"

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
 #include "text/Text.h"
 #include "ui/Guard.h"
@@ -639,5 +640,5 @@ void TestMainWindow::everyFieldIsNamed() {
   QCOMPARE(spokenFor(w->UpDown6).name, QStringLiteral("Players per team"));
 }
 
-QTEST_MAIN(TestMainWindow)
+TARVENOL_QTEST_MAIN(TestMainWindow)
 #include "test_main_window.moc"
