@@ -19,7 +19,7 @@ QString notRegular() { return QStringLiteral("it is not a regular file"); }
 
 #ifdef Q_OS_WIN
 // Windows has no FIFO or device that a file name in a folder can stand for.
-int openDescriptor(const QByteArray&, QString& why) {
+int openDescriptor(const QByteArray&, QString& why, bool) {
   why = QStringLiteral("not available");
   return -1;
 }
@@ -32,7 +32,7 @@ QString open(QFile& file, const QString& path) {
   return QString();
 }
 #else
-int openDescriptor(const QByteArray& nativePath, QString& why) {
+int openDescriptor(const QByteArray& nativePath, QString& why, bool forWriting) {
   // A look first, so that a device is not even opened when the name says
   // what it is; then the check on what was opened, for a name that changed
   // in between.
@@ -46,7 +46,8 @@ int openDescriptor(const QByteArray& nativePath, QString& why) {
     return -1;
   }
   int fd = -1;
-  do fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int mode = forWriting ? O_RDWR : O_RDONLY;
+  do fd = ::open(nativePath.constData(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     why = QString::fromLocal8Bit(std::strerror(errno));
