@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
 
 #include "ini/IniFile.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
 
 namespace Setups {
@@ -78,23 +80,32 @@ QString fileNameFor(const std::string& name) {
   return out + QStringLiteral(".ini");
 }
 
-std::vector<Listed> list(const QString& folder) {
-  std::vector<Listed> out;
+Listing list(const QString& folder) {
+  Listing out;
   if (folder.isEmpty()) return out;
   const QDir dir(folder);
-  for (const QFileInfo& info : dir.entryInfoList({QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden)) {
+  // FIFOs, devices and links that lead nowhere too, so that each gets its
+  // line; folders are no setup files.
+  const QFileInfoList entries =
+      dir.entryInfoList({QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QFileInfo& info : entries) {
+    QFile file;
+    const QString why = RegularFile::open(file, info.filePath());
+    if (why == RegularFile::notRegular() || (!why.isEmpty() && !info.exists())) {
+      out.refused.push_back({info.fileName(), why});
+      continue;
+    }
     Listed item;
     item.path = info.filePath();
     item.name = info.completeBaseName().toStdString();
-    QFile file(info.filePath());
     // A small read: the name is near the top.
-    if (file.open(QIODevice::ReadOnly)) {
+    if (file.isOpen()) {
       const IniFile ini = IniFile::fromBytes(file.read(1 << 20).toStdString());
       if (const auto name = ini.value(kSetupSection, "name"); name && !name->empty()) item.name = *name;
     }
-    out.push_back(std::move(item));
+    out.setups.push_back(std::move(item));
   }
-  std::sort(out.begin(), out.end(), [](const Listed& a, const Listed& b) {
+  std::sort(out.setups.begin(), out.setups.end(), [](const Listed& a, const Listed& b) {
     const int order = QString::fromStdString(a.name).compare(QString::fromStdString(b.name),
                                                              Qt::CaseInsensitive);
     return order != 0 ? order < 0 : a.path < b.path;
@@ -102,18 +113,21 @@ std::vector<Listed> list(const QString& folder) {
   return out;
 }
 
+QString refusedLine(const std::vector<Refused>& refused) {
+  QStringList files;
+  for (const Refused& file : refused)
+    files << QStringLiteral("%1 (%2)").arg(file.fileName, file.why);
+  if (files.isEmpty()) return QString();
+  return QStringLiteral("Setup files left out: %1").arg(files.join(QStringLiteral(", ")));
+}
+
 std::optional<Setup> load(const QString& path, const Settings::Values& machine, QString& why) {
-  CurrentFile current;
-  if (const QString problem = readCurrentFile(path, current, false); !problem.isEmpty()) {
+  QByteArray bytes;
+  if (const QString problem = RegularFile::read(path, bytes, kLargestFile); !problem.isEmpty()) {
     why = problem;
     return std::nullopt;
   }
-  if (!current.exists) {
-    why = QStringLiteral("the file does not exist");
-    return std::nullopt;
-  }
-  auto setup = fromBytes(current.bytes.toStdString(), machine,
-                         QFileInfo(path).completeBaseName().toStdString());
+  auto setup = fromBytes(bytes.toStdString(), machine, QFileInfo(path).completeBaseName().toStdString());
   if (!setup) why = QStringLiteral("it holds no setup ([Options] or [Cycle] is missing)");
   return setup;
 }

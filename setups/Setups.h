@@ -44,15 +44,33 @@ QString folderIn(const QString& dataFolder);
 QString fileNameFor(const std::string& name);
 
 struct Listed {
-  std::string name;  // as shown in the drop-down
+  std::string name;  // the name the file holds or, without one, its file name
   QString path;
 };
-// The setup files of the folder ("*.ini"; none for an empty folder name), sorted by name, each shown by the
-// name it holds or, without one, by its file name. A file that cannot be read
-// is listed by its file name too: choosing it tells why it cannot be loaded.
-std::vector<Listed> list(const QString& folder);
+// A file of the folder that is no setup file to read: a FIFO, a device or a
+// link to one, or a link that leads nowhere.
+struct Refused {
+  QString fileName;
+  QString why;
+};
+struct Listing {
+  std::vector<Listed> setups;
+  std::vector<Refused> refused;
+};
+// The setup files of the folder ("*.ini"; none for an empty folder name),
+// sorted by name, each shown by the name it holds or, without one, by its
+// file name. A regular file that cannot be read is listed by its file name
+// too: choosing it tells why it cannot be loaded. A file that is not a
+// regular one is never opened to wait on: it is refused with the reason.
+Listing list(const QString& folder);
+// One line naming the refused files and why; empty when there are none.
+QString refusedLine(const std::vector<Refused>& refused);
 
-// Reads a setup file. On failure returns nothing and sets `why`.
+// The largest setup file read: far more than 32 maps with full line-ups take.
+inline constexpr qint64 kLargestFile = 4 << 20;
+
+// Reads a setup file, a regular file of at most kLargestFile bytes. On
+// failure returns nothing and sets `why`.
 std::optional<Setup> load(const QString& path, const Settings::Values& machine, QString& why);
 // Writes a setup file in one step (the old one stays whole on failure),
 // making the folder when it is missing. Returns an empty text on success,

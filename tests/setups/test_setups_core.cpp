@@ -9,10 +9,13 @@
 #include <QTemporaryDir>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "cycle/MapSlots.h"
 #include "ini/IniFile.h"
 #include "setups/CycleStore.h"
 #include "setups/Setups.h"
+#include "tests/support/FifoWatch.h"
 
 using CycleStore::Bot;
 using CycleStore::Cycle;
@@ -214,7 +217,9 @@ TEST(Setups, SavedLoadedListedAndRefused) {
   ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
   junk.write("\x01\x02 not a setup");
   junk.close();
-  const std::vector<Setups::Listed> listed = Setups::list(folder);
+  const Setups::Listing listing = Setups::list(folder);
+  EXPECT_TRUE(listing.refused.empty());
+  const std::vector<Setups::Listed>& listed = listing.setups;
   ASSERT_EQ(listed.size(), 3u);
   EXPECT_EQ(listed[0].name, "copied");
   EXPECT_EQ(listed[1].name, "CTF / friday");
@@ -233,5 +238,79 @@ TEST(Setups, SavedLoadedListedAndRefused) {
     EXPECT_EQ(again.readAll(), bytes);
   }
   EXPECT_EQ(Setups::remove(folder + "copied.ini"), QString());
-  EXPECT_EQ(Setups::list(folder).size(), 2u);
+  EXPECT_EQ(Setups::list(folder).setups.size(), 2u);
+}
+
+// Setup files that are no regular files, such as a file copied in could be:
+// each reader refuses them at once, the list with one line naming each, and
+// nothing ever waits on the FIFO.
+TEST(Setups, FilesThatAreNotRegularAreRefusedByEachReaderAndNeverWaitedOn) {
+  QTemporaryDir dir;
+  const QString folder = Setups::folderIn(dir.path() + "/");
+  ASSERT_TRUE(QDir().mkpath(folder + "a folder.ini"));
+  FifoWatch linked(dir.filePath("fifo"));
+  FifoWatch inPlace(folder + "pipe.ini");
+  ASSERT_TRUE(linked.made() && inPlace.made());
+  auto link = [&](const char* target, const char* name) {
+    ASSERT_EQ(::symlink(target, QFile::encodeName(folder + name).constData()), 0) << name;
+  };
+  link("../fifo", "fifo.ini");
+  link("/dev/zero", "zero.ini");
+  link("a folder.ini", "folder.ini");
+  link("nowhere", "gone.ini");
+  Setups::Setup good;
+  good.name = "Good";
+  good.values = Settings::defaults();
+  ASSERT_EQ(Setups::save(folder + "good.ini", good), QString());
+
+  const Setups::Listing listing = Setups::list(folder);
+  ASSERT_EQ(listing.setups.size(), 1u);
+  EXPECT_EQ(listing.setups[0].name, "Good");
+
+  const std::string notRegular = "it is not a regular file";
+  struct Case {
+    const char* file;
+    const char* listed;  // the reason of its line; nullptr: no setup file, no line
+    std::string loaded, saved;  // "": not tried
+  } cases[] = {
+      {"fifo.ini", "it is not a regular file", notRegular, notRegular},
+      {"pipe.ini", "it is not a regular file", notRegular, notRegular},
+      {"zero.ini", "it is not a regular file", notRegular, notRegular},
+      {"folder.ini", nullptr, notRegular, "it is a folder"},
+      {"gone.ini", "No such file or directory", "No such file or directory", ""},
+  };
+  const Settings::Values machine = Settings::defaults();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto line = std::find_if(listing.refused.begin(), listing.refused.end(),
+                                   [&](const Setups::Refused& r) { return r.fileName == c.file; });
+    if (!c.listed) {
+      EXPECT_EQ(line, listing.refused.end());
+    } else {
+      ASSERT_NE(line, listing.refused.end());
+      EXPECT_EQ(line->why.toStdString(), c.listed);
+    }
+    QString why;
+    EXPECT_FALSE(Setups::load(folder + c.file, machine, why).has_value());
+    EXPECT_EQ(why.toStdString(), c.loaded);
+    if (!c.saved.empty()) {
+      EXPECT_EQ(Setups::save(folder + c.file, good).toStdString(), c.saved);
+    }
+  }
+  EXPECT_EQ(listing.refused.size(), 4u);
+  EXPECT_EQ(Setups::refusedLine(listing.refused).toStdString(),
+            "Setup files left out: fifo.ini (it is not a regular file), gone.ini (No such file or "
+            "directory), pipe.ini (it is not a regular file), zero.ini (it is not a regular file)");
+  EXPECT_EQ(Setups::refusedLine({}), QString());
+  EXPECT_FALSE(linked.opened());
+  EXPECT_FALSE(inPlace.opened());
+
+  // A setup larger than any the program writes is refused unread.
+  QFile large(folder + "large.ini");
+  ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(large.resize(Setups::kLargestFile + 1));
+  large.close();
+  QString why;
+  EXPECT_FALSE(Setups::load(large.fileName(), machine, why).has_value());
+  EXPECT_EQ(why, QStringLiteral("it is larger than %1 bytes").arg(Setups::kLargestFile));
 }

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "ini/IniFile.h"
+#include "tests/support/FifoWatch.h"
 #include "tests/editing/LineupWindow.h"
 #include "ui/Dialogs.h"
 
@@ -37,6 +38,7 @@ class TestSetupsWindow : public QObject {
   void badSetupFilesChangeNothing();
   void thirtyTwoMapsComeBackAndOptionsKeepTheirMeaning();
   void pagesNotOnShowAreMadeWhenNeeded();
+  void setupFilesThatAreNotRegularNeverHoldTheStart();
 
  private:
   // Answers the name dialog of "Save…" with `name`.
@@ -333,5 +335,34 @@ void TestSetupsWindow::pagesNotOnShowAreMadeWhenNeeded() {
   QCOMPARE(shownIn(w->RedFrames(2)),
            QStringList({"B00", "B01", "B02", "B03", "B04", "B05", "B06", "B07", "B08", "B09", "",
                         "", "", "", "", ""}));
+  QVERIFY2(Dialogs::shown().empty(), boxes().constData());
+}
+
+// A setup file that is a link to a FIFO or a device, as a file copied in
+// could be, is left out of "Setup:" with one line in the status bar beside
+// the cycle's own; the start never waits on it.
+void TestSetupsWindow::setupFilesThatAreNotRegularNeverHoldTheStart() {
+  {
+    auto w = makeWindow();
+    answerName("Good");
+    w->ButtonSaveSetup->click();
+    QVERIFY(w->close());
+  }
+  // A bot of the kept cycle goes missing, for the cycle's line.
+  QByteArray ini = FSandbox->read("KORVENTA.INI");
+  QVERIFY(ini.contains("\nred1="));
+  ini.replace("\nred1=", "\nred1=Gone,");
+  FSandbox->writeIni(ini);
+  FifoWatch fifo(FSandbox->path() + "fifo");
+  QVERIFY(fifo.made());
+  for (const auto& [target, name] : {std::pair{"../fifo", "fifo.ini"}, {"/dev/zero", "zero.ini"}})
+    QCOMPARE(::symlink(target, QFile::encodeName(FSandbox->path() + "setups/" + name).constData()), 0);
+  Dialogs::clearShown();
+  auto w = makeWindow();
+  QVERIFY(!fifo.opened());
+  QCOMPARE(items(w->ComboSetup), QStringList({"Good"}));
+  QCOMPARE(w->statusBar()->currentMessage(),
+           QStringLiteral("Not in the catalogue any more, left out of the cycle: Gone; Setup files left "
+                          "out: fifo.ini (it is not a regular file), zero.ini (it is not a regular file)"));
   QVERIFY2(Dialogs::shown().empty(), boxes().constData());
 }

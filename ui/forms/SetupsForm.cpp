@@ -99,10 +99,18 @@ void TForm1::RestoreCycle() {
 
 void TForm1::FillSetupList(const QString& path) {
   ComboSetup->clear();
-  for (const Setups::Listed& setup : Setups::list(setupsFolder()))
+  const Setups::Listing listing = Setups::list(setupsFolder());
+  for (const Setups::Listed& setup : listing.setups)
     ComboSetup->addItem(displayText(setup.name), setup.path);
   ComboSetup->setCurrentIndex(path.isEmpty() ? -1 : ComboSetup->findData(path));
   ButtonDeleteSetup->setEnabled(ComboSetup->currentIndex() >= 0);
+  // The files left out, in one line beside what the status bar says already
+  // (at start-up, the maps and bots left out of the cycle).
+  if (const QString line = Setups::refusedLine(listing.refused); !line.isEmpty()) {
+    const QString before = statusBar()->currentMessage();
+    if (!before.contains(line))
+      statusBar()->showMessage(before.isEmpty() ? line : before + QStringLiteral("; ") + line);
+  }
 }
 
 void TForm1::ComboSetupChange() {
