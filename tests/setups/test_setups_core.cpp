@@ -6,10 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 #include "cycle/MapSlots.h"
 #include "ini/IniFile.h"
@@ -157,12 +160,64 @@ TEST(Setups, FileNamesForAnyName) {
       {"Duel night", "Duel night.ini"},
       {"a/b\\c:d", "a_2Fb_5Cc_3Ad.ini"},
       {".hidden", "_2Ehidden.ini"},
-      {"", "setup.ini"},
-      {"  ", "setup.ini"},
       {"\xc5\xbd\x65nsk\xc3\xa9", QString::fromUtf8("\xc5\xbd\x65nsk\xc3\xa9.ini")},
+      // The escape itself where it would read as one, and only there.
+      {"a_2Fb", "a_5F2Fb.ini"},
+      {"a_2fb", "a_5F2fb.ini"},
+      {"ctf_night", "ctf_night.ini"},
+      {"_", "_.ini"},
+      {"x_4", "x_4.ini"},
+      {"_4/", "_4_2F.ini"},
+      {"__2F", "__5F2F.ini"},
+      // Names Windows keeps for its devices.
+      {"CON", "_43ON.ini"},
+      {"nul.txt", "_6Eul.txt.ini"},
+      {"com1", "_63om1.ini"},
+      {"Console", "Console.ini"},
+      {"LPT", "LPT.ini"},
+      // Not UTF-8: each byte that is not ASCII in hex.
+      {"caf\xe9", "caf_E9.ini"},
+      {"\xff_41", "_FF_5F41.ini"},
+      {std::string(200, 'x'), QString(200, 'x') + ".ini"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Setups::fileNameFor(c.name), c.file) << c.name;
-  EXPECT_LE(Setups::fileNameFor(std::string(400, 'x')).toUtf8().size(), 255);
+  for (const Case& c : cases) {
+    QString why;
+    EXPECT_EQ(Setups::fileNameFor(c.name, &why), c.file) << c.name;
+    EXPECT_EQ(why, QString()) << c.name;
+  }
+
+  // Refused, with the reason: nothing is cut, so that two long names never
+  // meet in one file.
+  struct Refusal {
+    std::string name;
+    const char* why;
+  } refusals[] = {
+      {"", "its name is empty"},
+      {std::string(201, 'x'), "takes 201 bytes there, and the longest allowed is 200"},
+      {std::string(67, '/'), "takes 201 bytes there"},
+      {std::string(250, 'y'), "takes 250 bytes there"},
+  };
+  for (const Refusal& r : refusals) {
+    QString why;
+    EXPECT_EQ(Setups::fileNameFor(r.name, &why), QString()) << r.name;
+    EXPECT_TRUE(why.contains(r.why)) << why.toStdString();
+  }
+
+  // One name, one file: every name of up to five of these characters has a
+  // file name of its own.
+  const std::string alphabet = "_2Ff/.CON\xe9";
+  std::set<QString> files;
+  std::size_t names = 0;
+  std::vector<std::string> level = {""};
+  for (int length = 1; length <= 5; ++length) {
+    std::vector<std::string> next;
+    for (const std::string& stem : level)
+      for (const char c : alphabet) next.push_back(stem + c);
+    for (const std::string& name : next) files.insert(Setups::fileNameFor(name));
+    names += next.size();
+    level = std::move(next);
+  }
+  EXPECT_EQ(files.size(), names);
 }
 
 TEST(Setups, SavedLoadedListedAndRefused) {
@@ -313,4 +368,64 @@ TEST(Setups, FilesThatAreNotRegularAreRefusedByEachReaderAndNeverWaitedOn) {
   QString why;
   EXPECT_FALSE(Setups::load(large.fileName(), machine, why).has_value());
   EXPECT_EQ(why, QStringLiteral("it is larger than %1 bytes").arg(Setups::kLargestFile));
+}
+
+// Files that hold the same name are marked, so that the list can tell them
+// apart; what is at a path is named by the setup it holds; saving through a
+// link writes the file it leads to, and the link stays.
+TEST(Setups, SharedNamesLinksAndWhatAFileHolds) {
+  QTemporaryDir dir;
+  const QString folder = Setups::folderIn(dir.path() + "/");
+  const QString elsewhere = dir.filePath("elsewhere/");
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  auto setupNamed = [](const char* name) {
+    Setups::Setup setup;
+    setup.name = name;
+    setup.values = Settings::defaults();
+    return setup;
+  };
+  ASSERT_EQ(Setups::save(folder + "a.ini", setupNamed("Twin")), QString());
+  ASSERT_EQ(Setups::save(folder + "b.ini", setupNamed("Twin")), QString());
+  ASSERT_EQ(Setups::save(folder + "c.ini", setupNamed("Other")), QString());
+  const std::vector<Setups::Listed> listed = Setups::list(folder).setups;
+  ASSERT_EQ(listed.size(), 3u);
+  for (const auto& [at, name, file, shared] :
+       {std::tuple{0, "Other", "c.ini", false}, {1, "Twin", "a.ini", true}, {2, "Twin", "b.ini", true}}) {
+    EXPECT_EQ(listed[std::size_t(at)].name, name);
+    EXPECT_EQ(listed[std::size_t(at)].fileName, QString(file));
+    EXPECT_EQ(listed[std::size_t(at)].shared, shared) << name;
+  }
+
+  Setups::Setup linked = setupNamed("Linked");
+  ASSERT_EQ(Setups::save(elsewhere + "target.ini", linked), QString());
+  auto link = [&](const char* target, const char* name) {
+    ASSERT_EQ(::symlink(target, QFile::encodeName(folder + name).constData()), 0) << name;
+  };
+  link("../elsewhere/target.ini", "linked.ini");
+  link("../elsewhere/new.ini", "dangling.ini");
+  link("loop.ini", "loop.ini");
+  {
+    QFile junk(folder + "junk.ini");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("no name here");
+  }
+  using Name = std::optional<std::string>;
+  EXPECT_EQ(Setups::nameAt(folder + "a.ini"), Name("Twin"));
+  EXPECT_EQ(Setups::nameAt(folder + "linked.ini"), Name("Linked"));
+  EXPECT_EQ(Setups::nameAt(folder + "junk.ini"), Name("junk"));
+  EXPECT_EQ(Setups::nameAt(folder + "dangling.ini"), Name("dangling"));
+  EXPECT_EQ(Setups::nameAt(folder + "missing.ini"), std::nullopt);
+
+  linked.values.fraglimit = 77;
+  ASSERT_EQ(Setups::save(folder + "linked.ini", linked), QString());
+  EXPECT_TRUE(QFileInfo(folder + "linked.ini").isSymLink());
+  QString why;
+  const auto loaded = Setups::load(elsewhere + "target.ini", Settings::defaults(), why);
+  ASSERT_TRUE(loaded.has_value()) << why.toStdString();
+  EXPECT_EQ(loaded->values.fraglimit, 77);
+  // A link that leads nowhere makes the file it names.
+  ASSERT_EQ(Setups::save(folder + "dangling.ini", linked), QString());
+  EXPECT_TRUE(QFileInfo(folder + "dangling.ini").isSymLink());
+  EXPECT_TRUE(QFileInfo(elsewhere + "new.ini").isFile());
+  EXPECT_EQ(Setups::save(folder + "loop.ini", linked).toStdString(), "Too many levels of symbolic links");
 }

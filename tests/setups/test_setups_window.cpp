@@ -39,6 +39,7 @@ class TestSetupsWindow : public QObject {
   void thirtyTwoMapsComeBackAndOptionsKeepTheirMeaning();
   void pagesNotOnShowAreMadeWhenNeeded();
   void setupFilesThatAreNotRegularNeverHoldTheStart();
+  void noSetupIsReplacedWithoutAQuestion();
 
  private:
   // Answers the name dialog of "Save…" with `name`.
@@ -192,7 +193,7 @@ void TestSetupsWindow::setupsSaveLoadAndDelete() {
   Dialogs::queueAnswer(Dialogs::No);
   w->ButtonSaveSetup->click();
   QCOMPARE(int(Dialogs::shown().size()), 1);
-  QVERIFY(Dialogs::shown()[0].text.contains("exists"));
+  QVERIFY2(Dialogs::shown()[0].text.contains("exists"), boxes().constData());
   QCOMPARE(FSandbox->read("setups/Solo _2F night.ini"), saved);
   Dialogs::queueAnswer(Dialogs::Yes);
   w->ButtonSaveSetup->click();
@@ -365,4 +366,83 @@ void TestSetupsWindow::setupFilesThatAreNotRegularNeverHoldTheStart() {
            QStringLiteral("Not in the catalogue any more, left out of the cycle: Gone; Setup files left "
                           "out: fifo.ini (it is not a regular file), zero.ini (it is not a regular file)"));
   QVERIFY2(Dialogs::shown().empty(), boxes().constData());
+}
+
+// Every name has a file of its own, and "Save…" asks before it writes over any
+// file that is there, whatever name the file holds: one copied in under
+// another name, one of two files that hold the same name (listed each with
+// its file name), a link (its target is written, the link stays). A name too
+// long for a file name is refused with the longest allowed.
+void TestSetupsWindow::noSetupIsReplacedWithoutAQuestion() {
+  auto w = makeWindow();
+  for (const char* name : {"a/b", "a_2Fb", "a_2fb"}) {
+    answerName(name);
+    w->ButtonSaveSetup->click();
+  }
+  QVERIFY2(Dialogs::shown().empty(), boxes().constData());
+  QCOMPARE(items(w->ComboSetup), QStringList({"a/b", "a_2Fb", "a_2fb"}));
+  QCOMPARE(QDir(FSandbox->path() + "setups").entryList(QDir::Files).size(), 3);
+
+  const QByteArray fromAFriend = "[Setup]\nname=From a friend\n[Options]\nfraglimit=3\n";
+  FSandbox->write("setups/copied.ini", fromAFriend);
+  FSandbox->write("setups/twin1.ini", "[Setup]\nname=Twin\n[Options]\nfraglimit=1\n");
+  FSandbox->write("setups/twin2.ini", "[Setup]\nname=Twin\n[Options]\nfraglimit=2\n");
+  QVERIFY(QDir().mkpath(FSandbox->path() + "elsewhere"));
+  FSandbox->write("elsewhere/target.ini", "[Setup]\nname=Linked\n[Options]\nfraglimit=4\n");
+  QCOMPARE(::symlink("../elsewhere/target.ini",
+                     QFile::encodeName(FSandbox->path() + "setups/linked.ini").constData()), 0);
+  w->FillSetupList();
+  QCOMPARE(items(w->ComboSetup), QStringList({"a/b", "a_2Fb", "a_2fb", "From a friend", "Linked",
+                                              "Twin (twin1.ini)", "Twin (twin2.ini)"}));
+
+  // A name whose file holds another setup.
+  w->UpDown1->setValue(44);
+  answerName("copied");
+  Dialogs::queueAnswer(Dialogs::No);
+  w->ButtonSaveSetup->click();
+  QCOMPARE(int(Dialogs::shown().size()), 1);
+  QCOMPARE(Dialogs::shown()[0].text,
+           QStringLiteral("The file %1 holds the setup \"From a friend\". Replace it with the setup \"copied\"?")
+               .arg(QDir::toNativeSeparators(FSandbox->path() + "setups/copied.ini")));
+  QCOMPARE(FSandbox->read("setups/copied.ini"), fromAFriend);
+  Dialogs::queueAnswer(Dialogs::Yes);
+  w->ButtonSaveSetup->click();
+  QVERIFY(FSandbox->read("setups/copied.ini").contains("name=copied\n"));
+
+  // Of two files that hold one name, the one chosen; its name is offered.
+  w->ComboSetup->setCurrentIndex(w->ComboSetup->findText("Twin (twin2.ini)"));
+  QString offered;
+  Dialogs::setDialogHook([&offered](QDialog* dialog) {
+    auto* input = qobject_cast<QInputDialog*>(dialog);
+    offered = input->textValue();
+    return int(QDialog::Accepted);
+  });
+  Dialogs::clearShown();
+  Dialogs::queueAnswer(Dialogs::Yes);
+  w->ButtonSaveSetup->click();
+  QCOMPARE(offered, QStringLiteral("Twin"));
+  QCOMPARE(int(Dialogs::shown().size()), 1);
+  QCOMPARE(Dialogs::shown()[0].text, QStringLiteral("A setup named \"Twin (twin2.ini)\" exists. Replace it?"));
+  QVERIFY(FSandbox->read("setups/twin2.ini").contains("fraglimit=44"));
+  QVERIFY(FSandbox->read("setups/twin1.ini").contains("fraglimit=1\n"));
+
+  // Through a link: the file it leads to, after the same question.
+  w->ComboSetup->setCurrentIndex(w->ComboSetup->findText("Linked"));
+  answerName("Linked");
+  Dialogs::clearShown();
+  Dialogs::queueAnswer(Dialogs::Yes);
+  w->ButtonSaveSetup->click();
+  QCOMPARE(int(Dialogs::shown().size()), 1);
+  QVERIFY(QFileInfo(FSandbox->path() + "setups/linked.ini").isSymLink());
+  QVERIFY(FSandbox->read("elsewhere/target.ini").contains("fraglimit=44"));
+  QCOMPARE(w->ComboSetup->currentText(), QStringLiteral("Linked"));
+
+  // Too long: nothing is cut short to fit, nothing is written.
+  const int files = int(QDir(FSandbox->path() + "setups").entryList(QDir::Files).size());
+  answerName(QString(250, 'x'));
+  Dialogs::clearShown();
+  w->ButtonSaveSetup->click();
+  QCOMPARE(int(Dialogs::shown().size()), 1);
+  QVERIFY2(Dialogs::shown()[0].text.contains("the longest allowed is 200"), qPrintable(Dialogs::shown()[0].text));
+  QCOMPARE(int(QDir(FSandbox->path() + "setups").entryList(QDir::Files).size()), files);
 }
