@@ -2,7 +2,9 @@
 // The window's cycle survives a restart, maps and bots found by name, and
 // named setups bring back everything a match needs.
 #include <QDir>
+#include <QAbstractItemView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -12,6 +14,7 @@
 #include <QtTest>
 
 #include "ini/IniFile.h"
+#include "setups/CycleStore.h"
 #include "tests/support/FifoWatch.h"
 #include "tests/editing/LineupWindow.h"
 #include "ui/Dialogs.h"
@@ -40,6 +43,7 @@ class TestSetupsWindow : public QObject {
   void pagesNotOnShowAreMadeWhenNeeded();
   void setupFilesThatAreNotRegularNeverHoldTheStart();
   void noSetupIsReplacedWithoutAQuestion();
+  void setupNamesAreShownAsText();
 
  private:
   // Answers the name dialog of "Save…" with `name`.
@@ -445,4 +449,71 @@ void TestSetupsWindow::noSetupIsReplacedWithoutAQuestion() {
   QCOMPARE(int(Dialogs::shown().size()), 1);
   QVERIFY2(Dialogs::shown()[0].text.contains("the longest allowed is 200"), qPrintable(Dialogs::shown()[0].text));
   QCOMPARE(int(QDir(FSandbox->path() + "setups").entryList(QDir::Files).size()), files);
+}
+
+// Names from setup files are shown as text, never drawn as markup: in
+// "Setup:" and its list, in the name "Save…" offers, in every question and
+// box about a setup, and in the status-bar line of what a setup names that
+// is not in the catalogue.
+void TestSetupsWindow::setupNamesAreShownAsText() {
+  const Markup markup;
+  QLabel probe;  // the picture is there to be drawn
+  probe.setTextFormat(Qt::RichText);
+  probe.setText(markup.text());
+  QVERIFY(markup.drawnIn(&probe));
+
+  const QByteArray name = QByteArray::fromStdString(markup.bytes());
+  FSandbox->write("setups/marked.ini",
+                  "[Setup]\nname=" + name + "\n[Options]\nfraglimit=5\n[Cycle]\nmaps=1\nmap1=" +
+                      QByteArray::fromStdString(CycleStore::encodeName(markup.bytes())) + "\n");
+  FSandbox->write("setups/broken.ini", "[Setup]\nname=" + name + " broken\n");
+  auto w = makeWindow();
+  w->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  QCOMPARE(items(w->ComboSetup), QStringList({markup.text(), markup.text() + " broken"}));
+
+  // Loaded: the map it names is not here.
+  w->ComboSetup->setCurrentIndex(0);
+  emit w->ComboSetup->activated(0);
+  QVERIFY(w->statusBar()->currentMessage().endsWith(markup.text()));
+  QVERIFY(!markup.drawnIn(w->statusBar()));
+  QVERIFY(!markup.drawnIn(w->ComboSetup));
+  w->ComboSetup->showPopup();
+  QVERIFY(QTest::qWaitForWindowExposed(w->ComboSetup->view()->window()));
+  QVERIFY(!markup.drawnIn(w->ComboSetup->view()->window()));
+  w->ComboSetup->hidePopup();
+
+  // The name "Save…" offers.
+  bool dialogDrawn = true;
+  Dialogs::setDialogHook([&](QDialog* dialog) {
+    auto* input = qobject_cast<QInputDialog*>(dialog);
+    input->show();
+    if (QTest::qWaitForWindowExposed(input)) dialogDrawn = markup.drawnIn(input);
+    input->hide();
+    return int(QDialog::Accepted);
+  });
+  // Each question and box, really shown, then answered with Esc.
+  std::vector<bool> drawn;
+  Dialogs::setBoxHook([&](QWidget* box) {
+    drawn.push_back(QTest::qWaitForWindowExposed(box) ? markup.drawnIn(box) : true);
+  });
+  Dialogs::clearShown();
+  Dialogs::queueAnswer(Dialogs::PressEscape);
+  w->ButtonSaveSetup->click();  // "A setup named … exists."
+  QVERIFY(!dialogDrawn);
+  answerName("marked");
+  Dialogs::queueAnswer(Dialogs::PressEscape);
+  w->ButtonSaveSetup->click();  // "The file … holds the setup …"
+  Dialogs::queueAnswer(Dialogs::PressEscape);
+  w->ButtonDeleteSetup->click();
+  w->ComboSetup->setCurrentIndex(1);
+  Dialogs::queueAnswer(Dialogs::PressEscape);
+  emit w->ComboSetup->activated(1);  // it holds no setup
+  Dialogs::setBoxHook(nullptr);
+
+  QCOMPARE(int(Dialogs::shown().size()), 4);
+  for (const Dialogs::Shown& box : Dialogs::shown()) QVERIFY2(box.text.contains(markup.text()), qPrintable(box.text));
+  QCOMPARE(drawn, std::vector<bool>(4, false));
+  QCOMPARE(items(w->ComboSetup).size(), 2);  // nothing deleted
+  QVERIFY(FSandbox->read("setups/marked.ini").contains("fraglimit=5\n"));
 }
