@@ -34,8 +34,8 @@ bool isWindowsDevice(const QString& name) {
   static const QStringList plain = {QStringLiteral("CON"), QStringLiteral("PRN"),
                                     QStringLiteral("AUX"), QStringLiteral("NUL")};
   if (plain.contains(stem)) return true;
-  return stem.size() == 4 && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT"))) &&
-         stem[3].isDigit() && stem[3].unicode() < 0x80;
+  const bool port = stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT"));
+  return port && stem.size() == 4 && stem[3].isDigit() && stem[3].unicode() < 0x80;
 }
 
 QString escaped(QByteArrayView bytes) {

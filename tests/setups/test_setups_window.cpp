@@ -406,7 +406,8 @@ void TestSetupsWindow::noSetupIsReplacedWithoutAQuestion() {
   w->ButtonSaveSetup->click();
   QCOMPARE(int(Dialogs::shown().size()), 1);
   QCOMPARE(Dialogs::shown()[0].text,
-           QStringLiteral("The file %1 holds the setup \"From a friend\". Replace it with the setup \"copied\"?")
+           QStringLiteral("The file %1 holds the setup \"From a friend\". "
+                          "Replace it with the setup \"copied\"?")
                .arg(QDir::toNativeSeparators(FSandbox->path() + "setups/copied.ini")));
   QCOMPARE(FSandbox->read("setups/copied.ini"), fromAFriend);
   Dialogs::queueAnswer(Dialogs::Yes);
@@ -426,7 +427,8 @@ void TestSetupsWindow::noSetupIsReplacedWithoutAQuestion() {
   w->ButtonSaveSetup->click();
   QCOMPARE(offered, QStringLiteral("Twin"));
   QCOMPARE(int(Dialogs::shown().size()), 1);
-  QCOMPARE(Dialogs::shown()[0].text, QStringLiteral("A setup named \"Twin (twin2.ini)\" exists. Replace it?"));
+  QCOMPARE(Dialogs::shown()[0].text,
+           QStringLiteral("A setup named \"Twin (twin2.ini)\" exists. Replace it?"));
   QVERIFY(FSandbox->read("setups/twin2.ini").contains("fraglimit=44"));
   QVERIFY(FSandbox->read("setups/twin1.ini").contains("fraglimit=1\n"));
 
@@ -447,7 +449,8 @@ void TestSetupsWindow::noSetupIsReplacedWithoutAQuestion() {
   Dialogs::clearShown();
   w->ButtonSaveSetup->click();
   QCOMPARE(int(Dialogs::shown().size()), 1);
-  QVERIFY2(Dialogs::shown()[0].text.contains("the longest allowed is 200"), qPrintable(Dialogs::shown()[0].text));
+  QVERIFY2(Dialogs::shown()[0].text.contains("the longest allowed is 200"),
+           qPrintable(Dialogs::shown()[0].text));
   QCOMPARE(int(QDir(FSandbox->path() + "setups").entryList(QDir::Files).size()), files);
 }
 
@@ -512,7 +515,8 @@ void TestSetupsWindow::setupNamesAreShownAsText() {
   Dialogs::setBoxHook(nullptr);
 
   QCOMPARE(int(Dialogs::shown().size()), 4);
-  for (const Dialogs::Shown& box : Dialogs::shown()) QVERIFY2(box.text.contains(markup.text()), qPrintable(box.text));
+  for (const Dialogs::Shown& box : Dialogs::shown())
+    QVERIFY2(box.text.contains(markup.text()), qPrintable(box.text));
   QCOMPARE(drawn, std::vector<bool>(4, false));
   QCOMPARE(items(w->ComboSetup).size(), 2);  // nothing deleted
   QVERIFY(FSandbox->read("setups/marked.ini").contains("fraglimit=5\n"));
