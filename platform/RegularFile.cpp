@@ -22,7 +22,7 @@ QString notRegular() { return QStringLiteral("it is not a regular file"); }
 #ifdef Q_OS_WIN
 // A file name in a folder stands for no FIFO or device on Windows: a look at
 // its type is enough.
-int openDescriptor(const QByteArray& nativePath, QString& why) {
+int openDescriptor(const QByteArray& nativePath, QString& why, bool forWriting) {
   const QFileInfo info(QFile::decodeName(nativePath));
   if (!info.exists()) {
     why = QStringLiteral("No such file or directory");
@@ -32,7 +32,7 @@ int openDescriptor(const QByteArray& nativePath, QString& why) {
     why = notRegular();
     return -1;
   }
-  const int fd = ::_open(nativePath.constData(), _O_RDONLY | _O_BINARY);
+  const int fd = ::_open(nativePath.constData(), (forWriting ? _O_RDWR : _O_RDONLY) | _O_BINARY);
   if (fd < 0) why = QString::fromLocal8Bit(std::strerror(errno));
   return fd;
 }
@@ -45,7 +45,7 @@ QString open(QFile& file, const QString& path) {
   return QString();
 }
 #else
-int openDescriptor(const QByteArray& nativePath, QString& why) {
+int openDescriptor(const QByteArray& nativePath, QString& why, bool forWriting) {
   // A look first, so that a device is not even opened when the name says
   // what it is; then the check on what was opened, for a name that changed
   // in between.
@@ -59,7 +59,8 @@ int openDescriptor(const QByteArray& nativePath, QString& why) {
     return -1;
   }
   int fd = -1;
-  do fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int mode = forWriting ? O_RDWR : O_RDONLY;
+  do fd = ::open(nativePath.constData(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     why = QString::fromLocal8Bit(std::strerror(errno));

@@ -21,8 +21,9 @@ QString notRegular();
 // only a regular file is kept, switched back to ordinary blocking reads.
 // Returns the descriptor, or -1 with the reason in `why` ("it is not a regular
 // file", or the system's: "No such file or directory", "Permission denied").
-// The caller closes the descriptor.
-int openDescriptor(const QByteArray& nativePath, QString& why);
+// The caller closes the descriptor. With forWriting the file is opened for
+// reading and writing, and one that may not be written is refused.
+int openDescriptor(const QByteArray& nativePath, QString& why, bool forWriting = false);
 
 // The same into a QFile, which owns the descriptor. Returns "" or the reason.
 QString open(QFile& file, const QString& path);

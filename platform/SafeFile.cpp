@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/SafeFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,16 +81,30 @@ QString readCurrentFile(const QString& path, CurrentFile& file, bool forWriting)
   const QFileInfo info(path);
   if (!info.exists()) return QString();
   if (info.isDir()) return QStringLiteral("it is a folder");
-  if (!info.isFile()) return QStringLiteral("it is not a regular file");
-  QFile existing(path);
+  QFile existing;
+#ifdef Q_OS_WIN
+  if (!info.isFile()) return RegularFile::notRegular();
+  existing.setFileName(path);
   const auto mode = forWriting ? QIODevice::ReadWrite : QIODevice::ReadOnly;
   if (!existing.open(mode | QIODevice::ExistingOnly)) return existing.errorString();
-  // Put in the file's place since it was looked at.
-  if (existing.isSequential()) return QStringLiteral("it is not a regular file");
+#else
+  // Opened without waiting and checked on what was opened: a pipe put in the
+  // file's place since it was looked at is refused too, never waited on.
+  QString why;
+  const int fd = RegularFile::openDescriptor(QFile::encodeName(path), why, forWriting);
+  if (fd < 0) return why;
+  const auto mode = forWriting ? QIODevice::ReadWrite : QIODevice::ReadOnly;
+  if (!existing.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return existing.errorString();
+  }
+#endif
   file.bytes = existing.readAll();
   if (existing.error() != QFileDevice::NoError) return existing.errorString();
   file.exists = true;
-  file.permissions = existing.permissions();
+  // By name, as the file would be looked at: a file opened by its descriptor
+  // does not know whether this user may read or write it.
+  file.permissions = QFileInfo(path).permissions();
 #ifndef Q_OS_WIN
   struct stat st {};
   file.owner = ownerOfStat(::fstat(existing.handle(), &st), st);

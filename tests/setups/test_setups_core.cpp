@@ -6,13 +6,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <unistd.h>
+
+#include <algorithm>
+#include <set>
+#include <tuple>
 
 #include "cycle/MapSlots.h"
 #include "ini/IniFile.h"
 #include "setups/CycleStore.h"
 #include "setups/Setups.h"
+#include "tests/support/FifoWatch.h"
 
 using CycleStore::Bot;
 using CycleStore::Cycle;
@@ -154,12 +160,64 @@ TEST(Setups, FileNamesForAnyName) {
       {"Duel night", "Duel night.ini"},
       {"a/b\\c:d", "a_2Fb_5Cc_3Ad.ini"},
       {".hidden", "_2Ehidden.ini"},
-      {"", "setup.ini"},
-      {"  ", "setup.ini"},
       {"\xc5\xbd\x65nsk\xc3\xa9", QString::fromUtf8("\xc5\xbd\x65nsk\xc3\xa9.ini")},
+      // The escape itself where it would read as one, and only there.
+      {"a_2Fb", "a_5F2Fb.ini"},
+      {"a_2fb", "a_5F2fb.ini"},
+      {"ctf_night", "ctf_night.ini"},
+      {"_", "_.ini"},
+      {"x_4", "x_4.ini"},
+      {"_4/", "_4_2F.ini"},
+      {"__2F", "__5F2F.ini"},
+      // Names Windows keeps for its devices.
+      {"CON", "_43ON.ini"},
+      {"nul.txt", "_6Eul.txt.ini"},
+      {"com1", "_63om1.ini"},
+      {"Console", "Console.ini"},
+      {"LPT", "LPT.ini"},
+      // Not UTF-8: each byte that is not ASCII in hex.
+      {"caf\xe9", "caf_E9.ini"},
+      {"\xff_41", "_FF_5F41.ini"},
+      {std::string(200, 'x'), QString(200, 'x') + ".ini"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Setups::fileNameFor(c.name), c.file) << c.name;
-  EXPECT_LE(Setups::fileNameFor(std::string(400, 'x')).toUtf8().size(), 255);
+  for (const Case& c : cases) {
+    QString why;
+    EXPECT_EQ(Setups::fileNameFor(c.name, &why), c.file) << c.name;
+    EXPECT_EQ(why, QString()) << c.name;
+  }
+
+  // Refused, with the reason: nothing is cut, so that two long names never
+  // meet in one file.
+  struct Refusal {
+    std::string name;
+    const char* why;
+  } refusals[] = {
+      {"", "its name is empty"},
+      {std::string(201, 'x'), "takes 201 bytes there, and the longest allowed is 200"},
+      {std::string(67, '/'), "takes 201 bytes there"},
+      {std::string(250, 'y'), "takes 250 bytes there"},
+  };
+  for (const Refusal& r : refusals) {
+    QString why;
+    EXPECT_EQ(Setups::fileNameFor(r.name, &why), QString()) << r.name;
+    EXPECT_TRUE(why.contains(r.why)) << why.toStdString();
+  }
+
+  // One name, one file: every name of up to five of these characters has a
+  // file name of its own.
+  const std::string alphabet = "_2Ff/.CON\xe9";
+  std::set<QString> files;
+  std::size_t names = 0;
+  std::vector<std::string> level = {""};
+  for (int length = 1; length <= 5; ++length) {
+    std::vector<std::string> next;
+    for (const std::string& stem : level)
+      for (const char c : alphabet) next.push_back(stem + c);
+    for (const std::string& name : next) files.insert(Setups::fileNameFor(name));
+    names += next.size();
+    level = std::move(next);
+  }
+  EXPECT_EQ(files.size(), names);
 }
 
 TEST(Setups, SavedLoadedListedAndRefused) {
@@ -214,7 +272,9 @@ TEST(Setups, SavedLoadedListedAndRefused) {
   ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
   junk.write("\x01\x02 not a setup");
   junk.close();
-  const std::vector<Setups::Listed> listed = Setups::list(folder);
+  const Setups::Listing listing = Setups::list(folder);
+  EXPECT_TRUE(listing.refused.empty());
+  const std::vector<Setups::Listed>& listed = listing.setups;
   ASSERT_EQ(listed.size(), 3u);
   EXPECT_EQ(listed[0].name, "copied");
   EXPECT_EQ(listed[1].name, "CTF / friday");
@@ -233,5 +293,139 @@ TEST(Setups, SavedLoadedListedAndRefused) {
     EXPECT_EQ(again.readAll(), bytes);
   }
   EXPECT_EQ(Setups::remove(folder + "copied.ini"), QString());
-  EXPECT_EQ(Setups::list(folder).size(), 2u);
+  EXPECT_EQ(Setups::list(folder).setups.size(), 2u);
+}
+
+// Setup files that are no regular files, such as a file copied in could be:
+// each reader refuses them at once, the list with one line naming each, and
+// nothing ever waits on the FIFO.
+TEST(Setups, FilesThatAreNotRegularAreRefusedByEachReaderAndNeverWaitedOn) {
+  QTemporaryDir dir;
+  const QString folder = Setups::folderIn(dir.path() + "/");
+  ASSERT_TRUE(QDir().mkpath(folder + "a folder.ini"));
+  FifoWatch linked(dir.filePath("fifo"));
+  FifoWatch inPlace(folder + "pipe.ini");
+  ASSERT_TRUE(linked.made() && inPlace.made());
+  auto link = [&](const char* target, const char* name) {
+    ASSERT_EQ(::symlink(target, QFile::encodeName(folder + name).constData()), 0) << name;
+  };
+  link("../fifo", "fifo.ini");
+  link("/dev/zero", "zero.ini");
+  link("a folder.ini", "folder.ini");
+  link("nowhere", "gone.ini");
+  Setups::Setup good;
+  good.name = "Good";
+  good.values = Settings::defaults();
+  ASSERT_EQ(Setups::save(folder + "good.ini", good), QString());
+
+  const Setups::Listing listing = Setups::list(folder);
+  ASSERT_EQ(listing.setups.size(), 1u);
+  EXPECT_EQ(listing.setups[0].name, "Good");
+
+  const std::string notRegular = "it is not a regular file";
+  struct Case {
+    const char* file;
+    const char* listed;  // the reason of its line; nullptr: no setup file, no line
+    std::string loaded, saved;  // "": not tried
+  } cases[] = {
+      {"fifo.ini", "it is not a regular file", notRegular, notRegular},
+      {"pipe.ini", "it is not a regular file", notRegular, notRegular},
+      {"zero.ini", "it is not a regular file", notRegular, notRegular},
+      {"folder.ini", nullptr, notRegular, "it is a folder"},
+      {"gone.ini", "No such file or directory", "No such file or directory", ""},
+  };
+  const Settings::Values machine = Settings::defaults();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto line = std::find_if(listing.refused.begin(), listing.refused.end(),
+                                   [&](const Setups::Refused& r) { return r.fileName == c.file; });
+    if (!c.listed) {
+      EXPECT_EQ(line, listing.refused.end());
+    } else {
+      ASSERT_NE(line, listing.refused.end());
+      EXPECT_EQ(line->why.toStdString(), c.listed);
+    }
+    QString why;
+    EXPECT_FALSE(Setups::load(folder + c.file, machine, why).has_value());
+    EXPECT_EQ(why.toStdString(), c.loaded);
+    if (!c.saved.empty()) {
+      EXPECT_EQ(Setups::save(folder + c.file, good).toStdString(), c.saved);
+    }
+  }
+  EXPECT_EQ(listing.refused.size(), 4u);
+  EXPECT_EQ(Setups::refusedLine(listing.refused).toStdString(),
+            "Setup files left out: fifo.ini (it is not a regular file), gone.ini (No such file or "
+            "directory), pipe.ini (it is not a regular file), zero.ini (it is not a regular file)");
+  EXPECT_EQ(Setups::refusedLine({}), QString());
+  EXPECT_FALSE(linked.opened());
+  EXPECT_FALSE(inPlace.opened());
+
+  // A setup larger than any the program writes is refused unread.
+  QFile large(folder + "large.ini");
+  ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(large.resize(Setups::kLargestFile + 1));
+  large.close();
+  QString why;
+  EXPECT_FALSE(Setups::load(large.fileName(), machine, why).has_value());
+  EXPECT_EQ(why, QStringLiteral("it is larger than %1 bytes").arg(Setups::kLargestFile));
+}
+
+// Files that hold the same name are marked, so that the list can tell them
+// apart; what is at a path is named by the setup it holds; saving through a
+// link writes the file it leads to, and the link stays.
+TEST(Setups, SharedNamesLinksAndWhatAFileHolds) {
+  QTemporaryDir dir;
+  const QString folder = Setups::folderIn(dir.path() + "/");
+  const QString elsewhere = dir.filePath("elsewhere/");
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  auto setupNamed = [](const char* name) {
+    Setups::Setup setup;
+    setup.name = name;
+    setup.values = Settings::defaults();
+    return setup;
+  };
+  ASSERT_EQ(Setups::save(folder + "a.ini", setupNamed("Twin")), QString());
+  ASSERT_EQ(Setups::save(folder + "b.ini", setupNamed("Twin")), QString());
+  ASSERT_EQ(Setups::save(folder + "c.ini", setupNamed("Other")), QString());
+  const std::vector<Setups::Listed> listed = Setups::list(folder).setups;
+  ASSERT_EQ(listed.size(), 3u);
+  for (const auto& [at, name, file, shared] :
+       {std::tuple{0, "Other", "c.ini", false}, {1, "Twin", "a.ini", true}, {2, "Twin", "b.ini", true}}) {
+    EXPECT_EQ(listed[std::size_t(at)].name, name);
+    EXPECT_EQ(listed[std::size_t(at)].fileName, QString(file));
+    EXPECT_EQ(listed[std::size_t(at)].shared, shared) << name;
+  }
+
+  Setups::Setup linked = setupNamed("Linked");
+  ASSERT_EQ(Setups::save(elsewhere + "target.ini", linked), QString());
+  auto link = [&](const char* target, const char* name) {
+    ASSERT_EQ(::symlink(target, QFile::encodeName(folder + name).constData()), 0) << name;
+  };
+  link("../elsewhere/target.ini", "linked.ini");
+  link("../elsewhere/new.ini", "dangling.ini");
+  link("loop.ini", "loop.ini");
+  {
+    QFile junk(folder + "junk.ini");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("no name here");
+  }
+  using Name = std::optional<std::string>;
+  EXPECT_EQ(Setups::nameAt(folder + "a.ini"), Name("Twin"));
+  EXPECT_EQ(Setups::nameAt(folder + "linked.ini"), Name("Linked"));
+  EXPECT_EQ(Setups::nameAt(folder + "junk.ini"), Name("junk"));
+  EXPECT_EQ(Setups::nameAt(folder + "dangling.ini"), Name("dangling"));
+  EXPECT_EQ(Setups::nameAt(folder + "missing.ini"), std::nullopt);
+
+  linked.values.fraglimit = 77;
+  ASSERT_EQ(Setups::save(folder + "linked.ini", linked), QString());
+  EXPECT_TRUE(QFileInfo(folder + "linked.ini").isSymLink());
+  QString why;
+  const auto loaded = Setups::load(elsewhere + "target.ini", Settings::defaults(), why);
+  ASSERT_TRUE(loaded.has_value()) << why.toStdString();
+  EXPECT_EQ(loaded->values.fraglimit, 77);
+  // A link that leads nowhere makes the file it names.
+  ASSERT_EQ(Setups::save(folder + "dangling.ini", linked), QString());
+  EXPECT_TRUE(QFileInfo(folder + "dangling.ini").isSymLink());
+  EXPECT_TRUE(QFileInfo(elsewhere + "new.ini").isFile());
+  EXPECT_EQ(Setups::save(folder + "loop.ini", linked).toStdString(), "Too many levels of symbolic links");
 }

@@ -2,7 +2,9 @@
 // The window's cycle survives a restart, maps and bots found by name, and
 // named setups bring back everything a match needs.
 #include <QDir>
+#include <QAbstractItemView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -12,6 +14,8 @@
 #include <QtTest>
 
 #include "ini/IniFile.h"
+#include "setups/CycleStore.h"
+#include "tests/support/FifoWatch.h"
 #include "tests/editing/LineupWindow.h"
 #include "tests/support/QtTestRun.h"
 #include "ui/Dialogs.h"
@@ -38,6 +42,9 @@ class TestSetupsWindow : public QObject {
   void badSetupFilesChangeNothing();
   void thirtyTwoMapsComeBackAndOptionsKeepTheirMeaning();
   void pagesNotOnShowAreMadeWhenNeeded();
+  void setupFilesThatAreNotRegularNeverHoldTheStart();
+  void noSetupIsReplacedWithoutAQuestion();
+  void setupNamesAreShownAsText();
 
  private:
   // Answers the name dialog of "Save…" with `name`.
@@ -191,7 +198,7 @@ void TestSetupsWindow::setupsSaveLoadAndDelete() {
   Dialogs::queueAnswer(Dialogs::No);
   w->ButtonSaveSetup->click();
   QCOMPARE(int(Dialogs::shown().size()), 1);
-  QVERIFY(Dialogs::shown()[0].text.contains("exists"));
+  QVERIFY2(Dialogs::shown()[0].text.contains("exists"), boxes().constData());
   QCOMPARE(FSandbox->read("setups/Solo _2F night.ini"), saved);
   Dialogs::queueAnswer(Dialogs::Yes);
   w->ButtonSaveSetup->click();
@@ -335,4 +342,183 @@ void TestSetupsWindow::pagesNotOnShowAreMadeWhenNeeded() {
            QStringList({"B00", "B01", "B02", "B03", "B04", "B05", "B06", "B07", "B08", "B09", "",
                         "", "", "", "", ""}));
   QVERIFY2(Dialogs::shown().empty(), boxes().constData());
+}
+
+// A setup file that is a link to a FIFO or a device, as a file copied in
+// could be, is left out of "Setup:" with one line in the status bar beside
+// the cycle's own; the start never waits on it.
+void TestSetupsWindow::setupFilesThatAreNotRegularNeverHoldTheStart() {
+  {
+    auto w = makeWindow();
+    answerName("Good");
+    w->ButtonSaveSetup->click();
+    QVERIFY(w->close());
+  }
+  // A bot of the kept cycle goes missing, for the cycle's line.
+  QByteArray ini = FSandbox->read("KORVENTA.INI");
+  QVERIFY(ini.contains("\nred1="));
+  ini.replace("\nred1=", "\nred1=Gone,");
+  FSandbox->writeIni(ini);
+  FifoWatch fifo(FSandbox->path() + "fifo");
+  QVERIFY(fifo.made());
+  for (const auto& [target, name] : {std::pair{"../fifo", "fifo.ini"}, {"/dev/zero", "zero.ini"}})
+    QCOMPARE(::symlink(target, QFile::encodeName(FSandbox->path() + "setups/" + name).constData()), 0);
+  Dialogs::clearShown();
+  auto w = makeWindow();
+  QVERIFY(!fifo.opened());
+  QCOMPARE(items(w->ComboSetup), QStringList({"Good"}));
+  QCOMPARE(w->statusBar()->currentMessage(),
+           QStringLiteral("Not in the catalogue any more, left out of the cycle: Gone; Setup files left "
+                          "out: fifo.ini (it is not a regular file), zero.ini (it is not a regular file)"));
+  QVERIFY2(Dialogs::shown().empty(), boxes().constData());
+}
+
+// Every name has a file of its own, and "Save…" asks before it writes over any
+// file that is there, whatever name the file holds: one copied in under
+// another name, one of two files that hold the same name (listed each with
+// its file name), a link (its target is written, the link stays). A name too
+// long for a file name is refused with the longest allowed.
+void TestSetupsWindow::noSetupIsReplacedWithoutAQuestion() {
+  auto w = makeWindow();
+  for (const char* name : {"a/b", "a_2Fb", "a_2fb"}) {
+    answerName(name);
+    w->ButtonSaveSetup->click();
+  }
+  QVERIFY2(Dialogs::shown().empty(), boxes().constData());
+  QCOMPARE(items(w->ComboSetup), QStringList({"a/b", "a_2Fb", "a_2fb"}));
+  QCOMPARE(QDir(FSandbox->path() + "setups").entryList(QDir::Files).size(), 3);
+
+  const QByteArray fromAFriend = "[Setup]\nname=From a friend\n[Options]\nfraglimit=3\n";
+  FSandbox->write("setups/copied.ini", fromAFriend);
+  FSandbox->write("setups/twin1.ini", "[Setup]\nname=Twin\n[Options]\nfraglimit=1\n");
+  FSandbox->write("setups/twin2.ini", "[Setup]\nname=Twin\n[Options]\nfraglimit=2\n");
+  QVERIFY(QDir().mkpath(FSandbox->path() + "elsewhere"));
+  FSandbox->write("elsewhere/target.ini", "[Setup]\nname=Linked\n[Options]\nfraglimit=4\n");
+  QCOMPARE(::symlink("../elsewhere/target.ini",
+                     QFile::encodeName(FSandbox->path() + "setups/linked.ini").constData()), 0);
+  w->FillSetupList();
+  QCOMPARE(items(w->ComboSetup), QStringList({"a/b", "a_2Fb", "a_2fb", "From a friend", "Linked",
+                                              "Twin (twin1.ini)", "Twin (twin2.ini)"}));
+
+  // A name whose file holds another setup.
+  w->UpDown1->setValue(44);
+  answerName("copied");
+  Dialogs::queueAnswer(Dialogs::No);
+  w->ButtonSaveSetup->click();
+  QCOMPARE(int(Dialogs::shown().size()), 1);
+  QCOMPARE(Dialogs::shown()[0].text,
+           QStringLiteral("The file %1 holds the setup \"From a friend\". "
+                          "Replace it with the setup \"copied\"?")
+               .arg(QDir::toNativeSeparators(FSandbox->path() + "setups/copied.ini")));
+  QCOMPARE(FSandbox->read("setups/copied.ini"), fromAFriend);
+  Dialogs::queueAnswer(Dialogs::Yes);
+  w->ButtonSaveSetup->click();
+  QVERIFY(FSandbox->read("setups/copied.ini").contains("name=copied\n"));
+
+  // Of two files that hold one name, the one chosen; its name is offered.
+  w->ComboSetup->setCurrentIndex(w->ComboSetup->findText("Twin (twin2.ini)"));
+  QString offered;
+  Dialogs::setDialogHook([&offered](QDialog* dialog) {
+    auto* input = qobject_cast<QInputDialog*>(dialog);
+    offered = input->textValue();
+    return int(QDialog::Accepted);
+  });
+  Dialogs::clearShown();
+  Dialogs::queueAnswer(Dialogs::Yes);
+  w->ButtonSaveSetup->click();
+  QCOMPARE(offered, QStringLiteral("Twin"));
+  QCOMPARE(int(Dialogs::shown().size()), 1);
+  QCOMPARE(Dialogs::shown()[0].text,
+           QStringLiteral("A setup named \"Twin (twin2.ini)\" exists. Replace it?"));
+  QVERIFY(FSandbox->read("setups/twin2.ini").contains("fraglimit=44"));
+  QVERIFY(FSandbox->read("setups/twin1.ini").contains("fraglimit=1\n"));
+
+  // Through a link: the file it leads to, after the same question.
+  w->ComboSetup->setCurrentIndex(w->ComboSetup->findText("Linked"));
+  answerName("Linked");
+  Dialogs::clearShown();
+  Dialogs::queueAnswer(Dialogs::Yes);
+  w->ButtonSaveSetup->click();
+  QCOMPARE(int(Dialogs::shown().size()), 1);
+  QVERIFY(QFileInfo(FSandbox->path() + "setups/linked.ini").isSymLink());
+  QVERIFY(FSandbox->read("elsewhere/target.ini").contains("fraglimit=44"));
+  QCOMPARE(w->ComboSetup->currentText(), QStringLiteral("Linked"));
+
+  // Too long: nothing is cut short to fit, nothing is written.
+  const int files = int(QDir(FSandbox->path() + "setups").entryList(QDir::Files).size());
+  answerName(QString(250, 'x'));
+  Dialogs::clearShown();
+  w->ButtonSaveSetup->click();
+  QCOMPARE(int(Dialogs::shown().size()), 1);
+  QVERIFY2(Dialogs::shown()[0].text.contains("the longest allowed is 200"),
+           qPrintable(Dialogs::shown()[0].text));
+  QCOMPARE(int(QDir(FSandbox->path() + "setups").entryList(QDir::Files).size()), files);
+}
+
+// Names from setup files are shown as text, never drawn as markup: in
+// "Setup:" and its list, in the name "Save…" offers, in every question and
+// box about a setup, and in the status-bar line of what a setup names that
+// is not in the catalogue.
+void TestSetupsWindow::setupNamesAreShownAsText() {
+  const Markup markup;
+  QLabel probe;  // the picture is there to be drawn
+  probe.setTextFormat(Qt::RichText);
+  probe.setText(markup.text());
+  QVERIFY(markup.drawnIn(&probe));
+
+  const QByteArray name = QByteArray::fromStdString(markup.bytes());
+  FSandbox->write("setups/marked.ini",
+                  "[Setup]\nname=" + name + "\n[Options]\nfraglimit=5\n[Cycle]\nmaps=1\nmap1=" +
+                      QByteArray::fromStdString(CycleStore::encodeName(markup.bytes())) + "\n");
+  FSandbox->write("setups/broken.ini", "[Setup]\nname=" + name + " broken\n");
+  auto w = makeWindow();
+  w->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  QCOMPARE(items(w->ComboSetup), QStringList({markup.text(), markup.text() + " broken"}));
+
+  // Loaded: the map it names is not here.
+  w->ComboSetup->setCurrentIndex(0);
+  emit w->ComboSetup->activated(0);
+  QVERIFY(w->statusBar()->currentMessage().endsWith(markup.text()));
+  QVERIFY(!markup.drawnIn(w->statusBar()));
+  QVERIFY(!markup.drawnIn(w->ComboSetup));
+  w->ComboSetup->showPopup();
+  QVERIFY(QTest::qWaitForWindowExposed(w->ComboSetup->view()->window()));
+  QVERIFY(!markup.drawnIn(w->ComboSetup->view()->window()));
+  w->ComboSetup->hidePopup();
+
+  // The name "Save…" offers.
+  bool dialogDrawn = true;
+  Dialogs::setDialogHook([&](QDialog* dialog) {
+    auto* input = qobject_cast<QInputDialog*>(dialog);
+    input->show();
+    if (QTest::qWaitForWindowExposed(input)) dialogDrawn = markup.drawnIn(input);
+    input->hide();
+    return int(QDialog::Accepted);
+  });
+  // Each question and box, really shown, then answered with Esc.
+  std::vector<bool> drawn;
+  Dialogs::setBoxHook([&](QWidget* box) {
+    drawn.push_back(QTest::qWaitForWindowExposed(box) ? markup.drawnIn(box) : true);
+  });
+  Dialogs::clearShown();
+  Dialogs::queueAnswer(Dialogs::PressEscape);
+  w->ButtonSaveSetup->click();  // "A setup named … exists."
+  QVERIFY(!dialogDrawn);
+  answerName("marked");
+  Dialogs::queueAnswer(Dialogs::PressEscape);
+  w->ButtonSaveSetup->click();  // "The file … holds the setup …"
+  Dialogs::queueAnswer(Dialogs::PressEscape);
+  w->ButtonDeleteSetup->click();
+  w->ComboSetup->setCurrentIndex(1);
+  Dialogs::queueAnswer(Dialogs::PressEscape);
+  emit w->ComboSetup->activated(1);  // it holds no setup
+  Dialogs::setBoxHook(nullptr);
+
+  QCOMPARE(int(Dialogs::shown().size()), 4);
+  for (const Dialogs::Shown& box : Dialogs::shown())
+    QVERIFY2(box.text.contains(markup.text()), qPrintable(box.text));
+  QCOMPARE(drawn, std::vector<bool>(4, false));
+  QCOMPARE(items(w->ComboSetup).size(), 2);  // nothing deleted
+  QVERIFY(FSandbox->read("setups/marked.ini").contains("fraglimit=5\n"));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The cycle kept between runs ([Cycle] of KORVENTA.INI) and the named setups:
 // the window's side. Storing, reading and placing by name live in setups/.
+#include <QDir>
 #include <QInputDialog>
 #include <QPushButton>
 #include <QSlider>
@@ -24,6 +25,13 @@
 namespace {
 
 QString setupsFolder() { return Setups::folderIn(Platform::dataFolder()); }
+
+// A setup as "Setup:" shows it: by its name, and by its file name too when
+// another file holds the same name.
+QString shownName(const Setups::Listed& setup) {
+  const QString name = displayText(setup.name);
+  return setup.shared ? QStringLiteral("%1 (%2)").arg(name, setup.fileName) : name;
+}
 
 }  // namespace
 
@@ -99,10 +107,17 @@ void TForm1::RestoreCycle() {
 
 void TForm1::FillSetupList(const QString& path) {
   ComboSetup->clear();
-  for (const Setups::Listed& setup : Setups::list(setupsFolder()))
-    ComboSetup->addItem(displayText(setup.name), setup.path);
+  const Setups::Listing listing = Setups::list(setupsFolder());
+  for (const Setups::Listed& setup : listing.setups) ComboSetup->addItem(shownName(setup), setup.path);
   ComboSetup->setCurrentIndex(path.isEmpty() ? -1 : ComboSetup->findData(path));
   ButtonDeleteSetup->setEnabled(ComboSetup->currentIndex() >= 0);
+  // The files left out, in one line beside what the status bar says already
+  // (at start-up, the maps and bots left out of the cycle).
+  if (const QString line = Setups::refusedLine(listing.refused); !line.isEmpty()) {
+    const QString before = statusBar()->currentMessage();
+    if (!before.contains(line))
+      statusBar()->showMessage(before.isEmpty() ? line : before + QStringLiteral("; ") + line);
+  }
 }
 
 void TForm1::ComboSetupChange() {
@@ -149,29 +164,43 @@ void TForm1::ButtonSaveSetupClick() {
   dialog.setObjectName(QStringLiteral("SetupNameDialog"));
   dialog.setWindowTitle(programCaption());
   dialog.setLabelText(QStringLiteral("Save the setup as:"));
-  dialog.setTextValue(ComboSetup->currentIndex() >= 0 ? ComboSetup->currentText() : QString());
+  // The name the chosen file holds is offered.
+  const QString chosen = ComboSetup->currentIndex() >= 0 ? ComboSetup->currentData().toString() : QString();
+  for (const Setups::Listed& setup : Setups::list(setupsFolder()).setups)
+    if (setup.path == chosen) dialog.setTextValue(displayText(setup.name));
   if (Dialogs::exec(&dialog) != QDialog::Accepted) return;
   const QString name = dialog.textValue().trimmed();
   if (name.isEmpty()) return;
 
-  // The same name is the same setup, wherever its file came from.
+  // The same name is the same setup, wherever its file came from; of several
+  // files that hold it, the one chosen. The files as they are now.
+  const std::vector<Setups::Listed> listed = Setups::list(setupsFolder()).setups;
+  const Setups::Listed* same = nullptr;
+  for (const Setups::Listed& setup : listed)
+    if (displayText(setup.name) == name && (!same || setup.path == chosen)) same = &setup;
   QString path;
-  for (int i = 0; i < ComboSetup->count(); ++i)
-    if (ComboSetup->itemText(i) == name) path = ComboSetup->itemData(i).toString();
-  if (!path.isEmpty()) {
-    if (Dialogs::message(this, Dialogs::Icon::Warning, programCaption(),
-                         QStringLiteral("A setup named \"%1\" exists. Replace it?").arg(name),
-                         Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
-      return;
+  QString question;
+  if (same) {
+    path = same->path;
+    question = QStringLiteral("A setup named \"%1\" exists. Replace it?").arg(shownName(*same));
   } else {
-    if (setupsFolder().isEmpty()) {
+    QString why = Platform::homeProblem();
+    const QString file = setupsFolder().isEmpty() ? QString() : Setups::fileNameFor(typedBytes(name), &why);
+    if (file.isEmpty()) {
       Dialogs::message(this, Dialogs::Icon::Warning, programCaption(),
-                       QStringLiteral("The setup \"%1\" cannot be saved: %2")
-                           .arg(name, Platform::homeProblem()));
+                       QStringLiteral("The setup \"%1\" cannot be saved: %2").arg(name, why));
       return;
     }
-    path = setupsFolder() + Setups::fileNameFor(typedBytes(name));
+    path = setupsFolder() + file;
+    // Whatever the file there holds, it is not replaced without a question.
+    if (const auto held = Setups::nameAt(path))
+      question = QStringLiteral("The file %1 holds the setup \"%2\". Replace it with the setup \"%3\"?")
+                     .arg(QDir::toNativeSeparators(path), displayText(*held), name);
   }
+  if (!question.isEmpty() &&
+      Dialogs::message(this, Dialogs::Icon::Warning, programCaption(), question,
+                       Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
+    return;
 
   Setups::Setup setup;
   setup.name = typedBytes(name);
