@@ -2,14 +2,22 @@
 // The "Results" page of the window: what it says with no match and with no
 // log, the matches of the game's log with the player's place, the record
 // against each bot and the chart, a match's scoreboard, a log that grows while
-// the window is open, "Clear…", and a database that cannot be read.
+// the window is open, "Clear…", a database that cannot be read or that
+// another program holds, and a log that is no file or is being read when the
+// window closes.
+#include <sys/stat.h>
+
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
+#include <QThreadPool>
 #include <QtTest>
 
 #include "tests/support/TestSupport.h"
@@ -55,6 +63,9 @@ class TestResultsPage : public QObject {
   void aLogTurnedOffIsSaid();
   void matchesOfTheLog();
   void anUnreadableDatabaseIsOneLine();
+  void aLockedDatabaseIsTriedAgain();
+  void closingNeverWaitsOnAReading_data();
+  void closingNeverWaitsOnAReading();
 
  private:
   QString base() const { return FSandbox->file(QStringLiteral("game/baseoa")); }
@@ -202,6 +213,92 @@ void TestResultsPage::anUnreadableDatabaseIsOneLine() {
   const QString text = w->ResultsPage->LabelResults->text();
   QVERIFY2(text.contains(QStringLiteral("results.sqlite")), qPrintable(text));
   QCOMPARE(FSandbox->read(QStringLiteral("results.sqlite")), QByteArray(2048, 'z'));
+}
+
+// Another program holds the database: the page says so and keeps the matches
+// it showed; once the lock is gone the next look reads again, though no log
+// changed, and the line goes.
+void TestResultsPage::aLockedDatabaseIsTriedAgain() {
+  writeLog(playerMatch("oa_dm1", "2026-12-16 20:00:00", 3, 5, 1));
+  auto w = window();
+  waitForReading(*w);
+  TResultsPage* page = w->ResultsPage;
+  QCOMPARE(page->MatchesModel->rowCount(), 1);
+  {
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    other.setDatabaseName(FSandbox->file(QStringLiteral("results.sqlite")));
+    QVERIFY(other.open());
+    QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    writeLog(playerMatch("oa_dm1", "2026-12-16 21:00:00", 9, 2, 1), QIODevice::Append);
+    waitForReading(*w, 2);
+    const QString text = page->LabelResults->text();
+    QVERIFY2(text.contains(QStringLiteral("is locked by another program: it is tried again in a "
+                                          "moment.")),
+             qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("locked")), 1);
+    QCOMPARE(page->MatchesModel->rowCount(), 1);
+    QVERIFY(QSqlQuery(other).exec(QStringLiteral("COMMIT")));
+    other.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("other"));
+  QTRY_COMPARE_WITH_TIMEOUT(page->MatchesModel->rowCount(), 2, 10000);
+  QVERIFY(page->LabelResults->isHidden());
+}
+
+void TestResultsPage::closingNeverWaitsOnAReading_data() {
+  QTest::addColumn<QString>("log");
+  QTest::newRow("a FIFO") << QStringLiteral("fifo");
+  QTest::newRow("a link to /dev/zero") << QStringLiteral("/dev/zero");
+  QTest::newRow("a long log being read") << QStringLiteral("long");
+}
+
+// The window closes at once whatever the reading of the logs is doing, and
+// the process's threads end with it: a log that is no regular file is never
+// waited on (it is named in the page), and a reading under way is given up,
+// leaving no lock and no journal behind.
+void TestResultsPage::closingNeverWaitsOnAReading() {
+  QFETCH(QString, log);
+  const QString games = base() + QStringLiteral("/games.log");
+  if (log == QStringLiteral("fifo")) {
+    QCOMPARE(::mkfifo(QFile::encodeName(games).constData(), 0600), 0);
+  } else if (log.startsWith(QLatin1Char('/'))) {
+    QVERIFY(QFile::link(log, games));
+  } else {
+    QFile file(games);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray piece;
+    for (int n = 0; n < 1000; ++n) piece += playerMatch("oa_dm" + QByteArray::number(n), "2026-12-16 20:00:00", n, 5, 1);
+    while (file.size() < (40 << 20)) file.write(piece);
+  }
+  auto w = window();
+  if (log == QStringLiteral("long")) {
+    QTRY_VERIFY_WITH_TIMEOUT(w->FResultsJob->isRunning(), 15000);
+    QTest::qWait(300);
+    QVERIFY(w->FResultsJob->isRunning());
+  } else {
+    waitForReading(*w);
+    const QString text = w->ResultsPage->LabelResults->text();
+    QVERIFY2(text.contains(QStringLiteral("The game's log %1 cannot be read: it is not a regular file.")
+                               .arg(QDir::toNativeSeparators(games))),
+             qPrintable(text));
+  }
+  QElapsedTimer closing;
+  closing.start();
+  w.reset();
+  QVERIFY(QThreadPool::globalInstance()->waitForDone(2000));
+  QVERIFY2(closing.elapsed() < 2000, qPrintable(QString::number(closing.elapsed())));
+  const QString database = FSandbox->file(QStringLiteral("results.sqlite"));
+  QVERIFY(!QFile::exists(database + QStringLiteral("-journal")));
+  if (QFile::exists(database)) {
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    other.setDatabaseName(database);
+    QVERIFY(other.open());
+    QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+  }
 }
 
 QTEST_MAIN(TestResultsPage)
