@@ -3,25 +3,28 @@
 // log, the matches of the game's log with the player's place, the record
 // against each bot and the chart, a match's scoreboard, a log that grows while
 // the window is open, "Clear…", a database that cannot be read or that
-// another program holds, and a log that is no file or is being read when the
-// window closes.
+// another program holds, the log's names shown as text, and a log that is no
+// file or is being read when the window closes.
 #include <sys/stat.h>
 
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
 
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
+#include "ui/PlacesChart.h"
 #include "ui/ResultsPage.h"
 
 using namespace TestSupport;
@@ -64,8 +67,10 @@ class TestResultsPage : public QObject {
   void matchesOfTheLog();
   void anUnreadableDatabaseIsOneLine();
   void aLockedDatabaseIsTriedAgain();
+  void namesFromTheLogAreText();
   void closingNeverWaitsOnAReading_data();
   void closingNeverWaitsOnAReading();
+  void aChartModuleThatCannotServeSaysWhy();
 
  private:
   QString base() const { return FSandbox->file(QStringLiteral("game/baseoa")); }
@@ -103,6 +108,8 @@ void TestResultsPage::emptyPageSaysHowMatchesGetThere() {
   QVERIFY2(page->LabelResults->text().startsWith(QStringLiteral("No match yet.")),
            qPrintable(page->LabelResults->text()));
   QVERIFY(page->LabelResults->text().contains(QDir::toNativeSeparators(base() + "/games.log")));
+  QVERIFY2(page->LabelResults->text().contains(QStringLiteral("with \"Create & run Q3A\":")),
+           qPrintable(page->LabelResults->text()));
   QVERIFY(!page->ButtonClearResults->isEnabled());
   // Nothing to read: no database is made.
   QVERIFY(!QFile::exists(FSandbox->file(QStringLiteral("results.sqlite"))));
@@ -164,9 +171,10 @@ void TestResultsPage::matchesOfTheLog() {
   QCOMPARE(page->FChart->points().size(), 1);
   QCOMPARE(page->FChart->points().at(0).y(), 2.0);
 
-  // A match's scoreboard.
+  // A match's scoreboard, under the rules, the end reason and the winner.
   QStringList board;
   Dialogs::setDialogHook([&board](QDialog* dialog) {
+    board << dialog->findChild<QLabel*>(QStringLiteral("LabelScoreboard"))->text();
     auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("TableScoreboard"));
     for (int r = 0; table && r < table->rowCount(); ++r)
       board << table->item(r, 0)->text() + QLatin1Char(' ') + table->item(r, 1)->text() +
@@ -175,7 +183,8 @@ void TestResultsPage::matchesOfTheLog() {
   });
   page->ShowScoreboard(0);
   Dialogs::setDialogHook(nullptr);
-  QCOMPARE(board, QStringList({QStringLiteral("1 Sarge (bot) 5"), QStringLiteral("2 Marvok 3"),
+  QCOMPARE(board, QStringList({QStringLiteral("Free for all, Fraglimit hit. Sarge"),
+                               QStringLiteral("1 Sarge (bot) 5"), QStringLiteral("2 Marvok 3"),
                                QStringLiteral("3 Major (bot) 1")}));
 
   // The log grows while the window is open: the new match comes in by itself.
@@ -245,6 +254,60 @@ void TestResultsPage::aLockedDatabaseIsTriedAgain() {
   QVERIFY(page->LabelResults->isHidden());
 }
 
+// Names, map names and end reasons from the game's log are shown as they are
+// written, never as markup: neither the page (its lines, the matches, the
+// record against each bot) nor the scoreboard draws a picture they name.
+void TestResultsPage::namesFromTheLogAreText() {
+  const Markup markup;
+  // A name is shown as the game keeps it, 35 bytes at most: a picture named
+  // short, found in the working folder.
+  QTemporaryDir here;
+  QImage picture(24, 24, QImage::Format_RGB32);
+  picture.fill(Markup::colour());
+  QVERIFY(picture.save(here.filePath(QStringLiteral("m.png"))));
+  const QString previous = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(here.path()));
+  const QByteArray name = "<img src=m.png><h1>Big</h1>";
+  const QByteArray log =
+      "  0:00 InitGame: \\g_gametype\\0\\mapname\\" + markup.text().toUtf8() +
+      "\\g_timestamp\\2026-12-16 20:00:00\n"
+      "  0:00 ClientUserinfoChanged: 0 n\\" + name + "\\t\\0\\model\\sarge\\skill\\ 4.00\n"
+      "  0:05 ClientUserinfoChanged: 1 n\\^1Mar^7vok\\t\\0\\model\\sarge\\hc\\100\n"
+      "  5:00 Exit: " + markup.text().toUtf8() + "\n"
+      "  5:00 score: 9  ping: 0  client: 0 " + name + "\n"
+      "  5:00 score: 3  ping: 0  client: 1 ^1Mar^7vok\n"
+      "  5:10 ShutdownGame:\n" + name + "\n";
+  writeLog(log);
+  auto w = window();
+  waitForReading(*w);
+  w->PageControl1->setCurrentWidget(w->TabSheet4);
+  QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  TResultsPage* page = w->ResultsPage;
+  QCOMPARE(page->MatchesModel->rowCount(), 1);
+  QVERIFY2(page->LabelResults->text().contains(QString::fromUtf8(name)),
+           qPrintable(page->LabelResults->text()));
+  QCOMPARE(page->TableBots->item(0, 0)->text(), QString::fromUtf8(name));
+  QVERIFY(!markup.drawnIn(page->LabelResults));
+  QVERIFY(!markup.drawnIn(page->TableMatches));
+  QVERIFY(!markup.drawnIn(page->TableBots));
+  QVERIFY(!markup.drawnIn(page));
+
+  QString about;
+  bool drawn = true;
+  Dialogs::setDialogHook([&](QDialog* dialog) {
+    dialog->show();
+    if (!QTest::qWaitForWindowExposed(dialog)) qWarning("the scoreboard was not exposed");
+    about = dialog->findChild<QLabel*>(QStringLiteral("LabelScoreboard"))->text();
+    drawn = markup.drawnIn(dialog);
+    return int(QDialog::Rejected);
+  });
+  page->ShowScoreboard(0);
+  Dialogs::setDialogHook(nullptr);
+  QDir::setCurrent(previous);
+  QCOMPARE(about, QStringLiteral("Free for all, %1. %2").arg(markup.text(), QString::fromUtf8(name)));
+  QVERIFY(!drawn);
+}
+
 void TestResultsPage::closingNeverWaitsOnAReading_data() {
   QTest::addColumn<QString>("log");
   QTest::newRow("a FIFO") << QStringLiteral("fifo");
@@ -299,6 +362,19 @@ void TestResultsPage::closingNeverWaitsOnAReading() {
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
   }
+}
+
+// A chart module that cannot serve says what is missing: the module that is
+// not there, or the entry point a module lacks.
+void TestResultsPage::aChartModuleThatCannotServeSaysWhy() {
+  QString problem;
+  QVERIFY(!loadPlacesChart({QStringLiteral(TARVENOL_CHART_WITHOUT_ENTRY)}, problem));
+  QCOMPARE(problem, QStringLiteral("the module %1 has no entry point tarvenolMakePlacesChart")
+                        .arg(QStringLiteral(TARVENOL_CHART_WITHOUT_ENTRY)));
+  const QString missing = FSandbox->file(QStringLiteral("libtarvenol_placeschart.so"));
+  QVERIFY(!loadPlacesChart({missing, QStringLiteral(TARVENOL_CHART_WITHOUT_ENTRY)}, problem));
+  QVERIFY2(problem.contains(missing) && problem.contains(QStringLiteral("No such file")),
+           qPrintable(problem));
 }
 
 QTEST_MAIN(TestResultsPage)

@@ -129,7 +129,7 @@ void TForm1::ShowResults() {
     for (const Results::Log& log : FResults.logs.logs)
       paths << QDir::toNativeSeparators(log.path);
     view.emptyText =
-        QStringLiteral("No match yet. Play a cycle with \"Create && run Q3A\": every match that "
+        QStringLiteral("No match yet. Play a cycle with \"Create & run Q3A\": every match that "
                        "ends is read from the game's log (%1) and listed here.")
             .arg(paths.isEmpty() ? QStringLiteral("games.log in the base folder")
                                  : paths.join(QStringLiteral(", ")));
