@@ -472,7 +472,8 @@ class TForm1 : public QMainWindow {
   Results::Update FResults;   // the last reading
   QString FResultsStamp;      // the logs' state at the last reading
   bool FResultsAgain = false;  // a reading is due once the running one ends
-  bool FResultsStale = false;  // the running reading began before "Clear…": not shown
+  bool FResultsPending = false;  // a reading was begun and not shown yet
+  bool FResultsStale = false;  // the pending reading began before "Clear…": not shown
   int FResultsReadings = 0;    // readings shown so far
   bool FResultsStarted = false;  // the first reading has begun
 

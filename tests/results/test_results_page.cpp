@@ -70,6 +70,7 @@ class TestResultsPage : public QObject {
   void namesFromTheLogAreText();
   void closingNeverWaitsOnAReading_data();
   void closingNeverWaitsOnAReading();
+  void clearNeverWaitsOnAReading();
   void aChartModuleThatCannotServeSaysWhy();
 
  private:
@@ -362,6 +363,39 @@ void TestResultsPage::closingNeverWaitsOnAReading() {
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
   }
+}
+
+// "Clear…" while a reading is under way gives it up instead of waiting for
+// it; the history stays cleared, and the reading is begun again.
+void TestResultsPage::clearNeverWaitsOnAReading() {
+  writeLog(playerMatch("oa_dm1", "2026-12-15 20:00:00", 3, 5, 1));
+  auto w = window();
+  waitForReading(*w);
+  TMatchesModel* model = w->ResultsPage->MatchesModel;
+  QCOMPARE(model->rowCount(), 1);
+  QByteArray piece;
+  for (int n = 0; n < 1000; ++n)
+    piece += playerMatch("oa_dm" + QByteArray::number(n), "2026-12-16 20:00:00", n, 5, 1);
+  {
+    QFile file(base() + QStringLiteral("/games.log"));
+    QVERIFY(file.open(QIODevice::Append));
+    while (file.size() < (34 << 20)) file.write(piece);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(w->FResultsJob->isRunning(), 15000);
+  QTest::qWait(300);
+  QVERIFY(w->FResultsJob->isRunning());
+  Dialogs::queueAnswer(Dialogs::Yes);
+  QElapsedTimer clearing;
+  clearing.start();
+  w->ResultsPage->ButtonClearResults->click();
+  QVERIFY2(clearing.elapsed() < 2000, qPrintable(QString::number(clearing.elapsed())));
+  QCOMPARE(model->rowCount(), 0);
+  // The log's new part is read again; the cleared match stays away.
+  QTRY_VERIFY_WITH_TIMEOUT(model->rowCount() > 0 && !w->FResults.reading.partly &&
+                               !w->FResultsJob->isRunning(),
+                           60000);
+  for (int r = 0; r < model->rowCount(); ++r)
+    QVERIFY(!model->index(r, 0).data().toString().startsWith(QStringLiteral("2026-12-15")));
 }
 
 // A chart module that cannot serve says what is missing: the module that is

@@ -75,6 +75,7 @@ void TForm1::ReadResults() {
   auto cancel = std::make_shared<std::atomic<bool>>(false);
   FResultsCancel = cancel;
   FResultsStale = false;
+  FResultsPending = true;
   FResultsJob->setFuture(QtConcurrent::run([database, base, mod, cancel] {
     Results::Options options;
     options.cancelled = [cancel] { return cancel->load(); };
@@ -89,6 +90,7 @@ void TForm1::CancelResults() {
 }
 
 void TForm1::ResultsRead() {
+  FResultsPending = false;
   Results::Update update = FResultsJob->result();
   if (update.reading.cancelled || FResultsStale) {
     // Given up, or begun before the history was cleared: read again.
@@ -148,9 +150,9 @@ void TForm1::ButtonClearResultsClick() {
           .arg(count == 1 ? "" : "es"),
       Dialogs::Yes | Dialogs::No, Dialogs::No);
   if (answer != Dialogs::Yes) return;
-  // A reading under way would show the matches of before: it is given up and
-  // begun again.
-  if (FResultsJob->isRunning()) {
+  // A reading under way, or ended but not shown yet, would show the matches
+  // of before: it is given up and begun again.
+  if (FResultsPending) {
     CancelResults();
     FResultsStale = true;
   }
