@@ -76,6 +76,37 @@ std::string shown(std::string_view text) {
   return out;
 }
 
+// A 128-bit digest of a text as 32 hex digits: two 64-bit multiply-xorshift
+// hashes from different starts, eight bytes a step. Enough to tell matches
+// apart, and quick.
+std::string digest(std::string_view text) {
+  std::uint64_t a = 0xcbf29ce484222325ull ^ text.size(), b = 0x84222325cbf29ce4ull;
+  const auto mix = [&a, &b](std::uint64_t word) {
+    a = (a ^ word) * 0x9e3779b97f4a7c15ull;
+    a ^= a >> 32;
+    b = (b ^ word) * 0xc2b2ae3d27d4eb4full;
+    b ^= b >> 29;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    for (std::size_t k = 0; k < 8; ++k)
+      word |= std::uint64_t(static_cast<unsigned char>(text[i + k])) << (8 * k);
+    mix(word);
+  }
+  std::uint64_t tail = 0;
+  for (std::size_t shift = 0; i < text.size(); ++i, shift += 8)
+    tail |= std::uint64_t(static_cast<unsigned char>(text[i])) << shift;
+  mix(tail);
+  static const char hex[] = "0123456789abcdef";
+  std::string key(32, '0');
+  for (int d = 0; d < 16; ++d) {
+    key[std::size_t(d)] = hex[(a >> (60 - 4 * d)) & 15];
+    key[std::size_t(16 + d)] = hex[(b >> (60 - 4 * d)) & 15];
+  }
+  return key;
+}
+
 }  // namespace
 
 namespace {
@@ -158,7 +189,8 @@ LogSetting logSetting(std::string_view config) {
   return setting;
 }
 
-Reader::Reader(std::uint64_t offset) : FOffset(offset), FLineEnd(offset) {}
+Reader::Reader(std::uint64_t offset, std::uint64_t longestBlock, bool legacyKeys)
+    : FOffset(offset), FLineEnd(offset), FLongestBlock(longestBlock), FLegacyKeys(legacyKeys) {}
 
 void Reader::feed(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -204,7 +236,21 @@ std::vector<Match> Reader::take() {
   return done;
 }
 
-std::uint64_t Reader::resumeAt() const { return FOpen ? FBlockStart : FLineEnd; }
+void Reader::finish() { close(); }
+
+std::uint64_t Reader::resumeAt() const {
+  const std::uint64_t fed = FOffset + FPartial.size();
+  if (FOpen && fed - FBlockStart <= FLongestBlock) return FBlockStart;
+  // Past a block given up, or inside a line too long to be the game's: what
+  // was read is not read again.
+  return FSkipping ? FOffset : FLineEnd;
+}
+
+void Reader::keyText(std::string_view text) {
+  if (!FLegacyKeys) return;
+  FKeyText += text;
+  FKeyText += '\n';
+}
 
 void Reader::bad(std::string_view text, std::uint64_t at) {
   if (FBadLines++ == 0) {
@@ -218,6 +264,11 @@ void Reader::line(std::string_view text, std::uint64_t at) {
   const std::string_view whole = text;
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   if (text.empty()) return;
+  // A block that runs on far past what the game writes is given up.
+  if (FOpen && at - FBlockStart > FLongestBlock) {
+    FOpen = false;
+    ++FCutShort;
+  }
   int seconds = 0;
   if (!timeStamp(text, seconds)) return bad(whole, at);
   // The match ends at its "Exit:" line.
@@ -241,8 +292,7 @@ void Reader::event(std::string_view text, std::uint64_t at, std::string_view who
         skipBlanks(text);
         FExited = true;
         FMatch.reason = std::string(text);
-        FKeyText += whole;
-        FKeyText += '\n';
+        keyText(whole);
       }
       return;
     case 'r': {
@@ -255,8 +305,7 @@ void Reader::event(std::string_view text, std::uint64_t at, std::string_view who
       FMatch.teams = true;
       FMatch.red = red;
       FMatch.blue = blue;
-      FKeyText += whole;
-      FKeyText += '\n';
+      keyText(whole);
       return;
     }
     case 's': {
@@ -275,14 +324,12 @@ void Reader::event(std::string_view text, std::uint64_t at, std::string_view who
         player.team = known.team;
         player.bot = known.bot;
       }
+      if (FLegacyKeys) {
+        // The ping changes with nothing but the network: it is no part of the key.
+        keyText(std::to_string(player.score) + ' ' + std::to_string(player.client) + ' ' +
+                player.name);
+      }
       FMatch.players.push_back(std::move(player));
-      // The ping changes with nothing but the network: it is no part of the key.
-      FKeyText += std::to_string(FMatch.players.back().score);
-      FKeyText += ' ';
-      FKeyText += std::to_string(FMatch.players.back().client);
-      FKeyText += ' ';
-      FKeyText += FMatch.players.back().name;
-      FKeyText += '\n';
       return;
     }
     case 'C': {
@@ -326,15 +373,17 @@ void Reader::open(std::string_view serverinfo, std::uint64_t at, std::string_vie
       FMatch.started.assign(value);
     }
   });
-  // The map's start: the game's own date, or without one the place in the
-  // file, where two equal matches differ.
   (void)whole;
-  FKeyText.assign(FMatch.started.empty() ? "at " + std::to_string(at) : FMatch.started);
-  FKeyText += ' ';
-  FKeyText += FMatch.map;
-  FKeyText += ' ';
-  FKeyText += std::to_string(FMatch.gametype);
-  FKeyText += '\n';
+  // The earlier version's key began with the map's start: the game's own
+  // date, or without one the place in the file.
+  if (FLegacyKeys) {
+    FKeyText.assign(FMatch.started.empty() ? "at " + std::to_string(at) : FMatch.started);
+    FKeyText += ' ';
+    FKeyText += FMatch.map;
+    FKeyText += ' ';
+    FKeyText += std::to_string(FMatch.gametype);
+    FKeyText += '\n';
+  }
 }
 
 void Reader::close() {
@@ -344,33 +393,30 @@ void Reader::close() {
     ++FCutShort;
     return;
   }
-  // A 128-bit digest of the key's text, as two 64-bit multiply-xorshift
-  // hashes from different starts, eight bytes a step: enough to tell matches
-  // apart, and quick.
-  std::uint64_t a = 0xcbf29ce484222325ull ^ FKeyText.size(), b = 0x84222325cbf29ce4ull;
-  const auto mix = [&a, &b](std::uint64_t word) {
-    a = (a ^ word) * 0x9e3779b97f4a7c15ull;
-    a ^= a >> 32;
-    b = (b ^ word) * 0xc2b2ae3d27d4eb4full;
-    b ^= b >> 29;
-  };
-  std::size_t i = 0;
-  for (; i + 8 <= FKeyText.size(); i += 8) {
-    std::uint64_t word = 0;
-    for (std::size_t k = 0; k < 8; ++k)
-      word |= std::uint64_t(static_cast<unsigned char>(FKeyText[i + k])) << (8 * k);
-    mix(word);
+  // What the match is: each part on a line of its own (no part holds a line
+  // end), the players best first as the game wrote them.
+  std::string what;
+  what.reserve(64 + 48 * FMatch.players.size());
+  what += FMatch.started;
+  what += '\n';
+  what += FMatch.map;
+  what += '\n';
+  what += std::to_string(FMatch.gametype);
+  what += ' ';
+  what += std::to_string(FMatch.seconds);
+  what += '\n';
+  what += FMatch.reason;
+  what += '\n';
+  if (FMatch.teams) what += std::to_string(FMatch.red) + ' ' + std::to_string(FMatch.blue);
+  what += '\n';
+  for (const Player& player : FMatch.players) {
+    what += std::to_string(player.score);
+    what += ' ';
+    what += player.name;
+    what += '\n';
   }
-  std::uint64_t tail = 0;
-  for (std::size_t shift = 0; i < FKeyText.size(); ++i, shift += 8)
-    tail |= std::uint64_t(static_cast<unsigned char>(FKeyText[i])) << shift;
-  mix(tail);
-  static const char hex[] = "0123456789abcdef";
-  FMatch.key.resize(32);
-  for (int d = 0; d < 16; ++d) {
-    FMatch.key[std::size_t(d)] = hex[(a >> (60 - 4 * d)) & 15];
-    FMatch.key[std::size_t(16 + d)] = hex[(b >> (60 - 4 * d)) & 15];
-  }
+  FMatch.key = digest(what);
+  if (FLegacyKeys) FMatch.legacyKey = digest(FKeyText);
   FDone.push_back(std::move(FMatch));
   FMatch = Match();
 }

@@ -34,10 +34,18 @@ struct Player {
 };
 
 struct Match {
-  // The same text for the same match however often it is read: from the
-  // map's start (the game's date, or where the game writes none, the place in
-  // the file), the map, the rules, the end and the scores.
+  // What the match is, as 32 hex digits: the same for the same match wherever
+  // and however often it is read, from its map, rules, end reason, team
+  // scores, every player's name and score, the game time of its end and the
+  // game's date of its start when the log has one. Never its place in the
+  // file: a log replaced by its tail or copied gives the same keys. Matches
+  // that are alike in all of that have the same key; the history tells them
+  // apart by their order in their log.
   std::string key;
+  // The key an earlier version of the program stored for the match, which
+  // took the map's place in the file where the game writes no date; only when
+  // the reader is asked for it.
+  std::string legacyKey;
   std::string started;  // the game's date and time of the map's start, "" when it writes none
   int seconds = 0;      // the match's end, in seconds since the map started
   std::string map;
@@ -52,16 +60,29 @@ struct Match {
 // reading stopped, in pieces of any size, and take the matches that ended.
 class Reader {
  public:
-  // `offset` is the place in the file of the first byte fed.
-  explicit Reader(std::uint64_t offset = 0);
+  // A block longer than this is not the game's (a long match writes a few
+  // MiB): it is dropped as cut short.
+  static constexpr std::uint64_t kLongestBlock = std::uint64_t(16) << 20;
+
+  // `offset` is the place in the file of the first byte fed; `longestBlock`
+  // the length past which a block is dropped; `legacyKeys` fills
+  // Match::legacyKey.
+  explicit Reader(std::uint64_t offset = 0, std::uint64_t longestBlock = kLongestBlock,
+                  bool legacyKeys = false);
   void feed(std::string_view bytes);
+  // The log ends here, as far as this reading goes: a block still open is
+  // closed, as the next "InitGame:" would close it.
+  void finish();
   // The matches completed since the last call, oldest first. A match is
   // complete once its block is closed ("ShutdownGame:" or the next
   // "InitGame:"), so that all of its score lines are there.
   std::vector<Match> take();
   // Where the next reading starts: the start of a block still open (its match
   // may not have been written in full yet), else the end of the last whole
-  // line.
+  // line. A reading that stops anywhere resumes further on unless the block
+  // open there is shorter than `longestBlock`: inside a line too long to be
+  // the game's it resumes where the feeding stopped, and a block that ran
+  // past `longestBlock` is given up.
   std::uint64_t resumeAt() const;
 
   // What was not the game's: lines without the game's time stamp or with a
@@ -85,17 +106,20 @@ class Reader {
   void open(std::string_view serverinfo, std::uint64_t at, std::string_view whole);
   void close();
   void bad(std::string_view text, std::uint64_t at);
+  void keyText(std::string_view text);
 
   std::uint64_t FOffset;   // the place in the file of FPartial's first byte
   std::string FPartial;    // the start of a line whose end has not come yet
   bool FSkipping = false;  // inside a line too long to be the game's
   std::uint64_t FLineEnd;  // the end of the last whole line
+  std::uint64_t FLongestBlock;
+  bool FLegacyKeys;
 
   bool FOpen = false;       // inside a block
   std::uint64_t FBlockStart = 0;
   bool FExited = false;
   Match FMatch;
-  std::string FKeyText;
+  std::string FKeyText;  // the earlier version's key, as text
   std::vector<Client> FClients;
   std::vector<Match> FDone;
 

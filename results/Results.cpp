@@ -2,6 +2,7 @@
 #include "results/Results.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -10,9 +11,12 @@
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <map>
+#include <memory>
 #include <unordered_map>
 
+#include "platform/RegularFile.h"
 #include "text/Text.h"
 
 namespace Results {
@@ -21,8 +25,17 @@ namespace {
 
 // How much of a log's start is kept to recognise the same file later.
 constexpr qint64 kHeadBytes = 1024;
-// How much of a log is read at a time.
+// How much of a log is read at a time; a cancelled reading ends within one.
 constexpr qint64 kChunkBytes = 1 << 20;
+// The largest game configuration read for its g_log setting.
+constexpr qint64 kConfigBytes = 1 << 20;
+// A statement waits this long for a lock another connection holds; taking
+// the write lock (and committing) is tried again for up to kLockWaitMs in
+// all, asking between tries whether the reading was cancelled.
+constexpr int kBusyStepMs = 100;
+constexpr qint64 kLockWaitMs = 1500;
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // Bytes as they are, never bound as NULL.
 QByteArray bytesOf(const std::string& text) {
@@ -43,9 +56,8 @@ class Connection {
     FName = QStringLiteral("tarvenol-results-%1").arg(next++);
     FDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FName);
     FDb.setDatabaseName(path);
-    // Another reading that writes at the same moment is waited for a little.
-    FDb.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000;QSQLITE_OPEN_READONLY")
-                                   : QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+    const QString wait = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyStepMs);
+    FDb.setConnectOptions(readOnly ? wait + QStringLiteral(";QSQLITE_OPEN_READONLY") : wait);
   }
   ~Connection() {
     if (FDb.isOpen()) FDb.close();
@@ -61,29 +73,65 @@ class Connection {
   QSqlDatabase FDb;
 };
 
-// A failed statement, with the database's own words.
+// A failed statement, with the database's own words; `locked` when another
+// connection held the database.
 struct SqlFailure {
   QString reason;
+  bool locked = false;
 };
+// The reading was cancelled.
+struct Cancelled {};
+
+SqlFailure failureOf(const QSqlError& error) {
+  bool ok = false;
+  const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+  // SQLITE_BUSY and SQLITE_LOCKED.
+  return {error.text(), ok && (code == 5 || code == 6)};
+}
 
 void run(QSqlQuery& query) {
-  if (!query.exec()) throw SqlFailure{query.lastError().text()};
+  if (!query.exec()) throw failureOf(query.lastError());
 }
 void run(QSqlDatabase& db, const QString& statement) {
   QSqlQuery query(db);
-  if (!query.exec(statement)) throw SqlFailure{query.lastError().text()};
+  if (!query.exec(statement)) throw failureOf(query.lastError());
 }
 QSqlQuery prepared(QSqlDatabase& db, const QString& statement) {
   QSqlQuery query(db);
-  if (!query.prepare(statement)) throw SqlFailure{query.lastError().text()};
+  if (!query.prepare(statement)) throw failureOf(query.lastError());
   return query;
+}
+
+// A statement that needs the write lock, tried until another connection lets
+// go of the database, for a while at most, and not past a cancellation.
+void runWaiting(QSqlDatabase& db, const QString& statement, const std::function<bool()>& cancelled) {
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    QSqlQuery query(db);
+    if (query.exec(statement)) return;
+    const SqlFailure failure = failureOf(query.lastError());
+    if (!failure.locked || waited.elapsed() >= kLockWaitMs) throw failure;
+    if (cancelled && cancelled()) throw Cancelled{};
+  }
+}
+
+void rollback(QSqlDatabase& db) {
+  QSqlQuery query(db);
+  query.exec(QStringLiteral("ROLLBACK"));
 }
 
 int schemaVersion(QSqlDatabase& db) {
   QSqlQuery query(db);
   if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
-    throw SqlFailure{query.lastError().text()};
+    throw failureOf(query.lastError());
   return query.value(0).toInt();
+}
+
+// The table of how many matches of each kind each log has given so far.
+void createLogMatches(QSqlDatabase& db) {
+  run(db, QStringLiteral("CREATE TABLE log_matches(path TEXT NOT NULL, what TEXT NOT NULL, "
+                         "seen INTEGER NOT NULL, PRIMARY KEY(path, what)) WITHOUT ROWID"));
 }
 
 void createSchema(QSqlDatabase& db) {
@@ -100,7 +148,85 @@ void createSchema(QSqlDatabase& db) {
               "rank INTEGER NOT NULL, client INTEGER NOT NULL, name BLOB NOT NULL, "
               "score INTEGER NOT NULL, team INTEGER NOT NULL, bot INTEGER NOT NULL, "
               "PRIMARY KEY(match, rank)) WITHOUT ROWID"));
+  createLogMatches(db);
   run(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+}
+
+// A match's stored key: what it is, and which of the matches alike in all of
+// that in its log it is.
+QString storedKey(const std::string& what, int ordinal) {
+  return QString::fromLatin1(what.data(), qsizetype(what.size())) + QLatin1Char('/') +
+         QString::number(ordinal);
+}
+
+// Whether matches stored by version 1 still have their old keys.
+bool hasLegacyKeys(QSqlDatabase& db) {
+  QSqlQuery query(db);
+  if (!query.exec(QStringLiteral("SELECT 1 FROM matches WHERE instr(key, '/') = 0 LIMIT 1")))
+    throw failureOf(query.lastError());
+  return query.next();
+}
+
+// Version 1 to 2: every log the database knows is read again up to where
+// it had got, if it is still the same file; each match read there takes its
+// new key in place of its old one, and the log's count of each kind of
+// match is kept, so that reading on (or again from the start) finds them.
+void carryOver(QSqlDatabase& db, const std::function<bool()>& cancelled) {
+  createLogMatches(db);
+  struct Known {
+    QString path;
+    qint64 offset;
+    QByteArray head;
+  };
+  std::vector<Known> known;
+  {
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT path, offset, head FROM logs")))
+      throw failureOf(query.lastError());
+    while (query.next())
+      known.push_back({query.value(0).toString(), query.value(1).toLongLong(),
+                       query.value(2).toByteArray()});
+  }
+  QSqlQuery renew = prepared(db, QStringLiteral("UPDATE OR IGNORE matches SET key = ? WHERE key = ?"));
+  QSqlQuery count =
+      prepared(db, QStringLiteral("INSERT INTO log_matches(path, what, seen) VALUES(?, ?, ?)"));
+  for (const Known& log : known) {
+    QFile file;
+    if (!RegularFile::open(file, log.path).isEmpty()) continue;
+    if (file.size() < log.offset || file.read(log.head.size()) != log.head || !file.seek(0))
+      continue;
+    // As version 1 read it: no block given up, the old keys beside the new.
+    GameLog::Reader reader(0, std::numeric_limits<std::uint64_t>::max(), true);
+    std::unordered_map<std::string, int> seen;
+    const auto renewKeys = [&] {
+      for (const GameLog::Match& match : reader.take()) {
+        renew.bindValue(0, storedKey(match.key, ++seen[match.key]));
+        renew.bindValue(1, QString::fromStdString(match.legacyKey));
+        run(renew);
+      }
+    };
+    qint64 left = log.offset;
+    while (left > 0) {
+      if (cancelled && cancelled()) throw Cancelled{};
+      const QByteArray chunk = file.read(std::min(left, kChunkBytes));
+      if (chunk.isEmpty()) break;
+      left -= chunk.size();
+      reader.feed(std::string_view(chunk.constData(), std::size_t(chunk.size())));
+      renewKeys();
+    }
+    if (left > 0) continue;
+    // Version 1 stopped at the start of a block still open, or after a
+    // block that the next one's start closed.
+    reader.finish();
+    renewKeys();
+    for (const auto& [what, n] : seen) {
+      count.bindValue(0, log.path);
+      count.bindValue(1, QString::fromStdString(what));
+      count.bindValue(2, n);
+      run(count);
+    }
+  }
+  run(db, QStringLiteral("PRAGMA user_version = 2"));
 }
 
 QString playedText(const GameLog::Match& match, const QDateTime& fileTime) {
@@ -118,21 +244,46 @@ QString playedText(const GameLog::Match& match, const QDateTime& fileTime) {
 // Inserts of one reading, prepared once.
 class Writer {
  public:
-  explicit Writer(QSqlDatabase& db)
+  // `legacy`: some stored matches still have version 1's keys.
+  Writer(QSqlDatabase& db, bool legacy)
       : FMatch(prepared(db, QStringLiteral(
                                 "INSERT INTO matches(key, played, map, gametype, mod, reason, "
                                 "teams, red, blue) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?) "
                                 "ON CONFLICT(key) DO NOTHING"))),
         FPlayer(prepared(db, QStringLiteral("INSERT INTO players(match, rank, client, name, score, "
-                                            "team, bot) VALUES(?, ?, ?, ?, ?, ?, ?)"))) {}
+                                            "team, bot) VALUES(?, ?, ?, ?, ?, ?, ?)"))),
+        FSeen(prepared(db, QStringLiteral(
+                               "INSERT INTO log_matches(path, what, seen) VALUES(?, ?, 1) "
+                               "ON CONFLICT(path, what) DO UPDATE SET seen = seen + 1 "
+                               "RETURNING seen"))),
+        FLegacy(legacy) {
+    if (FLegacy)
+      FRenew = prepared(db, QStringLiteral("UPDATE OR IGNORE matches SET key = ? WHERE key = ?"));
+  }
+  bool legacy() const { return FLegacy; }
 
   // Whether the match was new.
-  bool add(const GameLog::Match& match, const QString& mod, const QDateTime& fileTime) {
-    FMatch.bindValue(0, QString::fromStdString(match.key));
+  bool add(const GameLog::Match& match, const Log& log, const QDateTime& fileTime) {
+    // Which of the matches alike in its log this one is.
+    FSeen.bindValue(0, log.path);
+    FSeen.bindValue(1, QString::fromStdString(match.key));
+    run(FSeen);
+    if (!FSeen.next()) throw failureOf(FSeen.lastError());
+    const int ordinal = FSeen.value(0).toInt();
+    FSeen.finish();
+    const QString key = storedKey(match.key, ordinal);
+    // A match stored by version 1 under its old key takes its new one.
+    if (FLegacy && !match.legacyKey.empty()) {
+      FRenew.bindValue(0, key);
+      FRenew.bindValue(1, QString::fromStdString(match.legacyKey));
+      run(FRenew);
+      if (FRenew.numRowsAffected() == 1) return false;
+    }
+    FMatch.bindValue(0, key);
     FMatch.bindValue(1, playedText(match, fileTime));
     FMatch.bindValue(2, bytesOf(match.map));
     FMatch.bindValue(3, match.gametype);
-    FMatch.bindValue(4, textOf(mod));
+    FMatch.bindValue(4, textOf(log.mod));
     FMatch.bindValue(5, bytesOf(match.reason));
     FMatch.bindValue(6, match.teams ? 1 : 0);
     FMatch.bindValue(7, match.red);
@@ -155,22 +306,33 @@ class Writer {
   }
 
  private:
-  QSqlQuery FMatch, FPlayer;
+  QSqlQuery FMatch, FPlayer, FSeen, FRenew;
+  bool FLegacy;
 };
 
 QString escaped(const std::string& bytes) {
   return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
-// Reads one log's new part into the open transaction.
-void readLog(QSqlDatabase& db, Writer& writer, const Log& log, Reading& reading) {
-  QFile file(log.path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    reading.lines << QStringLiteral("The game's log %1 cannot be read: %2.")
-                         .arg(QDir::toNativeSeparators(log.path), file.errorString());
-    return;
-  }
-  const QDateTime fileTime = QFileInfo(file).lastModified();
+// A log opened for this reading.
+struct OpenLog {
+  Log log;
+  std::unique_ptr<QFile> file;
+};
+
+// A size as a reader sees it: "8 KiB", "32 MiB".
+QString sizeText(qint64 bytes) {
+  return bytes < (1 << 20) ? QStringLiteral("%1 KiB").arg((bytes + 512) >> 10)
+                           : QStringLiteral("%1 MiB").arg((bytes + (1 << 19)) >> 20);
+}
+
+// Reads one log's new part, at most options.lookBytes of it, into the open
+// transaction.
+void readLog(QSqlDatabase& db, Writer& writer, OpenLog& open, Reading& reading,
+             const Options& options) {
+  const Log& log = open.log;
+  QFile& file = *open.file;
+  const QDateTime fileTime = QFileInfo(log.path).lastModified();
   QSqlQuery known = prepared(db, QStringLiteral("SELECT offset, head FROM logs WHERE path = ?"));
   known.bindValue(0, log.path);
   run(known);
@@ -181,32 +343,50 @@ void readLog(QSqlDatabase& db, Writer& writer, const Log& log, Reading& reading)
     if (file.size() < offset || file.read(head.size()) != head) {
       reading.lines << QStringLiteral("The game's log %1 was emptied or replaced: it is read "
                                       "again from its start.")
-                           .arg(QDir::toNativeSeparators(log.path));
+                           .arg(native(log.path));
       offset = 0;
+      // Its matches are counted again from its first.
+      QSqlQuery forget = prepared(db, QStringLiteral("DELETE FROM log_matches WHERE path = ?"));
+      forget.bindValue(0, log.path);
+      run(forget);
     }
   }
+  known.finish();
   if (!file.seek(offset)) offset = 0, file.seek(0);
-  GameLog::Reader reader{std::uint64_t(offset)};
-  QByteArray chunk;
-  for (;;) {
-    chunk = file.read(kChunkBytes);
+  // A block that fills half a look is given up, so that every look moves on.
+  GameLog::Reader reader{std::uint64_t(offset), std::uint64_t(std::max<qint64>(options.lookBytes / 2, 1)),
+                         writer.legacy()};
+  qint64 left = options.lookBytes;
+  while (left > 0) {
+    if (options.cancelled && options.cancelled()) throw Cancelled{};
+    const QByteArray chunk = file.read(std::min(kChunkBytes, left));
     if (chunk.isEmpty()) break;
+    left -= chunk.size();
     reader.feed(std::string_view(chunk.constData(), std::size_t(chunk.size())));
     for (const GameLog::Match& match : reader.take())
-      if (writer.add(match, log.mod, fileTime)) ++reading.added;
+      if (writer.add(match, log, fileTime)) ++reading.added;
   }
   if (file.error() != QFileDevice::NoError) {
     reading.lines << QStringLiteral("The game's log %1 cannot be read: %2.")
-                         .arg(QDir::toNativeSeparators(log.path), file.errorString());
+                         .arg(native(log.path), file.errorString());
     return;
   }
   if (reader.badLines() > 0)
     reading.lines << QStringLiteral("The game's log %1 has %2 line(s) that are not the game's, "
                                     "skipped; the first at byte %3: \"%4\".")
-                         .arg(QDir::toNativeSeparators(log.path))
+                         .arg(native(log.path))
                          .arg(reader.badLines())
                          .arg(reader.firstBadOffset())
                          .arg(escaped(reader.firstBadLine()));
+  const qint64 reached = file.pos();
+  const qint64 size = file.size();
+  if (reached < size) {
+    reading.partly = true;
+    reading.lines << QStringLiteral("The game's log %1 is read %2 at a time: %3 of its %4 so "
+                                    "far, the rest follows.")
+                         .arg(native(log.path), sizeText(options.lookBytes), sizeText(reached),
+                              sizeText(size));
+  }
   file.seek(0);
   const QByteArray head = file.read(std::min<qint64>(kHeadBytes, qint64(reader.resumeAt())));
   QSqlQuery store = prepared(db, QStringLiteral("INSERT OR REPLACE INTO logs(path, offset, head) "
@@ -219,7 +399,23 @@ void readLog(QSqlDatabase& db, Writer& writer, const Log& log, Reading& reading)
 
 QString cannotRead(const QString& database, const QString& reason) {
   return QStringLiteral("The results database %1 cannot be read: %2")
-      .arg(QDir::toNativeSeparators(database), reason);
+      .arg(native(database), reason);
+}
+
+QString lockedLine(const QString& database) {
+  return QStringLiteral("The results database %1 is locked by another program: it is tried "
+                        "again in a moment.")
+      .arg(native(database));
+}
+
+// Why the database, or its journal, is not a file SQLite may open: a FIFO or
+// a device in its place would make it wait, or read for ever.
+QString unusable(const QString& database) {
+  for (const QString& path : {database, database + QStringLiteral("-journal")})
+    if (QFileInfo::exists(path) && !RegularFile::isRegular(path))
+      return QStringLiteral("The results database %1 cannot be used: %2 is not a regular file.")
+          .arg(native(database), native(path));
+  return QString();
 }
 
 }  // namespace
@@ -238,9 +434,13 @@ Logs logsOf(const QString& baseFolder, const QString& mod) {
     QString from;
     for (const char* name : {"q3config.cfg", "q3config_server.cfg", "autoexec.cfg"}) {
       const QString path = folder + QLatin1Char('/') + QString::fromLatin1(name);
-      QFile config(path);
-      if (config.size() > (1 << 20) || !config.open(QIODevice::ReadOnly)) continue;
-      const QByteArray text = config.readAll();
+      if (!QFileInfo::exists(path)) continue;
+      QByteArray text;
+      if (const QString why = RegularFile::read(path, text, kConfigBytes); !why.isEmpty()) {
+        found.lines << QStringLiteral("The game's configuration %1 cannot be read: %2.")
+                           .arg(native(path), why);
+        continue;
+      }
       const GameLog::LogSetting here =
           GameLog::logSetting(std::string_view(text.constData(), std::size_t(text.size())));
       if (here.found) setting = here, from = path;
@@ -261,45 +461,73 @@ Logs logsOf(const QString& baseFolder, const QString& mod) {
   return found;
 }
 
-Reading readLogs(const QString& database, const std::vector<Log>& logs) {
+Reading readLogs(const QString& database, const std::vector<Log>& logs, const Options& options) {
   Reading reading;
-  std::vector<Log> present;
-  for (const Log& log : logs)
-    if (QFileInfo::exists(log.path)) present.push_back(log);
+  // Every log is opened first, none in a way that could wait: one that is
+  // not a regular file is refused.
+  std::vector<OpenLog> open;
+  for (const Log& log : logs) {
+    if (!QFileInfo::exists(log.path)) continue;
+    auto file = std::make_unique<QFile>();
+    if (const QString why = RegularFile::open(*file, log.path); !why.isEmpty()) {
+      reading.lines << QStringLiteral("The game's log %1 cannot be read: %2.")
+                           .arg(native(log.path), why);
+      continue;
+    }
+    open.push_back({log, std::move(file)});
+  }
   // Nothing to read: the database is not even made.
-  if (present.empty()) return reading;
+  if (open.empty()) return reading;
+  if (const QString why = unusable(database); !why.isEmpty()) {
+    reading.lines << why;
+    return reading;
+  }
   Connection connection(database, false);
   QSqlDatabase& db = connection.db();
   if (!db.open()) {
     reading.lines << cannotRead(database, db.lastError().text());
     return reading;
   }
+  const qsizetype linesBefore = reading.lines.size();
   bool begun = false;
   try {
-    run(db, QStringLiteral("BEGIN IMMEDIATE"));
+    runWaiting(db, QStringLiteral("BEGIN IMMEDIATE"), options.cancelled);
     begun = true;
     const int version = schemaVersion(db);
     if (version == 0) {
       createSchema(db);
     } else if (version > kSchemaVersion) {
-      run(db, QStringLiteral("ROLLBACK"));
+      rollback(db);
       reading.lines << QStringLiteral("The results database %1 was written by a later version of "
                                       "the program: new matches are not stored.")
-                           .arg(QDir::toNativeSeparators(database));
+                           .arg(native(database));
       return reading;
+    } else if (version < kSchemaVersion) {
+      carryOver(db, options.cancelled);
     }
-    run(db, QStringLiteral("PRAGMA foreign_keys = ON"));
-    Writer writer(db);
-    for (const Log& log : present) readLog(db, writer, log, reading);
-    run(db, QStringLiteral("COMMIT"));
+    Writer writer(db, hasLegacyKeys(db));
+    for (OpenLog& log : open) {
+      if (options.cancelled && options.cancelled()) throw Cancelled{};
+      readLog(db, writer, log, reading, options);
+    }
+    runWaiting(db, QStringLiteral("COMMIT"), options.cancelled);
+  } catch (const Cancelled&) {
+    if (begun) rollback(db);
+    reading = Reading();
+    reading.cancelled = true;
   } catch (const SqlFailure& failure) {
-    if (begun) {
-      QSqlQuery rollback(db);
-      rollback.exec(QStringLiteral("ROLLBACK"));
-    }
+    if (begun) rollback(db);
+    // What this reading found in the logs is found again by the next one.
+    reading.lines.resize(linesBefore);
     reading.added = 0;
-    reading.lines << QStringLiteral("The matches could not be stored in %1: %2")
-                         .arg(QDir::toNativeSeparators(database), failure.reason);
+    reading.partly = false;
+    if (failure.locked) {
+      reading.locked = true;
+      reading.lines << lockedLine(database);
+    } else {
+      reading.lines << QStringLiteral("The matches could not be stored in %1: %2")
+                           .arg(native(database), failure.reason);
+    }
   }
   return reading;
 }
@@ -307,6 +535,10 @@ Reading readLogs(const QString& database, const std::vector<Log>& logs) {
 History load(const QString& database) {
   History history;
   if (!QFileInfo::exists(database)) return history;
+  if (const QString why = unusable(database); !why.isEmpty()) {
+    history.problem = why;
+    return history;
+  }
   Connection connection(database, true);
   QSqlDatabase& db = connection.db();
   if (!db.open()) {
@@ -356,43 +588,53 @@ History load(const QString& database) {
     }
   } catch (const SqlFailure& failure) {
     history.matches.clear();
-    history.problem = cannotRead(database, failure.reason);
+    history.locked = failure.locked;
+    history.problem = failure.locked ? lockedLine(database) : cannotRead(database, failure.reason);
   }
   return history;
 }
 
 QString clear(const QString& database) {
   if (!QFileInfo::exists(database)) return QString();
+  if (const QString why = unusable(database); !why.isEmpty()) return why;
   Connection connection(database, false);
   QSqlDatabase& db = connection.db();
   if (!db.open()) return cannotRead(database, db.lastError().text());
+  bool begun = false;
   try {
-    run(db, QStringLiteral("BEGIN IMMEDIATE"));
+    runWaiting(db, QStringLiteral("BEGIN IMMEDIATE"), {});
+    begun = true;
     if (schemaVersion(db) > kSchemaVersion) {
-      run(db, QStringLiteral("ROLLBACK"));
+      rollback(db);
       return QStringLiteral("The results database %1 was written by a later version of the "
                             "program: it is left as it is.")
-          .arg(QDir::toNativeSeparators(database));
+          .arg(native(database));
     }
     if (schemaVersion(db) != 0) {
       run(db, QStringLiteral("DELETE FROM players"));
       run(db, QStringLiteral("DELETE FROM matches"));
     }
-    run(db, QStringLiteral("COMMIT"));
+    runWaiting(db, QStringLiteral("COMMIT"), {});
   } catch (const SqlFailure& failure) {
-    QSqlQuery rollback(db);
-    rollback.exec(QStringLiteral("ROLLBACK"));
+    if (begun) rollback(db);
     return QStringLiteral("The history in %1 could not be cleared: %2")
-        .arg(QDir::toNativeSeparators(database), failure.reason);
+        .arg(native(database), failure.locked
+                                   ? QStringLiteral("it is locked by another program. Try again "
+                                                    "in a moment.")
+                                   : failure.reason);
   }
   return QString();
 }
 
-Update update(const QString& database, const QString& baseFolder, const QString& mod) {
+Update update(const QString& database, const QString& baseFolder, const QString& mod,
+              const Options& options) {
   Update result;
   result.logs = logsOf(baseFolder, mod);
-  result.reading = readLogs(database, result.logs.logs);
+  result.reading = readLogs(database, result.logs.logs, options);
+  if (result.reading.cancelled) return result;
   result.history = load(database);
+  // A lock is said once.
+  if (result.history.locked && result.reading.locked) result.history.problem.clear();
   return result;
 }
 

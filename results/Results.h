@@ -3,11 +3,13 @@
 // The history of the matches played: read from the game's logs into an SQLite
 // database (results.sqlite in the program's data folder), and read back for
 // the Results page. Every call opens the database for itself, so it may run on
-// any thread; two calls must not write at once (SQLite then waits a moment,
-// then the later one fails with a line, losing nothing).
+// any thread. A database that another program (or another reading) holds is
+// waited for a moment; past that the call fails with a line, losing nothing,
+// and the next reading tries again.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,21 @@ namespace Results {
 
 // The version of the database's layout this program writes (SQLite's
 // user_version). A database of a later version is read-only to it.
-constexpr int kSchemaVersion = 1;
+//   1: a match's key was a digest of its lines and, where the game writes no
+//      date, of its map's place in the log.
+//   2: a match's key is "<what it is>/<n>" (GameLog::Match::key, and its
+//      order among the matches alike in all of that in the same log), and
+//      log_matches counts, for each log, the matches of each kind read so far.
+//      A version 1 database is carried over in the first reading: each log
+//      it knows is read again up to where it had got, and each match found
+//      there takes its new key from its old one; a match whose log could not
+//      be read keeps its old key, and takes the new one when a reading finds
+//      it by the old key again.
+constexpr int kSchemaVersion = 2;
+
+// At most this much of a log is read in one look: the rest follows at the
+// next ones, from where this one stopped.
+constexpr qint64 kLookBytes = qint64(32) << 20;
 
 // The file in the program's data folder.
 QString databasePath(const QString& dataFolder);
@@ -37,23 +53,43 @@ struct Log {
 struct Logs {
   std::vector<Log> logs;
   QString noLog;
+  // A configuration that could not be read, one line each: one that is not
+  // a regular file (a FIFO, a device, also behind a link) is never opened.
+  QStringList lines;
 };
 Logs logsOf(const QString& baseFolder, const QString& mod);
 
 // One reading: the matches added, and one line for each thing that went
 // wrong (a log that cannot be read, bad lines in a log, a log that was
-// emptied or replaced, a database that cannot be opened or written).
+// emptied or replaced, a log read only in part, a database that cannot be
+// opened or written, or that another program holds).
 struct Reading {
   int added = 0;
   QStringList lines;
+  bool locked = false;     // another program held the database: nothing was stored
+  bool partly = false;     // a log was read up to the look's bound, not to its end
+  bool cancelled = false;  // given up on the caller's word: nothing was stored
+  // Whether the next look reads again even when no log has changed.
+  bool again() const { return locked || partly; }
 };
+
+struct Options {
+  // Asked between pieces of a log and between logs; true gives the reading
+  // up at once: its transaction is rolled back and the database closed.
+  std::function<bool()> cancelled;
+  // How much of each log one reading takes at most.
+  qint64 lookBytes = kLookBytes;
+};
+
 // Reads the part of each log that is new since the last reading, in one
 // transaction: either every new match and every log's new place is stored, or
 // nothing is. A match already stored is never stored again. A log that is
 // shorter than the place reached, or whose start has changed, was emptied or
 // replaced and is read from its start. Matches whose log gives no date take
-// the log file's time.
-Reading readLogs(const QString& database, const std::vector<Log>& logs);
+// the log file's time. A log that is not a regular file is refused with a
+// line, never opened in a way that could wait.
+Reading readLogs(const QString& database, const std::vector<Log>& logs,
+                 const Options& options = Options());
 
 // A stored match.
 struct Match {
@@ -71,6 +107,7 @@ struct Match {
 struct History {
   std::vector<Match> matches;  // newest first
   QString problem;             // why the database could not be read, "" when it could
+  bool locked = false;         // another program held it, so nothing could be read
 };
 // Every stored match. A database that does not exist yet is an empty history.
 History load(const QString& database);
@@ -86,7 +123,9 @@ struct Update {
   Reading reading;
   History history;
 };
-Update update(const QString& database, const QString& baseFolder, const QString& mod);
+// A cancelled reading loads no history.
+Update update(const QString& database, const QString& baseFolder, const QString& mod,
+              const Options& options = Options());
 
 // What a log's state is when it is looked at (its size and time, or that it is
 // missing), to tell cheaply whether a reading would find anything new.

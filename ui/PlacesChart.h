@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -32,3 +33,9 @@ inline constexpr const char* kMakePlacesChart = "tarvenolMakePlacesChart";
 // and makes a chart in `parent`; null, with the reason in `problem`, when the
 // module cannot be loaded.
 std::unique_ptr<TPlacesChart> makePlacesChart(QWidget* parent, QString& problem);
+
+// The entry point of the first of the modules (paths, with or without "lib"
+// and ".so") that loads and has one; null when none does, with the reason
+// the first gave in `problem`: that it cannot be loaded (the loader's words),
+// or which entry point it lacks.
+TMakePlacesChart loadPlacesChart(const QStringList& modules, QString& problem);

@@ -85,6 +85,8 @@ TResultsPage::TResultsPage(QWidget* parent) : QWidget(parent) {
   LabelResults = new QLabel(this);
   LabelResults->setObjectName(QStringLiteral("LabelResults"));
   LabelResults->setWordWrap(true);
+  // Its lines quote the game's log: text, never markup.
+  LabelResults->setTextFormat(Qt::PlainText);
   LabelResults->setTextInteractionFlags(Qt::TextSelectableByMouse);
   LabelResults->hide();
   layout->addWidget(LabelResults);
@@ -260,10 +262,18 @@ void TResultsPage::ShowScoreboard(int row) {
   dialog.setWindowTitle(QStringLiteral("%1 — %2").arg(
       MatchesModel->data(MatchesModel->index(row, 1)).toString(), dateText(match.played)));
   auto* layout = new QVBoxLayout(&dialog);
-  auto* about = new QLabel(
-      QStringLiteral("%1, %2. %3").arg(Results::rulesName(match.gametype, match.mod),
-                                      displayText(match.reason), Results::winnerText(match)),
-      &dialog);
+  // The rules, the end reason as the game writes it ("Fraglimit hit.") with
+  // one period after it, and the winner; the reason and the names are the
+  // log's text, shown as text.
+  QString summary = Results::rulesName(match.gametype, match.mod);
+  const QString reason = displayText(match.reason).trimmed();
+  if (!reason.isEmpty()) summary += QStringLiteral(", ") + reason;
+  if (!summary.endsWith(QLatin1Char('.'))) summary += QLatin1Char('.');
+  if (const QString winner = Results::winnerText(match); !winner.isEmpty())
+    summary += QLatin1Char(' ') + winner;
+  auto* about = new QLabel(summary, &dialog);
+  about->setObjectName(QStringLiteral("LabelScoreboard"));
+  about->setTextFormat(Qt::PlainText);
   layout->addWidget(about);
   auto* table = new QTableWidget(int(match.players.size()), 4, &dialog);
   table->setObjectName(QStringLiteral("TableScoreboard"));

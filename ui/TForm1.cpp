@@ -198,8 +198,9 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
 }
 
 TForm1::~TForm1() {
-  // A reading of the logs that still runs ends first.
-  if (FResultsJob) FResultsJob->waitForFinished();
+  // A reading of the logs that still runs is given up: it ends within a
+  // piece of a log, leaving no lock or journal behind.
+  if (FResultsJob) CancelResults();
   if (Form1 == this) Form1 = nullptr;
 }
 

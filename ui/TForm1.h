@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -160,9 +161,12 @@ class TForm1 : public QMainWindow {
   // Reads the logs' new parts and the history off the window's thread; while
   // a reading runs, another follows it.
   void ReadResults();
+  // Gives the running reading up and waits the moment it takes to end.
+  void CancelResults();
   // A reading has ended: the page shows it.
   void ResultsRead();
-  // The timer: a reading when a log has changed since the last one.
+  // The timer: a reading when a log has changed since the last one, when the
+  // last one found the database locked, or read a log only in part.
   void CheckResults();
   // The page shows the last reading, for the player's name as it stands.
   void ShowResults();
@@ -465,9 +469,14 @@ class TForm1 : public QMainWindow {
   TResultsPage* ResultsPage = nullptr;
   QTimer* FResultsTimer = nullptr;
   QFutureWatcher<Results::Update>* FResultsJob = nullptr;
+  // Set to give the running reading up: it rolls back and closes the
+  // database within a piece of a log.
+  std::shared_ptr<std::atomic<bool>> FResultsCancel;
   Results::Update FResults;   // the last reading
   QString FResultsStamp;      // the logs' state at the last reading
   bool FResultsAgain = false;  // a reading is due once the running one ends
+  bool FResultsPending = false;  // a reading was begun and not shown yet
+  bool FResultsStale = false;  // the pending reading began before "Clear…": not shown
   int FResultsReadings = 0;    // readings shown so far
   bool FResultsStarted = false;  // the first reading has begun
 

@@ -2,7 +2,8 @@
 // How fast the history of matches is read and shown:
 //  1. the log reader over a log of 100,000 matches, as a ratio to a plain
 //     read of the same file (goal: 5), and the whole reading into the
-//     database beside it;
+//     database beside it, a look of kLookBytes after the other; how soon a
+//     reading given up midway ends (goal: 250 ms);
 //  2. showing the Results page with 10,000 stored matches (its table, the
 //     record against each bot, the chart, drawn once), against the empty
 //     page (goal: 100 ms of the window's time).
@@ -13,9 +14,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "results/GameLog.h"
@@ -111,17 +115,39 @@ int main(int argc, char** argv) {
     }
   });
   const QString database = dir.path() + QStringLiteral("/results.sqlite");
-  int stored = 0;
+  int stored = 0, looks = 0;
   const double store = median(1, [&] {
-    stored = Results::readLogs(database, {{log, QString()}}).added;
+    Results::Reading reading;
+    do {
+      reading = Results::readLogs(database, {{log, QString()}});
+      stored += reading.added;
+      ++looks;
+    } while (reading.partly);
   });
+  // A reading given up a moment after it began (the window closing).
+  double cancelled = 0;
+  {
+    const QString fresh = dir.path() + QStringLiteral("/cancelled.sqlite");
+    std::atomic<bool> cancel{false};
+    Results::Options options;
+    options.cancelled = [&cancel] { return cancel.load(); };
+    QElapsedTimer given;
+    std::thread reading([&] { Results::readLogs(fresh, {{log, QString()}}, options); });
+    QThread::msleep(300);
+    given.start();
+    cancel = true;
+    reading.join();
+    cancelled = double(given.nsecsElapsed()) / 1e6;
+  }
   std::printf("log of %d matches, %.0f MiB\n", logMatches, megabytes);
   std::printf("  plain read             %8.1f ms\n", plain);
   std::printf("  log reader             %8.1f ms  ratio %.2f (goal 5)  %zu matches\n", reader,
               reader / plain, found);
-  std::printf("  reading into database  %8.1f ms  ratio %.2f  %d matches stored\n", store,
-              store / plain, stored);
+  std::printf("  reading into database  %8.1f ms  ratio %.2f  %d matches stored in %d looks\n",
+              store, store / plain, stored, looks);
+  std::printf("  cancelled reading      %8.1f ms to end (goal: 250 ms)\n", cancelled);
   if (reader / plain > 5 || found != std::size_t(logMatches)) ++failed;
+  if (stored != logMatches || cancelled > 250) ++failed;
 
   // 2. The page with 10,000 stored matches against the empty page.
   const QString pageLog = dir.path() + QStringLiteral("/page.log");

@@ -119,21 +119,130 @@ TEST(GameLog, AnOpenBlockIsReadAgainFromItsStart) {
   EXPECT_FALSE(matches[0].players[1].bot);
   EXPECT_EQ(matches[0].players[1].name, "^1Mar^7vok");
   EXPECT_EQ(again.resumeAt(), first.size() + second.size());
+
+  // Where the log ends for a reading, a block still open closes.
+  Reader ending;
+  ending.feed(second.substr(0, second.find("  2:10 ShutdownGame")));
+  EXPECT_TRUE(ending.take().empty());
+  ending.finish();
+  EXPECT_EQ(ending.take().size(), 1u);
 }
 
-// Without the game's own date, the same lines at another place in the file
-// are another match; read from the same place they are the same one.
-TEST(GameLog, KeysFollowTheMatchAndItsPlace) {
-  const std::string one = block("q3dm1", "  2:00 Exit: Timelimit hit.\n  2:00 score: 5  ping: 9  client: 1 Marvok\n");
-  Reader a, b, c;
-  a.feed(one);
-  b.feed(one + one);
-  c.feed(one);
-  const auto x = a.take(), y = b.take(), z = c.take();
-  ASSERT_EQ(y.size(), 2u);
-  EXPECT_EQ(x[0].key, z[0].key);
-  EXPECT_EQ(x[0].key, y[0].key);
-  EXPECT_NE(y[0].key, y[1].key);
+namespace {
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+// A match is known by what it is, wherever it stands: the same block at
+// another place in the log, after other lines, or twice in a row has the same
+// key; anything that makes it another match changes the key.
+TEST(GameLog, AMatchIsKnownByWhatItIs) {
+  const std::string one = block("q3dm1",
+                                "  2:00 Exit: Timelimit hit.\n  2:00 red:3  blue:1\n"
+                                "  2:00 score: 5  ping: 9  client: 1 Marvok\n"
+                                "  2:00 score: 2  ping: 0  client: 0 Sarge\n");
+  const auto keys = [](const std::string& log) {
+    Reader reader;
+    reader.feed(log);
+    std::vector<std::string> out;
+    for (const Match& m : reader.take()) out.push_back(m.key);
+    return out;
+  };
+  const std::string key = keys(one).at(0);
+  EXPECT_EQ(key.size(), 32u);
+  EXPECT_EQ(keys(one + one), std::vector<std::string>({key, key}));
+  const std::string same[] = {
+      "garbage\n" + one,
+      replaced(one, "ping: 9", "ping: 80"),
+      replaced(one, "client: 1 Marvok", "client: 6 Marvok"),
+      replaced(one, "  0:02 ClientUserinfoChanged", "  0:03 ClientUserinfoChanged"),
+  };
+  for (const std::string& log : same) EXPECT_EQ(keys(log), std::vector<std::string>({key})) << log;
+  const std::string other[] = {
+      replaced(one, "mapname\\q3dm1", "mapname\\q3dm7"),
+      replaced(one, "g_gametype\\0", "g_gametype\\3"),
+      replaced(one, "2:00 Exit", "2:01 Exit"),
+      replaced(one, "Timelimit hit.", "Fraglimit hit."),
+      replaced(one, "red:3", "red:4"),
+      replaced(one, "score: 5", "score: 6"),
+      replaced(one, "client: 0 Sarge", "client: 0 Sorge"),
+      replaced(one, "  2:00 score: 2  ping: 0  client: 0 Sarge\n", ""),
+      replaced(one, "\\sv_maxclients", "\\g_timestamp\\2026-12-15 22:27:32\\sv_maxclients"),
+  };
+  for (const std::string& log : other) {
+    const std::vector<std::string> got = keys(log);
+    ASSERT_EQ(got.size(), 1u) << log;
+    EXPECT_NE(got[0], key) << log;
+  }
+}
+
+// The keys the earlier version stored, which took the map's place in the log
+// where the game writes no date: asked for, the reader gives them beside its
+// own, so that the history it kept is carried over.
+TEST(GameLog, TheEarlierVersionsKeys) {
+  Reader real(0, Reader::kLongestBlock, true);
+  real.feed(realLog());
+  std::vector<Match> matches = real.take();
+  ASSERT_EQ(matches.size(), 2u);
+  EXPECT_EQ(matches[0].legacyKey, "dfbbc6b04e5eaf47b5db30799b5986b8");
+  EXPECT_EQ(matches[1].legacyKey, "6e2bf492b69ec1b095638250a69271d9");
+
+  const std::string undated =
+      "  0:00 InitGame: \\g_gametype\\0\\mapname\\q3dm1\\sv_maxclients\\8\n"
+      "  0:01 ClientUserinfoChanged: 0 n\\Sarge\\t\\0\\skill\\ 4.00\n"
+      "  2:00 Exit: Fraglimit hit.\n  2:00 score: 5  ping: 0  client: 0 Sarge\n  2:10 ShutdownGame:\n";
+  Reader twice(0, Reader::kLongestBlock, true);
+  twice.feed(undated + undated);
+  matches = twice.take();
+  ASSERT_EQ(matches.size(), 2u);
+  EXPECT_EQ(matches[0].legacyKey, "dde659af95cd768c50b94ac921a0cc94");
+  EXPECT_EQ(matches[1].legacyKey, "bcf0e8af59453ed5d5519010d39373ad");
+  EXPECT_EQ(matches[0].key, matches[1].key);
+
+  Reader plain;
+  plain.feed(undated);
+  EXPECT_TRUE(plain.take().at(0).legacyKey.empty());
+}
+
+// Wherever a reading stops, the next one moves on, unless it stopped inside a
+// block the game may still be writing: a block longer than the game writes is
+// given up, and inside a line too long to be the game's the reading resumes
+// where it stopped. Fed whole or in pieces, the same.
+TEST(GameLog, EveryReadingMovesOn) {
+  constexpr std::uint64_t kLongest = 2000;
+  const std::string good = block("q3dm1", "  2:00 Exit: Timelimit hit.\n  2:00 score: 5  ping: 0  client: 1 Marvok\n");
+  const std::string open = "  0:00 InitGame: \\g_gametype\\0\\mapname\\q3dm7\n";
+  std::string kills;
+  while (kills.size() < 3 * kLongest) kills += "  1:00 Kill: 0 1 7: Sarge killed Marvok by MOD_ROCKET_SPLASH\n";
+  const std::string end = "  9:00 Exit: Fraglimit hit.\n  9:00 score: 20  ping: 0  client: 0 Sarge\n  9:01 ShutdownGame:\n";
+  const struct {
+    const char* what;
+    std::string log;
+    std::uint64_t resume;  // 0: the log's end
+    std::size_t matches;
+    int cutShort;
+  } cases[] = {
+      {"a block still open", good + open + "  0:10 Item: 0 weapon_shotgun\n", good.size(), 1, 0},
+      {"a block too long, ended", good + open + kills + end + good, 0, 2, 1},
+      {"a block too long, open", good + open + kills, 0, 1, 1},
+      {"a line too long", good + std::string(3 * kLongest, '\0'), 0, 1, 0},
+      {"a line too long in a block", good + open + std::string(3 * kLongest, 'x'), 0, 1, 0},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t piece : {std::size_t(1), std::size_t(999), c.log.size()}) {
+      Reader reader(0, kLongest);
+      const std::vector<Match> matches = readAll(c.log, reader, piece);
+      EXPECT_EQ(matches.size(), c.matches) << c.what << ", pieces of " << piece;
+      EXPECT_EQ(reader.cutShort(), c.cutShort) << c.what << ", pieces of " << piece;
+      EXPECT_EQ(reader.resumeAt(), c.resume ? c.resume : c.log.size())
+          << c.what << ", pieces of " << piece;
+    }
+  }
 }
 
 TEST(GameLog, DamageIsCountedAndSkipped) {

@@ -2,19 +2,30 @@
 // The "Results" page of the window: what it says with no match and with no
 // log, the matches of the game's log with the player's place, the record
 // against each bot and the chart, a match's scoreboard, a log that grows while
-// the window is open, "Clear…", and a database that cannot be read.
+// the window is open, "Clear…", a database that cannot be read or that
+// another program holds, the log's names shown as text, and a log that is no
+// file or is being read when the window closes.
+#include <sys/stat.h>
+
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 #include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
+#include "ui/PlacesChart.h"
 #include "ui/ResultsPage.h"
 
 using namespace TestSupport;
@@ -56,6 +67,12 @@ class TestResultsPage : public QObject {
   void aLogTurnedOffIsSaid();
   void matchesOfTheLog();
   void anUnreadableDatabaseIsOneLine();
+  void aLockedDatabaseIsTriedAgain();
+  void namesFromTheLogAreText();
+  void closingNeverWaitsOnAReading_data();
+  void closingNeverWaitsOnAReading();
+  void clearNeverWaitsOnAReading();
+  void aChartModuleThatCannotServeSaysWhy();
 
  private:
   QString base() const { return FSandbox->file(QStringLiteral("game/baseoa")); }
@@ -93,6 +110,8 @@ void TestResultsPage::emptyPageSaysHowMatchesGetThere() {
   QVERIFY2(page->LabelResults->text().startsWith(QStringLiteral("No match yet.")),
            qPrintable(page->LabelResults->text()));
   QVERIFY(page->LabelResults->text().contains(QDir::toNativeSeparators(base() + "/games.log")));
+  QVERIFY2(page->LabelResults->text().contains(QStringLiteral("with \"Create & run Q3A\":")),
+           qPrintable(page->LabelResults->text()));
   QVERIFY(!page->ButtonClearResults->isEnabled());
   // Nothing to read: no database is made.
   QVERIFY(!QFile::exists(FSandbox->file(QStringLiteral("results.sqlite"))));
@@ -154,9 +173,10 @@ void TestResultsPage::matchesOfTheLog() {
   QCOMPARE(page->FChart->points().size(), 1);
   QCOMPARE(page->FChart->points().at(0).y(), 2.0);
 
-  // A match's scoreboard.
+  // A match's scoreboard, under the rules, the end reason and the winner.
   QStringList board;
   Dialogs::setDialogHook([&board](QDialog* dialog) {
+    board << dialog->findChild<QLabel*>(QStringLiteral("LabelScoreboard"))->text();
     auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("TableScoreboard"));
     for (int r = 0; table && r < table->rowCount(); ++r)
       board << table->item(r, 0)->text() + QLatin1Char(' ') + table->item(r, 1)->text() +
@@ -165,7 +185,8 @@ void TestResultsPage::matchesOfTheLog() {
   });
   page->ShowScoreboard(0);
   Dialogs::setDialogHook(nullptr);
-  QCOMPARE(board, QStringList({QStringLiteral("1 Sarge (bot) 5"), QStringLiteral("2 Marvok 3"),
+  QCOMPARE(board, QStringList({QStringLiteral("Free for all, Fraglimit hit. Sarge"),
+                               QStringLiteral("1 Sarge (bot) 5"), QStringLiteral("2 Marvok 3"),
                                QStringLiteral("3 Major (bot) 1")}));
 
   // The log grows while the window is open: the new match comes in by itself.
@@ -203,6 +224,192 @@ void TestResultsPage::anUnreadableDatabaseIsOneLine() {
   const QString text = w->ResultsPage->LabelResults->text();
   QVERIFY2(text.contains(QStringLiteral("results.sqlite")), qPrintable(text));
   QCOMPARE(FSandbox->read(QStringLiteral("results.sqlite")), QByteArray(2048, 'z'));
+}
+
+// Another program holds the database: the page says so and keeps the matches
+// it showed; once the lock is gone the next look reads again, though no log
+// changed, and the line goes.
+void TestResultsPage::aLockedDatabaseIsTriedAgain() {
+  writeLog(playerMatch("oa_dm1", "2026-12-16 20:00:00", 3, 5, 1));
+  auto w = window();
+  waitForReading(*w);
+  TResultsPage* page = w->ResultsPage;
+  QCOMPARE(page->MatchesModel->rowCount(), 1);
+  {
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    other.setDatabaseName(FSandbox->file(QStringLiteral("results.sqlite")));
+    QVERIFY(other.open());
+    QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    writeLog(playerMatch("oa_dm1", "2026-12-16 21:00:00", 9, 2, 1), QIODevice::Append);
+    waitForReading(*w, 2);
+    const QString text = page->LabelResults->text();
+    QVERIFY2(text.contains(QStringLiteral("is locked by another program: it is tried again in a "
+                                          "moment.")),
+             qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("locked")), 1);
+    QCOMPARE(page->MatchesModel->rowCount(), 1);
+    QVERIFY(QSqlQuery(other).exec(QStringLiteral("COMMIT")));
+    other.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("other"));
+  QTRY_COMPARE_WITH_TIMEOUT(page->MatchesModel->rowCount(), 2, 10000);
+  QVERIFY(page->LabelResults->isHidden());
+}
+
+// Names, map names and end reasons from the game's log are shown as they are
+// written, never as markup: neither the page (its lines, the matches, the
+// record against each bot) nor the scoreboard draws a picture they name.
+void TestResultsPage::namesFromTheLogAreText() {
+  const Markup markup;
+  // A name is shown as the game keeps it, 35 bytes at most: a picture named
+  // short, found in the working folder.
+  QTemporaryDir here;
+  QImage picture(24, 24, QImage::Format_RGB32);
+  picture.fill(Markup::colour());
+  QVERIFY(picture.save(here.filePath(QStringLiteral("m.png"))));
+  const QString previous = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(here.path()));
+  const QByteArray name = "<img src=m.png><h1>Big</h1>";
+  const QByteArray log =
+      "  0:00 InitGame: \\g_gametype\\0\\mapname\\" + markup.text().toUtf8() +
+      "\\g_timestamp\\2026-12-16 20:00:00\n"
+      "  0:00 ClientUserinfoChanged: 0 n\\" + name + "\\t\\0\\model\\sarge\\skill\\ 4.00\n"
+      "  0:05 ClientUserinfoChanged: 1 n\\^1Mar^7vok\\t\\0\\model\\sarge\\hc\\100\n"
+      "  5:00 Exit: " + markup.text().toUtf8() + "\n"
+      "  5:00 score: 9  ping: 0  client: 0 " + name + "\n"
+      "  5:00 score: 3  ping: 0  client: 1 ^1Mar^7vok\n"
+      "  5:10 ShutdownGame:\n" + name + "\n";
+  writeLog(log);
+  auto w = window();
+  waitForReading(*w);
+  w->PageControl1->setCurrentWidget(w->TabSheet4);
+  QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  TResultsPage* page = w->ResultsPage;
+  QCOMPARE(page->MatchesModel->rowCount(), 1);
+  QVERIFY2(page->LabelResults->text().contains(QString::fromUtf8(name)),
+           qPrintable(page->LabelResults->text()));
+  QCOMPARE(page->TableBots->item(0, 0)->text(), QString::fromUtf8(name));
+  QVERIFY(!markup.drawnIn(page->LabelResults));
+  QVERIFY(!markup.drawnIn(page->TableMatches));
+  QVERIFY(!markup.drawnIn(page->TableBots));
+  QVERIFY(!markup.drawnIn(page));
+
+  QString about;
+  bool drawn = true;
+  Dialogs::setDialogHook([&](QDialog* dialog) {
+    dialog->show();
+    if (!QTest::qWaitForWindowExposed(dialog)) qWarning("the scoreboard was not exposed");
+    about = dialog->findChild<QLabel*>(QStringLiteral("LabelScoreboard"))->text();
+    drawn = markup.drawnIn(dialog);
+    return int(QDialog::Rejected);
+  });
+  page->ShowScoreboard(0);
+  Dialogs::setDialogHook(nullptr);
+  QDir::setCurrent(previous);
+  QCOMPARE(about, QStringLiteral("Free for all, %1. %2").arg(markup.text(), QString::fromUtf8(name)));
+  QVERIFY(!drawn);
+}
+
+void TestResultsPage::closingNeverWaitsOnAReading_data() {
+  QTest::addColumn<QString>("log");
+  QTest::newRow("a FIFO") << QStringLiteral("fifo");
+  QTest::newRow("a link to /dev/zero") << QStringLiteral("/dev/zero");
+  QTest::newRow("a long log being read") << QStringLiteral("long");
+}
+
+// The window closes at once whatever the reading of the logs is doing, and
+// the process's threads end with it: a log that is no regular file is never
+// waited on (it is named in the page), and a reading under way is given up,
+// leaving no lock and no journal behind.
+void TestResultsPage::closingNeverWaitsOnAReading() {
+  QFETCH(QString, log);
+  const QString games = base() + QStringLiteral("/games.log");
+  if (log == QStringLiteral("fifo")) {
+    QCOMPARE(::mkfifo(QFile::encodeName(games).constData(), 0600), 0);
+  } else if (log.startsWith(QLatin1Char('/'))) {
+    QVERIFY(QFile::link(log, games));
+  } else {
+    QFile file(games);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray piece;
+    for (int n = 0; n < 1000; ++n) piece += playerMatch("oa_dm" + QByteArray::number(n), "2026-12-16 20:00:00", n, 5, 1);
+    while (file.size() < (40 << 20)) file.write(piece);
+  }
+  auto w = window();
+  if (log == QStringLiteral("long")) {
+    QTRY_VERIFY_WITH_TIMEOUT(w->FResultsJob->isRunning(), 15000);
+    QTest::qWait(300);
+    QVERIFY(w->FResultsJob->isRunning());
+  } else {
+    waitForReading(*w);
+    const QString text = w->ResultsPage->LabelResults->text();
+    QVERIFY2(text.contains(QStringLiteral("The game's log %1 cannot be read: it is not a regular file.")
+                               .arg(QDir::toNativeSeparators(games))),
+             qPrintable(text));
+  }
+  QElapsedTimer closing;
+  closing.start();
+  w.reset();
+  QVERIFY(QThreadPool::globalInstance()->waitForDone(2000));
+  QVERIFY2(closing.elapsed() < 2000, qPrintable(QString::number(closing.elapsed())));
+  const QString database = FSandbox->file(QStringLiteral("results.sqlite"));
+  QVERIFY(!QFile::exists(database + QStringLiteral("-journal")));
+  if (QFile::exists(database)) {
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    other.setDatabaseName(database);
+    QVERIFY(other.open());
+    QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+  }
+}
+
+// "Clear…" while a reading is under way gives it up instead of waiting for
+// it; the history stays cleared, and the reading is begun again.
+void TestResultsPage::clearNeverWaitsOnAReading() {
+  writeLog(playerMatch("oa_dm1", "2026-12-15 20:00:00", 3, 5, 1));
+  auto w = window();
+  waitForReading(*w);
+  TMatchesModel* model = w->ResultsPage->MatchesModel;
+  QCOMPARE(model->rowCount(), 1);
+  QByteArray piece;
+  for (int n = 0; n < 1000; ++n)
+    piece += playerMatch("oa_dm" + QByteArray::number(n), "2026-12-16 20:00:00", n, 5, 1);
+  {
+    QFile file(base() + QStringLiteral("/games.log"));
+    QVERIFY(file.open(QIODevice::Append));
+    while (file.size() < (34 << 20)) file.write(piece);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(w->FResultsJob->isRunning(), 15000);
+  QTest::qWait(300);
+  QVERIFY(w->FResultsJob->isRunning());
+  Dialogs::queueAnswer(Dialogs::Yes);
+  QElapsedTimer clearing;
+  clearing.start();
+  w->ResultsPage->ButtonClearResults->click();
+  QVERIFY2(clearing.elapsed() < 2000, qPrintable(QString::number(clearing.elapsed())));
+  QCOMPARE(model->rowCount(), 0);
+  // The log's new part is read again; the cleared match stays away.
+  QTRY_VERIFY_WITH_TIMEOUT(model->rowCount() > 0 && !w->FResults.reading.partly &&
+                               !w->FResultsJob->isRunning(),
+                           60000);
+  for (int r = 0; r < model->rowCount(); ++r)
+    QVERIFY(!model->index(r, 0).data().toString().startsWith(QStringLiteral("2026-12-15")));
+}
+
+// A chart module that cannot serve says what is missing: the module that is
+// not there, or the entry point a module lacks.
+void TestResultsPage::aChartModuleThatCannotServeSaysWhy() {
+  QString problem;
+  QVERIFY(!loadPlacesChart({QStringLiteral(TARVENOL_CHART_WITHOUT_ENTRY)}, problem));
+  QCOMPARE(problem, QStringLiteral("the module %1 has no entry point tarvenolMakePlacesChart")
+                        .arg(QStringLiteral(TARVENOL_CHART_WITHOUT_ENTRY)));
+  const QString missing = FSandbox->file(QStringLiteral("libtarvenol_placeschart.so"));
+  QVERIFY(!loadPlacesChart({missing, QStringLiteral(TARVENOL_CHART_WITHOUT_ENTRY)}, problem));
+  QVERIFY2(problem.contains(missing) && problem.contains(QStringLiteral("No such file")),
+           qPrintable(problem));
 }
 
 TARVENOL_QTEST_MAIN(TestResultsPage)

@@ -53,7 +53,7 @@ void TForm1::StartResults() { FResultsTimer->start(); }
 void TForm1::CheckResults() {
   const QString stamp =
       Results::logsStamp(Results::logsOf(Edit9->text(), EditFsGame->text().trimmed()));
-  if (!FResultsStarted || stamp != FResultsStamp) ReadResults();
+  if (!FResultsStarted || stamp != FResultsStamp || FResults.reading.again()) ReadResults();
 }
 
 void TForm1::ReadResults() {
@@ -72,13 +72,34 @@ void TForm1::ReadResults() {
     ShowResults();
     return;
   }
-  FResultsJob->setFuture(QtConcurrent::run([database, base, mod] {
-    return Results::update(database, base, mod);
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  FResultsCancel = cancel;
+  FResultsStale = false;
+  FResultsPending = true;
+  FResultsJob->setFuture(QtConcurrent::run([database, base, mod, cancel] {
+    Results::Options options;
+    options.cancelled = [cancel] { return cancel->load(); };
+    return Results::update(database, base, mod, options);
   }));
 }
 
+void TForm1::CancelResults() {
+  if (!FResultsJob->isRunning()) return;
+  FResultsCancel->store(true);
+  FResultsJob->waitForFinished();
+}
+
 void TForm1::ResultsRead() {
-  FResults = FResultsJob->result();
+  FResultsPending = false;
+  Results::Update update = FResultsJob->result();
+  if (update.reading.cancelled || FResultsStale) {
+    // Given up, or begun before the history was cleared: read again.
+    ReadResults();
+    return;
+  }
+  // A database locked by another program shows the matches read before.
+  if (update.history.locked) update.history.matches = std::move(FResults.history.matches);
+  FResults = std::move(update);
   ++FResultsReadings;
   ShowResults();
   if (FResultsAgain) ReadResults();
@@ -93,7 +114,7 @@ void TForm1::ShowResults() {
       if (entry.Name == map) return displayText(entry.Title);
     return QString();
   };
-  view.lines = FResults.reading.lines;
+  view.lines = FResults.logs.lines + FResults.reading.lines;
   const QString database = ResultsDatabase();
   if (database.isEmpty()) {
     view.emptyText = QStringLiteral("The history of matches cannot be kept: %1")
@@ -110,7 +131,7 @@ void TForm1::ShowResults() {
     for (const Results::Log& log : FResults.logs.logs)
       paths << QDir::toNativeSeparators(log.path);
     view.emptyText =
-        QStringLiteral("No match yet. Play a cycle with \"Create && run Q3A\": every match that "
+        QStringLiteral("No match yet. Play a cycle with \"Create & run Q3A\": every match that "
                        "ends is read from the game's log (%1) and listed here.")
             .arg(paths.isEmpty() ? QStringLiteral("games.log in the base folder")
                                  : paths.join(QStringLiteral(", ")));
@@ -129,7 +150,12 @@ void TForm1::ButtonClearResultsClick() {
           .arg(count == 1 ? "" : "es"),
       Dialogs::Yes | Dialogs::No, Dialogs::No);
   if (answer != Dialogs::Yes) return;
-  FResultsJob->waitForFinished();
+  // A reading under way, or ended but not shown yet, would show the matches
+  // of before: it is given up and begun again.
+  if (FResultsPending) {
+    CancelResults();
+    FResultsStale = true;
+  }
   const QString failure = Results::clear(ResultsDatabase());
   if (!failure.isEmpty()) Dialogs::message(this, Dialogs::Icon::Warning, programCaption(), failure);
   FResults.history = Results::load(ResultsDatabase());

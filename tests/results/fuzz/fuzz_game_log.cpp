@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer target for the game's log reader: any bytes, fed whole and in two
-// pieces, give the same matches and the same place to resume at, and never
+// pieces, give the same matches, keys and place to resume at, and never
 // crash; the configuration's log setting and the name rules take any bytes.
 #include <cstddef>
 #include <cstdint>
@@ -10,11 +10,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  GameLog::Reader whole(7);
+  // Half of the inputs with blocks given up past 64 bytes, as a look of a
+  // long log gives them up.
+  const std::uint64_t longest = size && (data[size - 1] & 1) ? 64 : GameLog::Reader::kLongestBlock;
+  GameLog::Reader whole(7, longest, true);
   whole.feed(bytes);
   const auto expected = whole.take();
 
-  GameLog::Reader split(7);
+  GameLog::Reader split(7, longest, true);
   const std::size_t cut = size ? data[0] % size : 0;
   split.feed(bytes.substr(0, cut));
   auto got = split.take();
@@ -25,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       split.badLines() != whole.badLines())
     __builtin_trap();
   for (std::size_t i = 0; i < got.size(); ++i)
-    if (got[i].key != expected[i].key || got[i].players.size() != expected[i].players.size())
+    if (got[i].key != expected[i].key || got[i].legacyKey != expected[i].legacyKey ||
+        got[i].players.size() != expected[i].players.size())
       __builtin_trap();
   if (whole.resumeAt() < 7 || whole.resumeAt() > 7 + size) __builtin_trap();
 
