@@ -55,7 +55,8 @@ TForm3::TForm3(QWidget* owner) : QDialog(owner) {
   Image1->setPicture(aboutPicture());
 
   Label2 = makeLabel(Panel1, QStringLiteral("Label2"), QStringLiteral("Name:   Q3A Tarvenol"), 88, 20);
-  Label3 = makeLabel(Panel1, QStringLiteral("Label3"), QStringLiteral("Version: 1.2"), 88, 44);
+  Label3 = makeLabel(Panel1, QStringLiteral("Label3"),
+                     QStringLiteral("Version: " TARVENOL_VERSION), 88, 44);
   makeLabel(Panel1, QStringLiteral("Label4"),
         QStringLiteral("Written by Tarv of the Tarvenol crew"), 8, 96);
   makeLabel(Panel1, QStringLiteral("Label5"), QStringLiteral("Contact: tarvenol@example.org"), 8, 114);

@@ -890,7 +890,8 @@ void TestCreateRun::aboutBox() {
   w.ButtonAbout->click();
   w.ButtonAbout->click();
   QCOMPARE(boxes.size(), 2);
-  QCOMPARE(seen, QStringList({"About...", "Name:   Q3A Tarvenol", "Version: 1.2", "OK"}));
+  QCOMPARE(seen, QStringList({"About...", "Name:   Q3A Tarvenol", "Version: " TARVENOL_VERSION,
+                              "OK"}));
   QCOMPARE(size, QSize(257, 257));
   QCOMPARE(Form3, nullptr);
   QVERIFY(Dialogs::shown().empty());
