@@ -108,7 +108,8 @@ void TestMapSlots::loweringTheCountKeepsHiddenSlotsAndShowsAPageInUse() {
   const QColor colours[5] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta};
   std::vector<std::pair<std::string, std::string>> maps;
   for (int i = 0; i < 5; ++i) {
-    maps.push_back({"m" + std::to_string(i), "Map " + std::to_string(i)});
+    maps.push_back(
+        {std::string("m").append(std::to_string(i)), std::string("Map ").append(std::to_string(i))});
     FSandbox->writeJpeg(QStringLiteral("maps/m%1.jpg").arg(i), 64, 64, colours[i]);
   }
   setMaps(maps);

@@ -14,7 +14,7 @@ namespace {
 
 std::vector<std::string> names(int count) {
   std::vector<std::string> out;
-  for (int i = 0; i < count; ++i) out.push_back("m" + std::to_string(i));
+  for (int i = 0; i < count; ++i) out.push_back(std::string("m").append(std::to_string(i)));
   return out;
 }
 

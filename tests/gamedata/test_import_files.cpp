@@ -72,13 +72,14 @@ class ImportFiles : public ::testing::Test {
 TEST_F(ImportFiles, TwoImportsAtOnceKeepBothAdditions) {
   std::vector<std::string> many;
   for (int i = 0; i < 300; ++i) {
-    const std::string name = "m" + QByteArray::number(i).rightJustified(4, '0').toStdString();
+    const std::string name =
+        std::string("m").append(QByteArray::number(i).rightJustified(4, '0').toStdString());
     many.push_back(name);
     ASSERT_TRUE(writeZip(path(QStringLiteral("many/%1.pk3").arg(QString::fromStdString(name))),
                          mapMembers({name}, "scripts/" + name + ".arena")));
   }
   std::vector<std::string> few = {"M0000"};
-  for (int i = 0; i < 20; ++i) few.push_back("b" + std::to_string(10 + i));
+  for (int i = 0; i < 20; ++i) few.push_back(std::string("b").append(std::to_string(10 + i)));
   Members members = mapMembers(few, "scripts/few.arena");
   members.push_back({"scripts/bots.txt", botsText({"Alpha", "Bravo", "Charlie"})});
   ASSERT_TRUE(writeZip(path(QStringLiteral("few/zz.pk3")), members));

@@ -82,16 +82,19 @@ void PrintTo(const Row& row, std::ostream* out) { *out << row.rule; }
 std::string flagsText(const Import::Flags& f) {
   std::string out;
   for (const auto& [on, word] : {std::pair{f.teams, "ffa"}, {f.ctf, "ctf"}, {f.tourney, "tourney"}})
-    if (on) out += (out.empty() ? "" : "+") + std::string(word);
+    if (on) out.append(out.empty() ? "" : "+").append(word);
   return out;
 }
 
 // 80 bot files whose names take 10 to 26 bytes.
 std::string listedName(int i) {
-  return "b" + std::to_string(10 + i).substr(0, 2) + "_" + std::string(std::size_t(i % 17), 'x') +
-         ".bot";
+  return std::string("b")
+      .append(std::to_string(10 + i).substr(0, 2))
+      .append("_")
+      .append(std::size_t(i % 17), 'x')
+      .append(".bot");
 }
-std::string listedBot(int i) { return "B" + std::to_string(10 + i); }
+std::string listedBot(int i) { return std::string("B").append(std::to_string(10 + i)); }
 
 const std::vector<Row>& rows() {
   static const std::vector<Row> table = {
@@ -155,7 +158,7 @@ const std::vector<Row>& rows() {
          Members members;
          std::vector<std::string> maps;
          for (int i = 0; i < 400; ++i) {
-           const std::string map = "m" + std::to_string(1000 + i).substr(1);
+           const std::string map = std::string("m").append(std::to_string(1000 + i).substr(1));
            members.emplace_back("scripts/" + map + ".arena", "{ map " + map + " type ffa }");
            maps.push_back(map);
          }
@@ -164,7 +167,7 @@ const std::vector<Row>& rows() {
        [] {
          std::vector<std::string> maps;
          for (int i = 0; i < 372; ++i)
-           maps.push_back("m" + std::to_string(1000 + i).substr(1) + ":ffa");
+           maps.push_back(std::string("m").append(std::to_string(1000 + i).substr(1)) + ":ffa");
          return maps;
        }(),
        {},

@@ -138,7 +138,9 @@ TEST(IniFileWrite, ManyKeysStayFoundAfterLinesAreAddedBeforeThem) {
   ini.setValue("Options", "c", "3");
   ini.setValue("maps", "MAP999", "new");
   for (int i = 0; i < 999; ++i)
-    ASSERT_EQ(ini.value("MAPS", "mAp" + std::to_string(i)), "v" + std::to_string(i)) << i;
+    ASSERT_EQ(ini.value("MAPS", std::string("mAp").append(std::to_string(i))),
+              std::string("v").append(std::to_string(i)))
+        << i;
   EXPECT_EQ(ini.value("Maps", "map999"), "new");
   EXPECT_EQ(ini.keys("Maps").size(), 1001u);
   EXPECT_EQ(ini.entries("Maps").back().value, "v7");

@@ -60,7 +60,7 @@ class TestCatalogueWriters : public QObject {
 
 void TestCatalogueWriters::initTestCase() {
   for (int i = 0; i < kImportedMaps; ++i) {
-    const std::string name = "m" + std::to_string(1000 + i);
+    const std::string name = std::string("m").append(std::to_string(1000 + i));
     QVERIFY(writeZip(FData.filePath(QString::fromStdString(name + ".pk3")),
                      mapMembers({name}, "scripts/" + name + ".arena")));
   }
