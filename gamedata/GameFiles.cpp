@@ -13,16 +13,17 @@
 #include <cstring>
 #include <set>
 
-#include "gamedata/ZipLibrary.h"
+#include <zip.h>
+
 #include "platform/RegularFile.h"
 
 namespace {
 
 std::string zipError(int code) {
   zip_error_t error;
-  zipLibrary().error_init_with_code(&error, code);
-  std::string text = zipLibrary().error_strerror(&error);
-  zipLibrary().error_fini(&error);
+  zip_error_init_with_code(&error, code);
+  std::string text = zip_error_strerror(&error);
+  zip_error_fini(&error);
   return text;
 }
 
@@ -69,14 +70,10 @@ std::string directoryProblem(std::uint64_t size, Read read) {
 // ---- GameArchive ------------------------------------------------------------
 
 GameArchive::~GameArchive() {
-  if (FZip) zipLibrary().discard(FZip);
+  if (FZip) zip_discard(FZip);
 }
 
 std::unique_ptr<GameArchive> GameArchive::open(const std::string& path, std::string& error) {
-  if (const std::string& problem = zipLibrary().problem; !problem.empty()) {
-    error = problem;
-    return nullptr;
-  }
   // Opened once, never waiting: a pipe or a device (also behind a link) is
   // refused before anything is read, and libzip reads what was checked.
   QString why;
@@ -102,7 +99,7 @@ std::unique_ptr<GameArchive> GameArchive::open(const std::string& path, std::str
   ::lseek(fd, 0, SEEK_SET);
   std::unique_ptr<GameArchive> archive(new GameArchive);
   int code = 0;
-  archive->FZip = zipLibrary().fdopen(fd, 0, &code);
+  archive->FZip = zip_fdopen(fd, 0, &code);
   if (!archive->FZip) {
     ::close(fd);
     error = zipError(code);
@@ -113,10 +110,6 @@ std::unique_ptr<GameArchive> GameArchive::open(const std::string& path, std::str
 }
 
 std::unique_ptr<GameArchive> GameArchive::fromBytes(std::string bytes, std::string& error) {
-  if (const std::string& problem = zipLibrary().problem; !problem.empty()) {
-    error = problem;
-    return nullptr;
-  }
   error = directoryProblem(bytes.size(), [&](std::uint64_t at, std::size_t n) {
     return bytes.substr(std::size_t(at), n);
   });
@@ -124,25 +117,25 @@ std::unique_ptr<GameArchive> GameArchive::fromBytes(std::string bytes, std::stri
   std::unique_ptr<GameArchive> archive(new GameArchive);
   archive->FBytes = std::move(bytes);
   zip_error_t zerror;
-  zipLibrary().error_init(&zerror);
+  zip_error_init(&zerror);
   zip_source_t* source =
-      zipLibrary().source_buffer_create(archive->FBytes.data(), archive->FBytes.size(), 0, &zerror);
+      zip_source_buffer_create(archive->FBytes.data(), archive->FBytes.size(), 0, &zerror);
   if (source) {
-    archive->FZip = zipLibrary().open_from_source(source, ZIP_RDONLY, &zerror);
-    if (!archive->FZip) zipLibrary().source_free(source);
+    archive->FZip = zip_open_from_source(source, ZIP_RDONLY, &zerror);
+    if (!archive->FZip) zip_source_free(source);
   }
   if (!archive->FZip) {
-    error = zipLibrary().error_strerror(&zerror);
-    zipLibrary().error_fini(&zerror);
+    error = zip_error_strerror(&zerror);
+    zip_error_fini(&zerror);
     return nullptr;
   }
-  zipLibrary().error_fini(&zerror);
+  zip_error_fini(&zerror);
   if (!archive->list(error)) return nullptr;
   return archive;
 }
 
 bool GameArchive::list(std::string& error) {
-  const zip_int64_t count = zipLibrary().get_num_entries(FZip, 0);
+  const zip_int64_t count = zip_get_num_entries(FZip, 0);
   if (count < 0) {
     error = "cannot list the archive";
     return false;
@@ -151,7 +144,7 @@ bool GameArchive::list(std::string& error) {
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
     Member& m = FMembers.emplace_back();
-    if (zipLibrary().stat_index(FZip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0) continue;
+    if (zip_stat_index(FZip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0) continue;
     if (st.valid & ZIP_STAT_NAME) m.name = st.name;
     if (st.valid & ZIP_STAT_SIZE) m.size = st.size;
     m.folder = !m.name.empty() && m.name.back() == '/';
@@ -170,17 +163,17 @@ bool GameArchive::read(std::size_t index, std::string& out, std::string& error) 
     error = "larger than 64 MiB (" + std::to_string(size) + " bytes)";
     return false;
   }
-  zip_file_t* file = zipLibrary().fopen_index(FZip, index, 0);
+  zip_file_t* file = zip_fopen_index(FZip, index, 0);
   if (!file) {
-    error = zipLibrary().error_strerror(zipLibrary().get_error(FZip));
-    zipLibrary().error_clear(FZip);
+    error = zip_error_strerror(zip_get_error(FZip));
+    zip_error_clear(FZip);
     return false;
   }
   out.resize(std::size_t(size));
   std::uint64_t got = 0;
   bool ok = true;
   while (got < size) {
-    const zip_int64_t n = zipLibrary().fread(file, out.data() + got, size - got);
+    const zip_int64_t n = zip_fread(file, out.data() + got, size - got);
     if (n <= 0) {
       ok = false;
       break;
@@ -190,15 +183,15 @@ bool GameArchive::read(std::size_t index, std::string& out, std::string& error) 
   // Reading on to the end makes libzip check the member's checksum; a member
   // longer than its stated size is damaged too.
   char extra;
-  if (ok && zipLibrary().fread(file, &extra, 1) != 0) ok = false;
+  if (ok && zip_fread(file, &extra, 1) != 0) ok = false;
   if (!ok) {
-    const zip_error_t* zerror = zipLibrary().file_get_error(file);
-    error = zipLibrary().error_code_zip(zerror) != ZIP_ER_OK
-                ? std::string(zipLibrary().error_strerror(zipLibrary().file_get_error(file)))
+    const zip_error_t* zerror = zip_file_get_error(file);
+    error = zip_error_code_zip(zerror) != ZIP_ER_OK
+                ? std::string(zip_error_strerror(zip_file_get_error(file)))
                 : "damaged member (its length does not match the archive's directory)";
     out.clear();
   }
-  zipLibrary().fclose(file);
+  zip_fclose(file);
   return ok;
 }
 

@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 if [ "${1:-}" != --inside ]; then
   scripts/install-deps.sh screenshots
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build --target q3a-tarvenol q3a-tarvenol-import tarvenol_placeschart
+  cmake --build build --target q3a-tarvenol q3a-tarvenol-import
   exec xvfb-run -a -s '-screen 0 1024x768x24 -nolisten tcp' "$0" --inside
 fi
 
@@ -34,7 +34,7 @@ trap cleanup EXIT
 # beside it, so that it keeps everything there; the settings show three maps
 # in the cycle and the game as a first start sets it up.
 oa=/usr/share/games/openarena/baseoa
-cp build/bin/q3a-tarvenol build/bin/libtarvenol_placeschart.so "$work/"
+cp build/bin/q3a-tarvenol "$work/"
 build/bin/q3a-tarvenol-import --ini "$work/KORVENTA.INI" "$oa" >/dev/null
 mkdir -p "$work/setups"
 printf '[Setup]\nname=Friday duels\n[Options]\nlastRules=1\n' >"$work/setups/Friday duels.ini"

@@ -1,46 +1,49 @@
 // SPDX-License-Identifier: MIT
 #include "ui/PlacesChart.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QValueAxis>
+#include <algorithm>
 
-TMakePlacesChart loadPlacesChart(const QStringList& modules, QString& problem) {
-  QStringList tried;
-  for (const QString& module : modules) {
-    QLibrary library(module);
-    if (!library.load()) {
-      tried << library.errorString();
-      continue;
-    }
-    if (const auto make = reinterpret_cast<TMakePlacesChart>(library.resolve(kMakePlacesChart)))
-      return make;
-    // Loaded, but not the chart's module (or one of another version).
-    tried << QStringLiteral("the module %1 has no entry point %2")
-                 .arg(QDir::toNativeSeparators(library.fileName()),
-                      QString::fromLatin1(kMakePlacesChart));
-    library.unload();
-  }
-  problem = tried.value(0);
-  return nullptr;
+TPlacesChart::TPlacesChart(QWidget* parent) {
+  auto* chart = new QChart;
+  chart->legend()->hide();
+  chart->setMargins(QMargins(2, 2, 2, 2));
+  chart->setBackgroundRoundness(0);
+  chart->setTitle(QStringLiteral("Your place in your last matches"));
+  FSeries = new QLineSeries(chart);
+  FSeries->setPointsVisible(true);
+  chart->addSeries(FSeries);
+  FMatches = new QValueAxis(chart);
+  FMatches->setLabelFormat(QStringLiteral("%d"));
+  FMatches->setTitleText(QStringLiteral("Match"));
+  FPlaces = new QValueAxis(chart);
+  FPlaces->setLabelFormat(QStringLiteral("%d"));
+  FPlaces->setReverse(true);  // first place on top
+  FPlaces->setTitleText(QStringLiteral("Place"));
+  chart->addAxis(FMatches, Qt::AlignBottom);
+  chart->addAxis(FPlaces, Qt::AlignLeft);
+  FSeries->attachAxis(FMatches);
+  FSeries->attachAxis(FPlaces);
+  FView = new QChartView(chart, parent);
+  FView->setObjectName(QStringLiteral("ChartPlaces"));
+  FView->setRenderHint(QPainter::Antialiasing);
 }
 
-std::unique_ptr<TPlacesChart> makePlacesChart(QWidget* parent, QString& problem) {
-  // Loaded once; it stays loaded while the program runs.
-  static TMakePlacesChart make = nullptr;
-  static QString failure;
-  if (!make && failure.isEmpty()) {
-    const QString programs = QCoreApplication::applicationDirPath();
-    // Beside the program (a build, or Windows), or in the library folder of
-    // an installation (bin/ or games/ beside lib/). The reason is the one
-    // beside the program, where a copied program keeps its module.
-    make = loadPlacesChart({programs + QStringLiteral("/tarvenol_placeschart"),
-                            programs + QStringLiteral("/../lib/games/q3a-tarvenol/tarvenol_placeschart")},
-                           failure);
-  }
-  if (!make) {
-    problem = failure;
-    return nullptr;
-  }
-  return std::unique_ptr<TPlacesChart>(make(parent));
+QWidget* TPlacesChart::view() const { return FView; }
+
+void TPlacesChart::setPlaces(const std::vector<int>& places, int mostPlayers, const QString& title) {
+  QList<QPointF> points;
+  const int n = int(places.size());
+  for (int i = 0; i < n; ++i) points.append(QPointF(i + 1, places[std::size_t(n - 1 - i)]));
+  FSeries->replace(points);
+  FMatches->setRange(1, std::max(2, n));
+  FMatches->setTickCount(std::min(std::max(2, n), 6));
+  FPlaces->setRange(1, std::max(2, mostPlayers));
+  FPlaces->setTickCount(std::min(std::max(2, mostPlayers), 9));
+  FView->chart()->setTitle(title);
 }
+
+QList<QPointF> TPlacesChart::points() const { return FSeries->points(); }

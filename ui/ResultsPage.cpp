@@ -157,20 +157,8 @@ void TResultsPage::BuildViews() {
   FLower->addWidget(TableBots);
   ShowRecords();
 
-  QString problem;
-  FChart = makePlacesChart(this, problem);
-  if (FChart) {
-    ChartPlaces = FChart->view();
-  } else {
-    // The page works without its chart: the place says why it is missing.
-    auto* missing = new QLabel(
-        QStringLiteral("The chart of places cannot be shown: %1").arg(problem), this);
-    missing->setObjectName(QStringLiteral("LabelNoChart"));
-    missing->setTextFormat(Qt::PlainText);
-    missing->setWordWrap(true);
-    missing->setAlignment(Qt::AlignCenter);
-    ChartPlaces = missing;
-  }
+  FChart = std::make_unique<TPlacesChart>(this);
+  ChartPlaces = FChart->view();
   FLower->addWidget(ChartPlaces, 1);
   TableMatches->show();
   TableBots->show();

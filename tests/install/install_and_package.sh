@@ -20,13 +20,11 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Every file installed, relative to the prefix: the two programs, the chart
-# module, the desktop files, the manual pages, the licence and the changelog,
+# Every file installed, relative to the prefix: the two programs, the desktop files, the manual pages, the licence and the changelog,
 # and nothing else (no catalogue, no pictures). The package has the programs
 # in games/.
 expected="bin/q3a-tarvenol
 bin/q3a-tarvenol-import
-lib/games/q3a-tarvenol/libtarvenol_placeschart.so
 share/applications/$id.desktop
 share/doc/q3a-tarvenol/changelog.gz
 share/doc/q3a-tarvenol/copyright

@@ -72,7 +72,6 @@ class TestResultsPage : public QObject {
   void closingNeverWaitsOnAReading_data();
   void closingNeverWaitsOnAReading();
   void clearNeverWaitsOnAReading();
-  void aChartModuleThatCannotServeSaysWhy();
 
  private:
   QString base() const { return FSandbox->file(QStringLiteral("game/baseoa")); }
@@ -158,7 +157,6 @@ void TestResultsPage::matchesOfTheLog() {
   QVERIFY(page->TableMatches && page->TableMatches->isVisible());
   QCOMPARE(page->TableMatches->model(), model);
   QVERIFY(page->ChartPlaces && page->ChartPlaces->isVisible());
-  // Drawn by the chart module, which is found beside the program.
   QVERIFY(page->FChart);
   QCOMPARE(page->ChartPlaces, page->FChart->view());
   // The record against each bot of the player's matches.
@@ -397,19 +395,6 @@ void TestResultsPage::clearNeverWaitsOnAReading() {
                            60000);
   for (int r = 0; r < model->rowCount(); ++r)
     QVERIFY(!model->index(r, 0).data().toString().startsWith(QStringLiteral("2026-12-15")));
-}
-
-// A chart module that cannot serve says what is missing: the module that is
-// not there, or the entry point a module lacks.
-void TestResultsPage::aChartModuleThatCannotServeSaysWhy() {
-  QString problem;
-  QVERIFY(!loadPlacesChart({QStringLiteral(TARVENOL_CHART_WITHOUT_ENTRY)}, problem));
-  QCOMPARE(problem, QStringLiteral("the module %1 has no entry point tarvenolMakePlacesChart")
-                        .arg(QStringLiteral(TARVENOL_CHART_WITHOUT_ENTRY)));
-  const QString missing = FSandbox->file(QStringLiteral("libtarvenol_placeschart.so"));
-  QVERIFY(!loadPlacesChart({missing, QStringLiteral(TARVENOL_CHART_WITHOUT_ENTRY)}, problem));
-  QVERIFY2(problem.contains(missing) && problem.contains(QStringLiteral("No such file")),
-           qPrintable(problem));
 }
 
 TARVENOL_QTEST_MAIN(TestResultsPage)
