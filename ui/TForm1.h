@@ -50,6 +50,9 @@ class QTabWidget;
 class QTimer;
 class QWidget;
 class TResultsPage;
+class TOptionsPage;
+class TTeamModPage;
+class TBottomBar;
 template <class T>
 class QFutureWatcher;
 class TForm1;
@@ -95,7 +98,6 @@ class TForm1 : public QMainWindow {
   void BuildControls();
   // The builders BuildControls runs: one per page, the bottom panel, and the
   // names assistive technology gives the fields.
-  void BuildOptionsPage(QWidget* page);
   void BuildMapsPage(QWidget* page);
   // A map page's controls, made from what the page holds until then; the
   // page on show is made with the window, the others when first needed or
@@ -106,9 +108,7 @@ class TForm1 : public QMainWindow {
   // During the start-up a page not made yet keeps its state without its
   // controls; after it, a handler that works on such a page makes it first.
   bool HoldsPage(int s) const { return FDeferHiddenPictures && !MapPageMade(s); }
-  void BuildTeamModPage(QWidget* page);
   void BuildResultsPage(QWidget* page);
-  void BuildBottomPanel(QWidget* client);
   void NameFields();
   void ConnectHandlers();
   // Every handler of the window runs through here: whatever the spinners
@@ -276,6 +276,8 @@ class TForm1 : public QMainWindow {
   // ReportPictureErrors, unless it was reported before and its file has not
   // changed since.
   void LoadPicture(TImage* frame, const std::string& path);
+  // The same for a picture of the given size: null when it cannot be loaded.
+  QImage LoadedPicture(const std::string& path, QSize size);
   // One warning box listing every picture noted since the last report (each
   // path once, with its reason): after start-up once the window is shown, and
   // after every handler.
@@ -284,13 +286,6 @@ class TForm1 : public QMainWindow {
   // ---- Random line-up generator --------------------------------------------
   void Button2Click();
   void RandomizeLineup(int s, TCheckListBox* red, TCheckListBox* blue);
-
-  // ---- Small handlers ------------------------------------------------------
-  void CheckBox4Click();
-  void CheckBox5Click();
-  void CheckBox7Click();
-  void UpDown8Click();
-  void UpDown9Click();
 
   // The slot's 16 portrait frames (red 1..8, then blue 1..8), the blue ones.
   std::array<TImage*, 16> RedFrames(int s) const;
@@ -331,8 +326,6 @@ class TForm1 : public QMainWindow {
   int FAppliedRules = 0;
   int FSingleModelIndex = 0;
   int FTeamModelIndex = 0;
-  int FSameTeamHumans = 0;
-  int FOpponentHumans = 0;
   std::string FCommandLine;
   // True once the program has been asked to end (the session ends): closing
   // then tries the save once and never waits for an answer.
@@ -363,36 +356,7 @@ class TForm1 : public QMainWindow {
   QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr,
           *TabSheet4 = nullptr;
 
-  // Options page
-  TRadioGroup* RadioGroup1 = nullptr;
-  QGroupBox* GroupBox4 = nullptr;
-  QLabel *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
-  TSpinner *UpDown1 = nullptr, *UpDown2 = nullptr, *UpDown3 = nullptr;
-  QGroupBox* GroupBox3 = nullptr;
-  QLabel *Label9 = nullptr, *Label11 = nullptr, *Label12 = nullptr;
-  QLineEdit *Edit9 = nullptr, *Edit10 = nullptr;
-  QPushButton* Button1 = nullptr;
-  QLabel* LabelGameProgram = nullptr;
-  QLineEdit* EditGameProgram = nullptr;  // [Options] gameprogram
-  QPushButton* ButtonGameProgram = nullptr;
-  QGroupBox* GroupBox1 = nullptr;
-  QLabel *Label15 = nullptr, *Label16 = nullptr;
-  QLineEdit* Edit8 = nullptr;
-  TComboBox* ComboBox1 = nullptr;
-  QFrame* Panel1 = nullptr;
-  TImage* ImagePlayer = nullptr;
-  TRadioGroup* RadioGroup2 = nullptr;
-  QGroupBox* GroupBox2 = nullptr;
-  QLabel *Label1 = nullptr, *Label14 = nullptr, *Label5 = nullptr, *Label6 = nullptr,
-         *Label21 = nullptr, *Label22 = nullptr;
-  QLineEdit *Edit1 = nullptr, *Edit2 = nullptr;
-  QCheckBox *CheckBox3 = nullptr, *CheckBox6 = nullptr, *CheckBox2 = nullptr,
-            *CheckBox4 = nullptr;
-  TSpinner *UpDown4 = nullptr, *UpDown5 = nullptr, *UpDown7 = nullptr;
-  TRadioGroup* RadioSkill = nullptr;
-  QGroupBox* GroupBox7 = nullptr;
-  QLabel *Label31 = nullptr, *Label32 = nullptr;
-  TSpinner *UpDown8 = nullptr, *UpDown9 = nullptr;
+  TOptionsPage* OptionsPage = nullptr;
 
   // Maps and bots page
   QGroupBox* GroupBox5 = nullptr;
@@ -447,23 +411,7 @@ class TForm1 : public QMainWindow {
   // The pages not made with the window are made once it has been drawn.
   bool FPagesScheduled = false;
 
-  // Team Mod page
-  QGroupBox* GroupBox8 = nullptr;
-  QCheckBox *CheckStartNew = nullptr, *CheckUnFreezeOnWin = nullptr,
-            *CheckWeaponStay = nullptr, *CheckNoClip = nullptr, *CheckSteroids = nullptr;
-  QCheckBox* CheckBox7 = nullptr;
-  TSpinner* UpDown11 = nullptr;
-  QGroupBox* GroupBox9 = nullptr;
-  QLabel* Label20 = nullptr;
-  QCheckBox *CheckMachinegun = nullptr, *CheckShotgun = nullptr, *CheckGrenade = nullptr,
-            *CheckRockets = nullptr, *CheckLightning = nullptr, *CheckRail = nullptr,
-            *CheckPlasma = nullptr, *CheckBFG = nullptr;
-  QCheckBox* CheckBox5 = nullptr;
-  TSpinner* UpDown10 = nullptr;
-  QGroupBox* GroupBox10 = nullptr;
-  QLabel *Label23 = nullptr, *Label24 = nullptr, *Label33 = nullptr, *Label34 = nullptr,
-         *Label35 = nullptr;
-  QLineEdit* EditFsGame = nullptr;
+  TTeamModPage* TeamModPage = nullptr;
 
   // Results page
   TResultsPage* ResultsPage = nullptr;
@@ -480,17 +428,7 @@ class TForm1 : public QMainWindow {
   int FResultsReadings = 0;    // readings shown so far
   bool FResultsStarted = false;  // the first reading has begun
 
-  // Bottom panel
-  QFrame* Panel4 = nullptr;
-  QPushButton* ButtonAbout = nullptr;
-  QLabel* LabelSetup = nullptr;  // "Setup:"
-  TComboBox* ComboSetup = nullptr;
-  QPushButton* ButtonSaveSetup = nullptr;    // "Save…"
-  QPushButton* ButtonDeleteSetup = nullptr;  // "Delete"
-  QPushButton* Button3 = nullptr;
-
-  // A check box's Tag: the bit it adds to dmflags or wpflags.
-  static int Tag(const QCheckBox* box);
+  TBottomBar* BottomBar = nullptr;
 
  protected:
   // Saves the settings. When they cannot be saved the user chooses between

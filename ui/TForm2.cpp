@@ -12,6 +12,7 @@
 
 #include "ui/Guard.h"
 #include "ui/TForm1.h"
+#include "ui/pages/OptionsPage.h"
 
 TForm2* Form2 = nullptr;
 
@@ -184,6 +185,6 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm2::Button1Click() {
-  if (Form1) Form1->Edit9->setText(OpenedFolder());
+  if (Form1) Form1->OptionsPage->setBaseFolder(OpenedFolder());
   accept();
 }

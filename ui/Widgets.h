@@ -19,6 +19,8 @@
 #include <vector>
 
 class QButtonGroup;
+class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 // A titled group of radio buttons with an item index (-1: none selected).
@@ -285,3 +287,17 @@ void setCaption(QLabel* label, const QString& text);
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
                   const QString& hint = QString());
 QFrame* makeLoweredFrame(QWidget* parent, const QString& name, int x, int y, int w, int h);
+QLineEdit* makeEdit(QWidget* parent, const char* name, int x, int y, int w);
+QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& text, int x, int y,
+                     bool ticked, const QString& hint = QString());
+TSpinner* makeSpinner(QWidget* parent, const char* upDown, const char* edit, int value, int minimum,
+                      int maximum, int x, int y, int w);
+QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& title, int x, int y, int w,
+                     int h, const QString& hint = QString());
+TRadioGroup* makeRadioGroup(QWidget* parent, const char* name, const QString& title,
+                            const QStringList& items, int columns, int index, int x, int y, int w,
+                            int h, const QString& hint = QString());
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
+                        int h, const QString& hint = QString());
+// A check box whose caption stands left of its box.
+void putBoxOnRight(QCheckBox* box);

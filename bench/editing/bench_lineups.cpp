@@ -103,7 +103,7 @@ double fullSizeDecode(const QTemporaryDir& dir, int rounds) {
 void tickSixteenth(benchmark::State& state, bool newPortrait) {
   Setup& s = setup();
   auto w = std::make_unique<TForm1>();
-  w->RadioGroup1->button(0)->click();  // Free for all
+  w->findChild<TRadioGroup*>(QStringLiteral("RadioGroup1"))->button(0)->click();  // Free for all
   TCheckListBox* list = w->CheckListBoxRed[0];
   for (int b = 0; b < 15; ++b) userTick(list, b, true);
   const QString sixteenth = portrait(s.dir, 15);
@@ -157,7 +157,7 @@ void BM_RulesSwitchBetweenGroups(benchmark::State& state) {
       for (int b = 0; b < 4; ++b) userTick(w->CheckListBoxRed[slot], slot + b, true);
     rules = rules == 2 ? 0 : 2;
     state.ResumeTiming();
-    w->RadioGroup1->button(rules)->click();
+    w->findChild<TRadioGroup*>(QStringLiteral("RadioGroup1"))->button(rules)->click();
   }
   if (!Dialogs::shown().empty()) state.SkipWithError("a box was shown");
 }

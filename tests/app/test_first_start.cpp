@@ -143,7 +143,7 @@ void TestFirstStart::oneGameOpensOnItWithoutABox() {
   QCOMPARE(option(ini, "gameprogram"), system.root() + QStringLiteral("/usr/games/openarena"));
   QCOMPARE(option(ini, "ram"), QStringLiteral("128"));
   QVERIFY(QFileInfo(script).isDir());
-  QCOMPARE(w->Edit9->text(), script);
+  QCOMPARE(control<QLineEdit>(*w, "Edit9")->text(), script);
   // Two maps offered: a cycle of both, no map twice.
   QCOMPARE(w->TrackBar1->value(), 2);
   QVERIFY(w->ComboMaps[0]->currentIndex() != w->ComboMaps[1]->currentIndex());
@@ -174,7 +174,7 @@ void TestFirstStart::theCycleIsReadyToPlay() {
 
   // "Create && run Q3A" finds nothing to mend: the script is written, the
   // game (here a program that does nothing) is started.
-  w->Button3->click();
+  control<QPushButton>(*w, "Button3")->click();
   QCOMPARE(boxes(), QByteArray("Script written successfully! :-)"));
   QFile script(system.home() + QStringLiteral("/.openarena/baseoa/bu-hu.cfg"));
   QVERIFY(script.open(QIODevice::ReadOnly));

@@ -76,7 +76,9 @@ void userTick(TCheckListBox* list, int item, bool ticked) {
                          Qt::CheckStateRole);
 }
 
-void userRules(TForm1& w, int rules) { w.RadioGroup1->button(rules)->click(); }
+void userRules(TForm1& w, int rules) {
+  TestSupport::control<TRadioGroup>(w, "RadioGroup1")->button(rules)->click();
+}
 
 std::vector<int> picks(const int (&r)[17]) {
   std::vector<int> used;

@@ -114,12 +114,12 @@ void TestGenerateWindow::countsFollowRulesSideAndHumans() {
   QFETCH(int, red);
   QFETCH(int, blue);
   auto w = makeWindow();
-  w->RadioGroup1->setItemIndex(rules);
+  control<TRadioGroup>(*w, "RadioGroup1")->setItemIndex(rules);
   w->RadioGroup1Click();
-  w->RadioGroup2->setItemIndex(side);
+  control<TRadioGroup>(*w, "RadioGroup2")->setItemIndex(side);
   w->UpDown6->setValue(players);
-  w->UpDown8->setValue(same);
-  w->UpDown9->setValue(opponents);
+  control<TSpinner>(*w, "UpDown8")->setValue(same);
+  control<TSpinner>(*w, "UpDown9")->setValue(opponents);
   w->RadioGroup3->setItemIndex(0);
   w->CheckBox1->setChecked(false);
   // A blue line-up left from before goes, even where no blue bot is drawn.
@@ -137,7 +137,7 @@ void TestGenerateWindow::countsFollowRulesSideAndHumans() {
 
 void TestGenerateWindow::sameBotRuleKeepsSidesApart() {
   auto w = makeWindow();
-  w->RadioGroup1->setItemIndex(2);
+  control<TRadioGroup>(*w, "RadioGroup1")->setItemIndex(2);
   w->RadioGroup1Click();
   w->UpDown6->setValue(3);
   w->CheckBox1->setChecked(true);
@@ -158,7 +158,7 @@ void TestGenerateWindow::sameBotRuleKeepsSidesApart() {
 
 void TestGenerateWindow::scopeIsCurrentMapOrUsedMaps() {
   auto w = makeWindow();
-  w->RadioGroup1->setItemIndex(2);
+  control<TRadioGroup>(*w, "RadioGroup1")->setItemIndex(2);
   w->RadioGroup1Click();
   w->CheckBox1->setChecked(false);
   w->TrackBar1->setValue(10);
@@ -188,7 +188,7 @@ void TestGenerateWindow::scopeIsCurrentMapOrUsedMaps() {
 
 void TestGenerateWindow::secondPressReplacesTheFirst() {
   auto w = makeWindow();
-  w->RadioGroup1->setItemIndex(0);
+  control<TRadioGroup>(*w, "RadioGroup1")->setItemIndex(0);
   w->RadioGroup1Click();
   w->UpDown6->setValue(4);
   w->RadioGroup3->setItemIndex(0);
@@ -203,7 +203,7 @@ void TestGenerateWindow::secondPressReplacesTheFirst() {
 void TestGenerateWindow::tooFewBotsEndsWithFewerPicks() {
   FSandbox->writeIni(catalogue(2));
   auto w = makeWindow();
-  w->RadioGroup1->setItemIndex(0);
+  control<TRadioGroup>(*w, "RadioGroup1")->setItemIndex(0);
   w->RadioGroup1Click();
   w->UpDown6->setValue(16);
   w->RadioGroup3->setItemIndex(1);
@@ -212,7 +212,7 @@ void TestGenerateWindow::tooFewBotsEndsWithFewerPicks() {
   checkInvariants(*w, 0);
 
   // Same-bot rule in a team mode with two bots, both on red: blue gets none.
-  w->RadioGroup1->setItemIndex(2);
+  control<TRadioGroup>(*w, "RadioGroup1")->setItemIndex(2);
   w->RadioGroup1Click();
   w->UpDown6->setValue(8);
   w->CheckBox1->setChecked(true);
@@ -246,7 +246,7 @@ void TestGenerateWindow::brokenPortraitsStopNothing() {
     std::vector<int> red[3], blue[3];
   };
   auto generate = [](TForm1& w) {
-    w.RadioGroup1->setItemIndex(2);
+    control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(2);
     w.RadioGroup1Click();
     w.RadioGroup3->setItemIndex(1);  // All used maps
     w.TrackBar1->setValue(3);
@@ -308,7 +308,7 @@ void TestGenerateWindow::randomMapsFillTheCycleAndKeepTheBots() {
   for (const char* map : {"alpha", "bravo", "charlie", "flag"})
     FSandbox->writeJpeg(QStringLiteral("maps/%1.jpg").arg(QLatin1String(map)));
   auto w = makeWindow();
-  w->RadioGroup1->setItemIndex(2);  // Team Deathmatch
+  control<TRadioGroup>(*w, "RadioGroup1")->setItemIndex(2);  // Team Deathmatch
   w->RadioGroup1Click();
   // Its hint, in the status bar as every hint of the window, says what goes.
   const QString tip = w->ButtonRandomMaps->statusTip();

@@ -243,7 +243,7 @@ void TestLineupWindow::levelsByKeysShowAndGoWithTheTick() {
   QCOMPARE(w->ImageBlue[0][0]->badge(), 4);
 
   // The script carries each level, the group's (here 3) for the others.
-  w->RadioSkill->setItemIndex(2);
+  control<TRadioGroup>(*w, "RadioSkill")->setItemIndex(2);
   red->setCurrentRow(3);
   QTest::keyClick(red, Qt::Key_1);
   w->BuildScript();
@@ -291,7 +291,7 @@ void TestLineupWindow::levelMenuByMouseAndKeyboard() {
 
   // The duel's bot plays at its level; the other slots at the group's.
   w->TrackBar1->setValue(3);
-  w->RadioSkill->setItemIndex(1);
+  control<TRadioGroup>(*w, "RadioSkill")->setItemIndex(1);
   w->BuildScript();
   QVERIFY2(w->Memo1.join('\n').contains(QStringLiteral("addbot B01 5;")), qPrintable(w->Memo1.join('\n')));
   QVERIFY(w->Memo1.join('\n').contains(QStringLiteral("addbot B00 2;")));
@@ -306,7 +306,7 @@ void TestLineupWindow::generatorDrawsLevelsAroundTheGroup() {
   w->RadioGroup3->setItemIndex(0);
   for (const auto& [group, allowed] : {std::pair{0, std::set<int>{1, 2}},
                                        std::pair{2, std::set<int>{2, 3, 4}}}) {
-    w->RadioSkill->setItemIndex(group);
+    control<TRadioGroup>(*w, "RadioSkill")->setItemIndex(group);
     w->CheckRandomSkills->setChecked(true);
     w->Button2->click();
     std::set<int> seen;

@@ -349,8 +349,8 @@ void TestMapSlots::ownLimitIsBlankOrANumberOfTheOptionsRange() {
   TBlankSpinner* frag = FWindow->SpinFragLimit[2];
   QVERIFY(frag->isVisible());
   QCOMPARE(frag->text(), QString());
-  QCOMPARE(frag->minimum() + 1, FWindow->UpDown1->minimum());
-  QCOMPARE(frag->maximum(), FWindow->UpDown1->maximum());
+  QCOMPARE(frag->minimum() + 1, control<TSpinner>(*FWindow, "UpDown1")->minimum());
+  QCOMPARE(frag->maximum(), control<TSpinner>(*FWindow, "UpDown1")->maximum());
 
   frag->setFocus();
   QTest::keyClick(frag, Qt::Key_Up);
@@ -385,7 +385,7 @@ void TestMapSlots::capturelimitShowsInCaptureTheFlagOnly() {
   FWindow->show();
   QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
   for (int rules : {3, 0, 1, 2, 4, 3}) {
-    FWindow->RadioGroup1->button(rules)->click();
+    control<TRadioGroup>(*FWindow, "RadioGroup1")->button(rules)->click();
     for (int s = 0; s < kMapSlots; s += kMapSlots - 1) {
       QCOMPARE(FWindow->SpinCaptureLimit[s]->isVisibleTo(FWindow->TabSheetMap[s]), rules == 3);
       QCOMPARE(FWindow->LabelCaptureLimit[s]->isVisibleTo(FWindow->TabSheetMap[s]), rules == 3);

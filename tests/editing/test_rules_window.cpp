@@ -8,6 +8,7 @@
 #include "tests/editing/LineupWindow.h"
 #include "tests/support/QtTestRun.h"
 #include "ui/Dialogs.h"
+#include "ui/pages/OptionsPage.h"
 
 using namespace TestSupport;
 using namespace LineupWindow;
@@ -90,10 +91,10 @@ void TestRulesWindow::switchKeepsAndClears() {
   userTick(w->CheckListBoxRed[0], 2);
   userTick(w->CheckListBoxRed[9], 7);
   if (team) userTick(w->CheckListBoxBlue[0], 4);
-  w->ComboBox1->setCurrentIndex(1);
+  control<TComboBox>(*w, "ComboBox1")->setCurrentIndex(1);
   w->ComboBox1Change();
   const QStringList portraits0 = shownIn(w->RedFrames(0));
-  const QString player = shownIn(w->ImagePlayer);
+  const QString player = shownIn(control<TImage>(*w, "ImagePlayer"));
   QVERIFY(!portraits0[0].isEmpty());
   QVERIFY(!player.isEmpty());
 
@@ -125,14 +126,15 @@ void TestRulesWindow::switchKeepsAndClears() {
   }
 
   const bool nextTeam = next >= 2;
-  QCOMPARE(w->ComboBox1->count(), nextTeam ? kTeamBots : kTeamBots + 1);
+  QCOMPARE(control<TComboBox>(*w, "ComboBox1")->count(), nextTeam ? kTeamBots : kTeamBots + 1);
   if (rebuilt) {
     // The other group's remembered model: never chosen, so the first.
-    QCOMPARE(w->ComboBox1->currentIndex(), 0);
-    QCOMPARE(shownIn(w->ImagePlayer), nextTeam ? QStringLiteral("B00/red") : QStringLiteral("B00"));
+    QCOMPARE(control<TComboBox>(*w, "ComboBox1")->currentIndex(), 0);
+    QCOMPARE(shownIn(control<TImage>(*w, "ImagePlayer")),
+             nextTeam ? QStringLiteral("B00/red") : QStringLiteral("B00"));
   } else {
-    QCOMPARE(w->ComboBox1->currentIndex(), 1);
-    QCOMPARE(shownIn(w->ImagePlayer), player);
+    QCOMPARE(control<TComboBox>(*w, "ComboBox1")->currentIndex(), 1);
+    QCOMPARE(shownIn(control<TImage>(*w, "ImagePlayer")), player);
   }
 }
 
@@ -140,9 +142,9 @@ void TestRulesWindow::layoutOfEachGroup() {
   writeCatalogue(*FSandbox);
   auto w = makeWindow();
   // Two human team mates and one opponent, set with the arrows.
-  w->UpDown8->stepBy(2);
-  w->UpDown9->stepBy(1);
-  QCOMPARE(w->FSameTeamHumans, 2);
+  control<TSpinner>(*w, "UpDown8")->stepBy(2);
+  control<TSpinner>(*w, "UpDown9")->stepBy(1);
+  QCOMPARE(w->OptionsPage->sameTeamHumans(), 2);
 
   for (int rules : {0, 3, 1, 4}) {
     userRules(*w, rules);
@@ -156,17 +158,18 @@ void TestRulesWindow::layoutOfEachGroup() {
       QCOMPARE(w->CheckListBoxRed[s]->height(), individual ? 241 : 97);
     }
     QCOMPARE(w->FMaxPicks, rules == 0 ? 16 : rules == 1 ? 1 : 8);
-    QCOMPARE(w->UpDown8->value(), individual ? 0 : 2);
-    QCOMPARE(w->UpDown9->value(), individual ? 0 : 1);
-    for (QWidget* control : {static_cast<QWidget*>(w->UpDown8), static_cast<QWidget*>(w->UpDown9),
-                             static_cast<QWidget*>(w->UpDown8->edit()),
-                             static_cast<QWidget*>(w->UpDown9->edit()),
+    QCOMPARE(control<TSpinner>(*w, "UpDown8")->value(), individual ? 0 : 2);
+    QCOMPARE(control<TSpinner>(*w, "UpDown9")->value(), individual ? 0 : 1);
+    for (QWidget* control : {static_cast<QWidget*>(control<TSpinner>(*w, "UpDown8")),
+                             static_cast<QWidget*>(control<TSpinner>(*w, "UpDown9")),
+                             static_cast<QWidget*>(control<TSpinner>(*w, "UpDown8")->edit()),
+                             static_cast<QWidget*>(control<TSpinner>(*w, "UpDown9")->edit()),
                              static_cast<QWidget*>(w->CheckBox1)})
       QCOMPARE(control->isEnabled(), !individual);
     QCOMPARE(w->Label13->text(), individual ? "Players" : "Players per team");
     // The counts themselves survive the individual layout.
-    QCOMPARE(w->FSameTeamHumans, 2);
-    QCOMPARE(w->FOpponentHumans, 1);
+    QCOMPARE(w->OptionsPage->sameTeamHumans(), 2);
+    QCOMPARE(w->OptionsPage->opponentHumans(), 1);
   }
 }
 
@@ -192,31 +195,32 @@ void TestRulesWindow::generatorSpinnerFollowsTheLimit() {
 void TestRulesWindow::modelIndexRememberedPerGroup() {
   writeCatalogue(*FSandbox, "teamMember=1\n");  // the blue side
   auto w = makeWindow();
-  QCOMPARE(shownIn(w->ImagePlayer), QStringLiteral("B00/blue"));
-  w->ComboBox1->setCurrentIndex(3);
+  QCOMPARE(shownIn(control<TImage>(*w, "ImagePlayer")), QStringLiteral("B00/blue"));
+  control<TComboBox>(*w, "ComboBox1")->setCurrentIndex(3);
   w->ComboBox1Change();
   QCOMPARE(w->FTeamModelIndex, 3);
-  QCOMPARE(shownIn(w->ImagePlayer), QStringLiteral("B03/blue"));
+  QCOMPARE(shownIn(control<TImage>(*w, "ImagePlayer")), QStringLiteral("B03/blue"));
 
   userRules(*w, 1);
-  QCOMPARE(w->ComboBox1->currentIndex(), 0);
-  w->ComboBox1->setCurrentIndex(kTeamBots);  // the solo bot, last in the catalogue
+  QCOMPARE(control<TComboBox>(*w, "ComboBox1")->currentIndex(), 0);
+  control<TComboBox>(*w, "ComboBox1")
+      ->setCurrentIndex(kTeamBots);  // the solo bot, last in the catalogue
   w->ComboBox1Change();
   QCOMPARE(w->FSingleModelIndex, kTeamBots);
-  QCOMPARE(shownIn(w->ImagePlayer), QStringLiteral("Solo"));
+  QCOMPARE(shownIn(control<TImage>(*w, "ImagePlayer")), QStringLiteral("Solo"));
   // The side does nothing in the individual modes.
-  w->RadioGroup2->button(0)->click();
-  QCOMPARE(shownIn(w->ImagePlayer), QStringLiteral("Solo"));
+  control<TRadioGroup>(*w, "RadioGroup2")->button(0)->click();
+  QCOMPARE(shownIn(control<TImage>(*w, "ImagePlayer")), QStringLiteral("Solo"));
 
   userRules(*w, 3);
-  QCOMPARE(w->ComboBox1->currentIndex(), 3);
-  QCOMPARE(w->ComboBox1->currentText(), QStringLiteral("B03"));
-  QCOMPARE(shownIn(w->ImagePlayer), QStringLiteral("B03/red"));
-  w->RadioGroup2->button(1)->click();
-  QCOMPARE(shownIn(w->ImagePlayer), QStringLiteral("B03/blue"));
+  QCOMPARE(control<TComboBox>(*w, "ComboBox1")->currentIndex(), 3);
+  QCOMPARE(control<TComboBox>(*w, "ComboBox1")->currentText(), QStringLiteral("B03"));
+  QCOMPARE(shownIn(control<TImage>(*w, "ImagePlayer")), QStringLiteral("B03/red"));
+  control<TRadioGroup>(*w, "RadioGroup2")->button(1)->click();
+  QCOMPARE(shownIn(control<TImage>(*w, "ImagePlayer")), QStringLiteral("B03/blue"));
   userRules(*w, 0);
-  QCOMPARE(w->ComboBox1->currentText(), QStringLiteral("Solo"));
-  QCOMPARE(shownIn(w->ImagePlayer), QStringLiteral("Solo"));
+  QCOMPARE(control<TComboBox>(*w, "ComboBox1")->currentText(), QStringLiteral("Solo"));
+  QCOMPARE(shownIn(control<TImage>(*w, "ImagePlayer")), QStringLiteral("Solo"));
   QCOMPARE(w->FTeamModelIndex, 3);
   QVERIFY(Dialogs::shown().empty());
 }
@@ -226,35 +230,35 @@ void TestRulesWindow::modelIndexOutsideTheListShowsNoPortrait() {
   writeCatalogue(*FSandbox, "lastRules=0\nsingleModel=40\nteamModel=25\n");
   auto w = makeWindow();
   QVERIFY(Dialogs::shown().empty());
-  QCOMPARE(w->ComboBox1->currentIndex(), -1);
-  QVERIFY(w->ImagePlayer->isFree());
+  QCOMPARE(control<TComboBox>(*w, "ComboBox1")->currentIndex(), -1);
+  QVERIFY(control<TImage>(*w, "ImagePlayer")->isFree());
   QCOMPARE(w->FSingleModelIndex, -1);
   // A portrait shown, then a team mode whose remembered index is outside.
-  w->ComboBox1->setCurrentIndex(2);
+  control<TComboBox>(*w, "ComboBox1")->setCurrentIndex(2);
   w->ComboBox1Change();
-  QVERIFY(!w->ImagePlayer->isFree());
+  QVERIFY(!control<TImage>(*w, "ImagePlayer")->isFree());
   userRules(*w, 2);
-  QCOMPARE(w->ComboBox1->currentIndex(), -1);
-  QVERIFY(w->ImagePlayer->isFree());
+  QCOMPARE(control<TComboBox>(*w, "ComboBox1")->currentIndex(), -1);
+  QVERIFY(control<TImage>(*w, "ImagePlayer")->isFree());
   QCOMPARE(w->FTeamModelIndex, -1);
   // An empty catalogue: nothing to show, nothing read.
   FSandbox->writeIni("[Options]\nlastRules=1\n");
   auto empty = makeWindow();
-  QCOMPARE(empty->ComboBox1->count(), 0);
-  QVERIFY(empty->ImagePlayer->isFree());
+  QCOMPARE(control<TComboBox>(*empty, "ComboBox1")->count(), 0);
+  QVERIFY(control<TImage>(*empty, "ImagePlayer")->isFree());
   QVERIFY(Dialogs::shown().empty());
 }
 
 void TestRulesWindow::damagedRulesIndexAppliesTeamDeathmatch() {
   writeCatalogue(*FSandbox, "lastRules=-1\n");
   auto w = makeWindow();
-  QCOMPARE(w->RadioGroup1->itemIndex(), 2);
+  QCOMPARE(control<TRadioGroup>(*w, "RadioGroup1")->itemIndex(), 2);
   QCOMPARE(w->FAppliedRules, 2);
   QCOMPARE(w->FMaxPicks, 8);
   QCOMPARE(itemsOf(w->ComboMaps[0]), kMapsOf[2]);
   QVERIFY(!w->CheckListBoxBlue[0]->isHidden());
-  QCOMPARE(w->ComboBox1->count(), kTeamBots);
-  QCOMPARE(shownIn(w->ImagePlayer), QStringLiteral("B00/red"));
+  QCOMPARE(control<TComboBox>(*w, "ComboBox1")->count(), kTeamBots);
+  QCOMPARE(shownIn(control<TImage>(*w, "ImagePlayer")), QStringLiteral("B00/red"));
   QVERIFY(Dialogs::shown().empty());
 }
 

@@ -223,9 +223,10 @@ void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
   tick(*w, 0, false, kMap1Blue);
   tick(*w, 1, true, kMap2Red);
   tick(*w, 1, false, kMap2Blue);
-  w->ComboBox1->setCurrentIndex(w->ComboBox1->findText(model));
+  control<TComboBox>(*w, "ComboBox1")
+      ->setCurrentIndex(control<TComboBox>(*w, "ComboBox1")->findText(model));
   w->ComboBox1Change();
-  w->Button3->click();
+  control<QPushButton>(*w, "Button3")->click();
   QVERIFY2(QFile::exists(home.baseoa() + QStringLiteral("/tarvtest.cfg")), "no script");
   for (const Dialogs::Shown& box : Dialogs::shown())
     QVERIFY2(box.icon == Dialogs::Icon::Information, qPrintable(box.text));

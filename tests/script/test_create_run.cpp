@@ -2,6 +2,8 @@
 // "Create && run Q3A" on the real window: the script it builds from the
 // controls, the launch arguments, its refusals, the overwrite question, the
 // written file, the game it starts; and the base-folder picker and About box.
+#include <sys/resource.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -17,16 +19,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
-#include <sys/resource.h>
 
-#include "platform/Platform.h"
 #include "ini/IniFile.h"
+#include "platform/Platform.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
+#include "ui/pages/OptionsPage.h"
 
 using namespace TestSupport;
 
@@ -60,9 +62,9 @@ void fillCatalogue(TForm1& w) {
     std::fill(std::begin(w.FBluePicks[s]), std::end(w.FBluePicks[s]), -1);
     w.FRedCount[s] = w.FBlueCount[s] = 0;
   }
-  w.ComboBox1->clear();
-  w.ComboBox1->addItemBytes("Marvok");
-  w.ComboBox1->setCurrentIndex(0);
+  control<TComboBox>(w, "ComboBox1")->clear();
+  control<TComboBox>(w, "ComboBox1")->addItemBytes("Marvok");
+  control<TComboBox>(w, "ComboBox1")->setCurrentIndex(0);
 }
 
 void pick(int (&table)[17], int& count, std::initializer_list<int> positions) {
@@ -169,12 +171,12 @@ void TestCreateRun::init() {
   TForm1& w = *FWindow;
   fillCatalogue(w);
   w.TrackBar1->setValue(2);
-  w.RadioGroup1->setItemIndex(0);
-  w.RadioSkill->setItemIndex(3);
+  control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(0);
+  control<TRadioGroup>(w, "RadioSkill")->setItemIndex(3);
   w.PageControl2->setCurrentIndex(0);
-  w.Edit9->setText(gamePath(QStringLiteral("baseq3")));
-  w.Edit10->setText(QStringLiteral("bu-hu"));
-  w.EditGameProgram->setText(QStringLiteral("fakegame"));
+  control<QLineEdit>(w, "Edit9")->setText(gamePath(QStringLiteral("baseq3")));
+  control<QLineEdit>(w, "Edit10")->setText(QStringLiteral("bu-hu"));
+  control<QLineEdit>(w, "EditGameProgram")->setText(QStringLiteral("fakegame"));
   Dialogs::clearShown();
   Dialogs::setDialogHook(nullptr);
 }
@@ -201,7 +203,7 @@ void TestCreateRun::scriptFromTheControls() {
   QCOMPARE(w.Memo1.last(), QStringLiteral("vstr m1"));
 
   // Tournament: each slot's highlighted bot, whatever is ticked; the map tab on show starts.
-  w.RadioGroup1->setItemIndex(1);
+  control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(1);
   w.CheckListBoxRed[0]->setCurrentRow(0);
   w.CheckListBoxRed[1]->setCurrentRow(1);
   w.CheckListBoxRed[1]->setTicked(5, true);
@@ -215,10 +217,10 @@ void TestCreateRun::scriptFromTheControls() {
                         QString(), QStringLiteral("vstr m2")}));
 
   // Team rules: the player joins the "Team side" of the Options page.
-  w.RadioGroup1->setItemIndex(3);
+  control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(3);
   for (const auto& [side, join] : {std::pair{0, "set join \"team red\""},
                                    std::pair{1, "set join \"team blue\""}}) {
-    w.RadioGroup2->setItemIndex(side);
+    control<TRadioGroup>(w, "RadioGroup2")->setItemIndex(side);
     w.BuildScript();
     QVERIFY2(w.Memo1.contains(QLatin1String(join)), qPrintable(w.Memo1.join(QLatin1Char('\n'))));
   }
@@ -231,35 +233,40 @@ void TestCreateRun::scriptFromTheControls() {
 
 void TestCreateRun::commandLineFromTheControls() {
   TForm1& w = *FWindow;
-  w.RadioGroup1->setItemIndex(2);
-  w.Edit8->setText(QStringLiteral("Marvok"));
-  w.Edit1->setText(QStringLiteral("Frag Hall"));
-  w.Edit2->setText(QStringLiteral("Tarvenol rules!"));
-  w.UpDown7->setValue(56);
+  control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(2);
+  control<QLineEdit>(w, "Edit8")->setText(QStringLiteral("Marvok"));
+  control<QLineEdit>(w, "Edit1")->setText(QStringLiteral("Frag Hall"));
+  control<QLineEdit>(w, "Edit2")->setText(QStringLiteral("Tarvenol rules!"));
+  control<TSpinner>(w, "UpDown7")->setValue(56);
   pick(w.FRedPicks[0], w.FRedCount[0], {0, 1, 2});
   pick(w.FBluePicks[0], w.FBlueCount[0], {3, 4, 5});
   pick(w.FRedPicks[1], w.FRedCount[1], {0, 1, 2, 3});
   pick(w.FBluePicks[1], w.FBlueCount[1], {4, 5, 6, 7});
-  w.UpDown8->setValue(1);
-  w.UpDown9->setValue(0);
-  w.CheckBox7->setChecked(false);
-  w.CheckBox5->setChecked(false);
-  for (QCheckBox* box : {w.CheckStartNew, w.CheckUnFreezeOnWin, w.CheckWeaponStay, w.CheckNoClip,
-                         w.CheckSteroids, w.CheckMachinegun, w.CheckShotgun, w.CheckGrenade,
-                         w.CheckRockets, w.CheckLightning, w.CheckRail, w.CheckPlasma, w.CheckBFG})
+  control<TSpinner>(w, "UpDown8")->setValue(1);
+  control<TSpinner>(w, "UpDown9")->setValue(0);
+  control<QCheckBox>(w, "CheckBox7")->setChecked(false);
+  control<QCheckBox>(w, "CheckBox5")->setChecked(false);
+  for (QCheckBox* box :
+       {control<QCheckBox>(w, "CheckStartNew"), control<QCheckBox>(w, "CheckUnFreezeOnWin"),
+        control<QCheckBox>(w, "CheckWeaponStay"), control<QCheckBox>(w, "CheckNoClip"),
+        control<QCheckBox>(w, "CheckSteroids"), control<QCheckBox>(w, "CheckMachinegun"),
+        control<QCheckBox>(w, "CheckShotgun"), control<QCheckBox>(w, "CheckGrenade"),
+        control<QCheckBox>(w, "CheckRockets"), control<QCheckBox>(w, "CheckLightning"),
+        control<QCheckBox>(w, "CheckRail"), control<QCheckBox>(w, "CheckPlasma"),
+        control<QCheckBox>(w, "CheckBFG")})
     box->setChecked(false);
-  w.CheckWeaponStay->setChecked(true);
-  w.CheckUnFreezeOnWin->setChecked(true);
-  w.CheckMachinegun->setChecked(true);
-  w.CheckBox2->setChecked(false);
-  w.CheckBox3->setChecked(true);
-  w.CheckBox4->setChecked(false);
-  w.CheckBox6->setChecked(true);
-  w.UpDown5->setValue(3);
-  w.UpDown4->setValue(35);
-  w.UpDown2->setValue(15);
-  w.UpDown1->setValue(10);
-  w.UpDown3->setValue(20);
+  control<QCheckBox>(w, "CheckWeaponStay")->setChecked(true);
+  control<QCheckBox>(w, "CheckUnFreezeOnWin")->setChecked(true);
+  control<QCheckBox>(w, "CheckMachinegun")->setChecked(true);
+  control<QCheckBox>(w, "CheckBox2")->setChecked(false);
+  control<QCheckBox>(w, "CheckBox3")->setChecked(true);
+  control<QCheckBox>(w, "CheckBox4")->setChecked(false);
+  control<QCheckBox>(w, "CheckBox6")->setChecked(true);
+  control<TSpinner>(w, "UpDown5")->setValue(3);
+  control<TSpinner>(w, "UpDown4")->setValue(35);
+  control<TSpinner>(w, "UpDown2")->setValue(15);
+  control<TSpinner>(w, "UpDown1")->setValue(10);
+  control<TSpinner>(w, "UpDown3")->setValue(20);
   const std::string expected =
       " +set g_gametype 3 +set name \"Marvok\" +set sv_hostname \"Frag Hall\" "
       "+set g_motd \"Tarvenol rules!\" +set g_teamAutoJoin 0 +set com_hunkmegs 56 +set "
@@ -268,19 +275,19 @@ void TestCreateRun::commandLineFromTheControls() {
       "+set g_warmup 35 +set timelimit 15 +set fraglimit 10 +set capturelimit 20 +set bot_nochat 0";
   QCOMPARE(w.BuildCommandLine(), expected);
   QCOMPARE(w.FCommandLine, expected);
-  w.CheckBox6->setChecked(false);
+  control<QCheckBox>(w, "CheckBox6")->setChecked(false);
   QVERIFY(w.BuildCommandLine().ends_with(" +set bot_nochat 1"));
 
   // Tournament: duels under Free-for-all rules once the cycle has more than one map.
-  w.RadioGroup1->setItemIndex(1);
+  control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(1);
   QCOMPARE(w.BuildCommandLine().substr(0, 19), std::string(" +set g_gametype 0 "));
   w.TrackBar1->setValue(1);
   QCOMPARE(w.BuildCommandLine().substr(0, 19), std::string(" +set g_gametype 1 "));
 
-  w.RadioGroup1->setItemIndex(4);
-  w.EditFsGame->setText(QStringLiteral("freeze"));
-  w.CheckBox7->setChecked(true);
-  w.UpDown11->setValue(7);
+  control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(4);
+  control<QLineEdit>(w, "EditFsGame")->setText(QStringLiteral("freeze"));
+  control<QCheckBox>(w, "CheckBox7")->setChecked(true);
+  control<TSpinner>(w, "UpDown11")->setValue(7);
   const std::string teamMod = w.BuildCommandLine();
   QCOMPARE(teamMod.substr(0, 50), std::string(" +set fs_game freeze +set g_gametype 3 +set name \""));
   QVERIFY(teamMod.find(" +set dmflags 7 +set wpflags 1 ") != std::string::npos);
@@ -349,16 +356,16 @@ void TestCreateRun::refusals() {
   if (base == QLatin1String("<missing>")) base = missing;
   if (base == QLatin1String("<file>")) base = file;
   if (base == QLatin1String("<link>")) base = link;
-  w.Edit9->setText(base);
-  w.Edit10->setText(name);
-  w.RadioGroup1->setItemIndex(rules);
-  w.EditFsGame->clear();
+  control<QLineEdit>(w, "Edit9")->setText(base);
+  control<QLineEdit>(w, "Edit10")->setText(name);
+  control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(rules);
+  control<QLineEdit>(w, "EditFsGame")->clear();
   QString pickerOpenedOn;
   Dialogs::setDialogHook([&](QDialog* dialog) {
     if (auto* picker = qobject_cast<TForm2*>(dialog)) pickerOpenedOn = picker->OpenedFolder();
     return int(QDialog::Rejected);
   });
-  w.Button3->click();
+  control<QPushButton>(w, "Button3")->click();
 
   QCOMPARE(boxTexts(), QStringList{message});
   QVERIFY(!w.Memo1.isEmpty());  // the script is built before any check
@@ -369,7 +376,7 @@ void TestCreateRun::refusals() {
   if (page.isEmpty()) {
     QCOMPARE(Dialogs::shown()[0].icon, Dialogs::Icon::Warning);
     QCOMPARE(pickerOpenedOn, QDir::toNativeSeparators(QDir::currentPath()));
-    QVERIFY(w.Edit9->text().isEmpty());
+    QVERIFY(control<QLineEdit>(w, "Edit9")->text().isEmpty());
   } else {
     QCOMPARE(Dialogs::shown()[0].icon, Dialogs::Icon::Information);
     QVERIFY(pickerOpenedOn.isEmpty());
@@ -380,12 +387,12 @@ void TestCreateRun::refusals() {
 
 void TestCreateRun::writesAndStartsTheGame() {
   TForm1& w = *FWindow;
-  w.RadioGroup1->setItemIndex(3);  // fs_game is needed only in Team Mod
-  w.EditFsGame->clear();
-  w.Edit1->setText(QStringLiteral("Frag \"Hall\""));
-  w.Edit8->clear();  // an empty name stays an argument of its own
+  control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(3);  // fs_game is needed only in Team Mod
+  control<QLineEdit>(w, "EditFsGame")->clear();
+  control<QLineEdit>(w, "Edit1")->setText(QStringLiteral("Frag \"Hall\""));
+  control<QLineEdit>(w, "Edit8")->clear();  // an empty name stays an argument of its own
   pick(w.FRedPicks[0], w.FRedCount[0], {0});
-  w.Button3->click();
+  control<QPushButton>(w, "Button3")->click();
 
   QCOMPARE(boxTexts(), QStringList{QStringLiteral("Script written successfully! :-)")});
   QByteArray expected;
@@ -398,8 +405,8 @@ void TestCreateRun::writesAndStartsTheGame() {
   const QStringList run = recordedRun();
   QVERIFY(!run.isEmpty());
   QCOMPARE(QDir(run[0]).canonicalPath(), QDir(gamePath()).canonicalPath());
-  QCOMPARE(run.mid(1, 6),
-           QStringList({"+set", "g_gametype", "4", "+set", "name", w.Edit8->text()}));
+  QCOMPARE(run.mid(1, 6), QStringList({"+set", "g_gametype", "4", "+set", "name",
+                                       control<QLineEdit>(w, "Edit8")->text()}));
   QVERIFY(run.contains(QStringLiteral("Frag Hall")));  // quotes group and go
   QCOMPARE(run.mid(run.size() - 2), QStringList({"+exec", "bu-hu.cfg"}));
 }
@@ -446,11 +453,11 @@ void TestCreateRun::namesTheConsoleWouldSplitAreNeverWritten() {
                      "\"\r\nQ\"uote=1,q_default\r\n");
   FWindow = makeWindow();
   TForm1& w = *FWindow;
-  w.RadioGroup1->button(rules)->click();
+  control<TRadioGroup>(w, "RadioGroup1")->button(rules)->click();
   w.TrackBar1->setValue(1);
-  w.Edit9->setText(gamePath(QStringLiteral("baseq3")));
-  w.Edit10->setText(QStringLiteral("bu-hu"));
-  w.EditGameProgram->setText(QStringLiteral("fakegame"));
+  control<QLineEdit>(w, "Edit9")->setText(gamePath(QStringLiteral("baseq3")));
+  control<QLineEdit>(w, "Edit10")->setText(QStringLiteral("bu-hu"));
+  control<QLineEdit>(w, "EditGameProgram")->setText(QStringLiteral("fakegame"));
   w.ComboMaps[0]->setCurrentIndex(w.ComboMaps[0]->findData(map.toUtf8()));
   w.ComboMapsChange(0);
   QCOMPARE(w.SlotMapName(0), map.toStdString());
@@ -472,7 +479,7 @@ void TestCreateRun::namesTheConsoleWouldSplitAreNeverWritten() {
   bool boxDrawsMarkup = true;
   Dialogs::setBoxHook([&](QWidget* box) { boxDrawsMarkup = markup.drawnIn(box); });
   Dialogs::queueAnswer(Dialogs::PressEscape);
-  w.Button3->click();
+  control<QPushButton>(w, "Button3")->click();
   Dialogs::setBoxHook(nullptr);
 
   QCOMPARE(int(Dialogs::shown().size()), 1);
@@ -510,7 +517,7 @@ void TestCreateRun::overwriteAnswers() {
   writeOldScript();
   w.FCommandLine = "earlier";
   Dialogs::queueAnswer(answer);
-  w.Button3->click();
+  control<QPushButton>(w, "Button3")->click();
 
   const Dialogs::Shown question = Dialogs::shown().at(0);
   QCOMPARE(question.text,
@@ -546,13 +553,13 @@ void TestCreateRun::typedNumbersCount_data() {
 void TestCreateRun::typedNumbersCount() {
   QFETCH(QString, path);
   TForm1& w = *FWindow;
-  w.RadioGroup1->setItemIndex(2);
-  w.RadioGroup2->setItemIndex(0);
+  control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(2);
+  control<TRadioGroup>(w, "RadioGroup2")->setItemIndex(0);
   w.RadioGroup3->setItemIndex(0);
   w.PageControl2->setCurrentIndex(0);
-  w.CheckBox4->setChecked(true);
-  w.CheckBox5->setChecked(true);
-  w.CheckBox7->setChecked(true);
+  control<QCheckBox>(w, "CheckBox4")->setChecked(true);
+  control<QCheckBox>(w, "CheckBox5")->setChecked(true);
+  control<QCheckBox>(w, "CheckBox7")->setChecked(true);
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
   struct Typed {
@@ -563,17 +570,17 @@ void TestCreateRun::typedNumbersCount() {
     const char* key;       // the stored key, if any
   };
   const Typed typed[] = {
-      {w.UpDown1, "42", 42, "fraglimit", "fraglimit"},
-      {w.UpDown2, "33", 33, "timelimit", "timelimit"},
-      {w.UpDown3, "7", 7, "capturelimit", "capturelimit"},
-      {w.UpDown4, "12", 12, "g_warmup", "warmup"},
-      {w.UpDown5, "5", 5, "g_quadfactor", "quadfactor"},
-      {w.UpDown7, "5", 56, "com_hunkmegs", "ram"},  // below the range
-      {w.UpDown11, "0", 1, "dmflags", "dmflags"},   // below the range
-      {w.UpDown10, "300", 300, "wpflags", "wpflags"},
+      {control<TSpinner>(w, "UpDown1"), "42", 42, "fraglimit", "fraglimit"},
+      {control<TSpinner>(w, "UpDown2"), "33", 33, "timelimit", "timelimit"},
+      {control<TSpinner>(w, "UpDown3"), "7", 7, "capturelimit", "capturelimit"},
+      {control<TSpinner>(w, "UpDown4"), "12", 12, "g_warmup", "warmup"},
+      {control<TSpinner>(w, "UpDown5"), "5", 5, "g_quadfactor", "quadfactor"},
+      {control<TSpinner>(w, "UpDown7"), "5", 56, "com_hunkmegs", "ram"},  // below the range
+      {control<TSpinner>(w, "UpDown11"), "0", 1, "dmflags", "dmflags"},   // below the range
+      {control<TSpinner>(w, "UpDown10"), "300", 300, "wpflags", "wpflags"},
       {w.UpDown6, "3", 3, nullptr, "playersperteam"},
-      {w.UpDown8, "2", 2, nullptr, nullptr},
-      {w.UpDown9, "1", 1, nullptr, nullptr},
+      {control<TSpinner>(w, "UpDown8"), "2", 2, nullptr, nullptr},
+      {control<TSpinner>(w, "UpDown9"), "1", 1, nullptr, nullptr},
   };
   // Typed without leaving the fields, so no field has handed its number on.
   for (const Typed& t : typed) {
@@ -581,13 +588,13 @@ void TestCreateRun::typedNumbersCount() {
     QTest::keyClicks(t.spinner->edit(), QLatin1String(t.text));
     QCOMPARE(t.spinner->edit()->text(), QLatin1String(t.text));
   }
-  QCOMPARE(w.UpDown1->value(), 10);  // still the number read at start
-  w.UpDown9->edit()->setFocus();
+  QCOMPARE(control<TSpinner>(w, "UpDown1")->value(), 10);  // still the number read at start
+  control<TSpinner>(w, "UpDown9")->edit()->setFocus();
 
   if (path == QLatin1String("enter")) {
     QTest::keyClick(&w, Qt::Key_Return);
   } else if (path == QLatin1String("button")) {
-    w.Button3->click();
+    control<QPushButton>(w, "Button3")->click();
   } else if (path == QLatin1String("close")) {
     QVERIFY(w.close());
     const IniFile file = IniFile::load(FSandbox->file(QStringLiteral("KORVENTA.INI")));
@@ -605,7 +612,7 @@ void TestCreateRun::typedNumbersCount() {
     w.Button2->click();
     QCOMPARE(w.FRedCount[0], 0);
     QCOMPARE(w.FBlueCount[0], 2);
-    QCOMPARE(w.FSameTeamHumans, 0);
+    QCOMPARE(w.OptionsPage->sameTeamHumans(), 0);
     return;
   }
   for (const Typed& t : typed) {
@@ -614,8 +621,8 @@ void TestCreateRun::typedNumbersCount() {
     if (t.argument) QCOMPARE(recordedSet(QLatin1String(t.argument)), QString::number(t.value));
   }
   QCOMPARE(recordedSet(QStringLiteral("sv_maxclients")), QStringLiteral("11"));
-  QCOMPARE(w.FSameTeamHumans, 0);
-  QCOMPARE(w.FOpponentHumans, 0);
+  QCOMPARE(w.OptionsPage->sameTeamHumans(), 0);
+  QCOMPARE(w.OptionsPage->opponentHumans(), 0);
 }
 
 // A slot in use without a map would write "map ;" into the script: the
@@ -628,7 +635,7 @@ void TestCreateRun::usedSlotWithoutAMapIsRefused() {
   w.ComboMaps[6]->setCurrentIndex(-1);
   w.PageControl1->setCurrentWidget(w.TabSheet1);
   w.PageControl2->setCurrentIndex(0);
-  w.Button3->click();
+  control<QPushButton>(w, "Button3")->click();
   QCOMPARE(boxTexts(), QStringList{QStringLiteral("Choose a map for Map n\u00B03!")});
   QCOMPARE(Dialogs::shown()[0].icon, Dialogs::Icon::Information);
   QCOMPARE(Dialogs::shown()[0].caption, QStringLiteral("Q3A Tarvenol"));
@@ -639,7 +646,7 @@ void TestCreateRun::usedSlotWithoutAMapIsRefused() {
 
   Dialogs::clearShown();
   w.TrackBar1->setValue(2);
-  w.Button3->click();
+  control<QPushButton>(w, "Button3")->click();
   QCOMPARE(boxTexts(), QStringList{QStringLiteral("Script written successfully! :-)")});
 }
 
@@ -648,8 +655,8 @@ void TestCreateRun::usedSlotWithoutAMapIsRefused() {
 void TestCreateRun::gameReceivesTheCatalogueBytes() {
   TForm1& w = *FWindow;
   w.FBots.back().Model = "caf\xE9_red";  // Latin-1
-  w.Edit8->setText(QStringLiteral("Zo\u00EB"));
-  w.Button3->click();
+  control<QLineEdit>(w, "Edit8")->setText(QStringLiteral("Zo\u00EB"));
+  control<QPushButton>(w, "Button3")->click();
   const QList<QByteArray> run = recordedBytes().split('\n');
   QVERIFY(run.contains(QByteArray("caf\xE9/red")));
   QCOMPARE(run.count(QByteArray("caf\xE9/red")), 2);  // model and head model
@@ -663,7 +670,7 @@ void TestCreateRun::failedWriteKeepsTheOldScript() {
   // A file-size limit makes the write fail for every user, root included.
   {
     const FileSizeLimit limit(64);
-    w.Button3->click();
+    control<QPushButton>(w, "Button3")->click();
   }
 
   QCOMPARE(Dialogs::shown().size(), std::size_t(2));
@@ -678,8 +685,8 @@ void TestCreateRun::failedWriteKeepsTheOldScript() {
 
 void TestCreateRun::missingGameProgramIsReported() {
   TForm1& w = *FWindow;
-  w.EditGameProgram->setText(QStringLiteral("nogame"));
-  w.Button3->click();
+  control<QLineEdit>(w, "EditGameProgram")->setText(QStringLiteral("nogame"));
+  control<QPushButton>(w, "Button3")->click();
   QCOMPARE(Dialogs::shown().size(), std::size_t(2));
   const Dialogs::Shown warning = Dialogs::shown()[1];
   QCOMPARE(warning.icon, Dialogs::Icon::Warning);
@@ -690,9 +697,9 @@ void TestCreateRun::missingGameProgramIsReported() {
   // A file that is there but cannot be run.
   Dialogs::clearShown();
   QFile(gamePath(QStringLiteral("fakegame"))).setPermissions(QFile::ReadOwner);
-  w.EditGameProgram->setText(gamePath(QStringLiteral("fakegame")));
+  control<QLineEdit>(w, "EditGameProgram")->setText(gamePath(QStringLiteral("fakegame")));
   Dialogs::queueAnswer(Dialogs::No);
-  w.Button3->click();
+  control<QPushButton>(w, "Button3")->click();
   QCOMPARE(Dialogs::shown().size(), std::size_t(2));
   QCOMPARE(Dialogs::shown()[1].icon, Dialogs::Icon::Warning);
   QVERIFY(Dialogs::shown()[1].text.contains(gamePath(QStringLiteral("fakegame"))));
@@ -702,8 +709,9 @@ void TestCreateRun::missingGameProgramIsReported() {
 // before the launch arguments; a file whose name holds blanks is one program.
 void TestCreateRun::gameProgramWithArgumentsOfItsOwn() {
   TForm1& w = *FWindow;
-  w.EditGameProgram->setText(QStringLiteral("fakegame --first \"two words\""));
-  w.Button3->click();
+  control<QLineEdit>(w, "EditGameProgram")
+      ->setText(QStringLiteral("fakegame --first \"two words\""));
+  control<QPushButton>(w, "Button3")->click();
   QStringList run = recordedRun();
   QVERIFY(!run.isEmpty());
   QCOMPARE(run.mid(1, 4), QStringList({"--first", "two words", "+set", "g_gametype"}));
@@ -711,9 +719,9 @@ void TestCreateRun::gameProgramWithArgumentsOfItsOwn() {
 
   QFile::remove(gamePath(QStringLiteral("record.txt")));
   QVERIFY(QFile::copy(gamePath(QStringLiteral("fakegame")), gamePath(QStringLiteral("fake game"))));
-  w.EditGameProgram->setText(gamePath(QStringLiteral("fake game")));
+  control<QLineEdit>(w, "EditGameProgram")->setText(gamePath(QStringLiteral("fake game")));
   Dialogs::queueAnswer(Dialogs::No);  // run the script written before
-  w.Button3->click();
+  control<QPushButton>(w, "Button3")->click();
   run = recordedRun();
   QVERIFY(!run.isEmpty());
   QCOMPARE(run.mid(1, 2), QStringList({"+set", "g_gametype"}));
@@ -722,7 +730,7 @@ void TestCreateRun::gameProgramWithArgumentsOfItsOwn() {
 void TestCreateRun::pickerOpensAndReturnsTheOpenFolder() {
   TForm1& w = *FWindow;
   QDir(gamePath()).mkpath(QStringLiteral("baseq3/sub"));
-  w.Edit9->setText(gamePath());
+  control<QLineEdit>(w, "Edit9")->setText(gamePath());
   QString opened, afterOpen, afterHighlight, afterEnter;
   bool stillOpen = false;
   Dialogs::setDialogHook([&](QDialog* dialog) {
@@ -759,29 +767,29 @@ void TestCreateRun::pickerOpensAndReturnsTheOpenFolder() {
     picker->Button1->click();
     return picker->result();
   });
-  w.Button1->click();
+  control<QPushButton>(w, "Button1")->click();
   const QString game = QDir::cleanPath(gamePath());
   QCOMPARE(opened, game);
   QCOMPARE(afterOpen, game + QStringLiteral("/baseq3"));
   QCOMPARE(afterHighlight, game + QStringLiteral("/baseq3"));
   QCOMPARE(afterEnter, game + QStringLiteral("/baseq3/sub"));
   QVERIFY(stillOpen);
-  QCOMPARE(w.Edit9->text(), game + QStringLiteral("/baseq3"));
+  QCOMPARE(control<QLineEdit>(w, "Edit9")->text(), game + QStringLiteral("/baseq3"));
   QCOMPARE(Form2, nullptr);
   QVERIFY(Dialogs::shown().empty());
 }
 
 void TestCreateRun::pickerCancelAndRoot() {
   TForm1& w = *FWindow;
-  const QString before = w.Edit9->text();
+  const QString before = control<QLineEdit>(w, "Edit9")->text();
   Dialogs::setDialogHook([&](QDialog* dialog) {
     auto* picker = qobject_cast<TForm2*>(dialog);
     picker->OpenFolder(QStringLiteral("/"));
     picker->Button2->click();
     return picker->result();
   });
-  w.Button1->click();
-  QCOMPARE(w.Edit9->text(), before);
+  control<QPushButton>(w, "Button1")->click();
+  QCOMPARE(control<QLineEdit>(w, "Edit9")->text(), before);
 
   // The root, picked from the drive list, ends in the separator.
   QStringList places;
@@ -793,8 +801,8 @@ void TestCreateRun::pickerCancelAndRoot() {
     picker->Button1->click();
     return picker->result();
   });
-  w.Button1->click();
-  QCOMPARE(w.Edit9->text(), QStringLiteral("/"));
+  control<QPushButton>(w, "Button1")->click();
+  QCOMPARE(control<QLineEdit>(w, "Edit9")->text(), QStringLiteral("/"));
   QVERIFY(places.contains(QStringLiteral("/")));
   QVERIFY(places.contains(QDir::toNativeSeparators(QDir::homePath())));
 }
@@ -814,7 +822,7 @@ void TestCreateRun::pickerKeysAndClose() {
   QFETCH(QString, action);
   QFETCH(bool, changed);
   TForm1& w = *FWindow;
-  const QString before = w.Edit9->text();
+  const QString before = control<QLineEdit>(w, "Edit9")->text();
   Dialogs::setDialogHook([&](QDialog* dialog) {
     auto* picker = qobject_cast<TForm2*>(dialog);
     picker->show();
@@ -832,9 +840,9 @@ void TestCreateRun::pickerKeysAndClose() {
     }
     return picker->isVisible() ? -1 : picker->result();
   });
-  w.Button1->click();
+  control<QPushButton>(w, "Button1")->click();
   QVERIFY(Dialogs::shown().empty());
-  QCOMPARE(w.Edit9->text(), changed ? QDir::cleanPath(gamePath()) : before);
+  QCOMPARE(control<QLineEdit>(w, "Edit9")->text(), changed ? QDir::cleanPath(gamePath()) : before);
 }
 
 void TestCreateRun::pickerOpensNearAMissingFolder_data() {
@@ -855,7 +863,7 @@ void TestCreateRun::pickerOpensNearAMissingFolder() {
   QFETCH(bool, ok);
   TForm1& w = *FWindow;
   const QString typed = gamePath(base);
-  w.Edit9->setText(typed);
+  control<QLineEdit>(w, "Edit9")->setText(typed);
   QString opened;
   Dialogs::setDialogHook([&](QDialog* dialog) {
     auto* picker = qobject_cast<TForm2*>(dialog);
@@ -864,11 +872,11 @@ void TestCreateRun::pickerOpensNearAMissingFolder() {
     (ok ? picker->Button1 : picker->Button2)->click();
     return picker->result();
   });
-  w.Button1->click();
+  control<QPushButton>(w, "Button1")->click();
   const QString expected = QDir::cleanPath(gamePath(opensAt));
   QCOMPARE(opened, expected);
   QVERIFY(Dialogs::shown().empty());
-  QCOMPARE(w.Edit9->text(), ok ? expected : typed);
+  QCOMPARE(control<QLineEdit>(w, "Edit9")->text(), ok ? expected : typed);
   QCOMPARE(Form2, nullptr);
 }
 
@@ -887,8 +895,8 @@ void TestCreateRun::aboutBox() {
     about->Button1->click();
     return about->result();
   });
-  w.ButtonAbout->click();
-  w.ButtonAbout->click();
+  control<QPushButton>(w, "ButtonAbout")->click();
+  control<QPushButton>(w, "ButtonAbout")->click();
   QCOMPARE(boxes.size(), 2);
   QCOMPARE(seen, QStringList({"About...", "Name:   Q3A Tarvenol", "Version: " TARVENOL_VERSION,
                               "OK"}));

@@ -225,7 +225,7 @@ void TestEngine::eachBotPlaysAtItsLevel() {
   QFETCH(int, rules);
   GameFolder game;
   auto w = window(game, rules);
-  w->RadioSkill->setItemIndex(1);  // "Bring it on": 2
+  control<TRadioGroup>(*w, "RadioSkill")->setItemIndex(1);  // "Bring it on": 2
   w->TrackBar1->setValue(2);
   pickMap(*w, 0, "oa_dm1");
   pickMap(*w, 1, "aggressor");
@@ -332,7 +332,7 @@ void TestEngine::resultsOfTheCycle() {
 void TestEngine::eachMapEndsAtItsOwnFraglimit() {
   GameFolder game(QStringLiteral("+set timescale 10"));
   auto w = window(game, 0);
-  w->UpDown2->setValue(0);
+  control<TSpinner>(*w, "UpDown2")->setValue(0);
   w->TrackBar1->setValue(2);
   pickMap(*w, 0, "oa_dm1");
   pickMap(*w, 1, "aggressor");

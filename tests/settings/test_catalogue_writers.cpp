@@ -80,7 +80,7 @@ void TestCatalogueWriters::windowClosingDuringAnImportKeepsBoth() {
     QVERIFY(import.waitForStarted());
     QThread::msleep(unsigned(delays[round]));
     const QString server = QStringLiteral("round %1").arg(round);
-    w->Edit1->setText(server);
+    control<QLineEdit>(*w, "Edit1")->setText(server);
     w->FormClose();
     QVERIFY(import.waitForFinished(60000));
     QVERIFY2(import.exitCode() == 0, import.readAllStandardError().constData());
@@ -103,7 +103,7 @@ void TestCatalogueWriters::lockHeldElsewhereRefusesTheSaveUntilItIsGone() {
   const QByteArray before = kCatalogue + "[Options]\nservername=old\n";
   FBox->writeIni(before);
   auto w = makeWindow();
-  w->Edit1->setText(QStringLiteral("new"));
+  control<QLineEdit>(*w, "Edit1")->setText(QStringLiteral("new"));
   w->show();
   QProcess holder;
   QVERIFY(startLockHolder(holder, ini(*FBox)));
@@ -174,7 +174,7 @@ void TestCatalogueWriters::administratorsSaveKeepsTheOwner() {
       QFile::setPermissions(ini(*FBox), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
   const QFile::Permissions permissions = QFile::permissions(ini(*FBox));
   auto w = makeWindow();
-  w->Edit1->setText(QStringLiteral("root was here"));
+  control<QLineEdit>(*w, "Edit1")->setText(QStringLiteral("root was here"));
   w->FormClose();
   QCOMPARE(IniFile::load(ini(*FBox)).value("Options", "servername"),
            std::optional<std::string>("root was here"));

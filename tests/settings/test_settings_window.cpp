@@ -2,6 +2,10 @@
 // The stored options through the window: what a start shows, what closing
 // writes, that the rest of KORVENTA.INI survives, and that a save that fails
 // or is cut short never leaves a damaged file.
+#include <grp.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -19,17 +23,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <grp.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include "platform/Platform.h"
 #include "ini/IniFile.h"
+#include "platform/Platform.h"
 #include "settings/Settings.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
+#include "ui/pages/OptionsPage.h"
 
 using namespace TestSupport;
 
@@ -61,11 +63,26 @@ void writePictures(const Sandbox& box) {
 }
 
 QList<QCheckBox*> flagBoxes(const TForm1& w) {
-  return {w.CheckBox1,      w.CheckBox2,          w.CheckBox3,       w.CheckBox4,
-          w.CheckBox6,      w.CheckStartNew,      w.CheckUnFreezeOnWin, w.CheckWeaponStay,
-          w.CheckNoClip,    w.CheckSteroids,      w.CheckMachinegun, w.CheckShotgun,
-          w.CheckGrenade,   w.CheckRockets,       w.CheckLightning,  w.CheckRail,
-          w.CheckPlasma,    w.CheckBFG,           w.CheckBox5,       w.CheckBox7};
+  return {w.CheckBox1,
+          control<QCheckBox>(w, "CheckBox2"),
+          control<QCheckBox>(w, "CheckBox3"),
+          control<QCheckBox>(w, "CheckBox4"),
+          control<QCheckBox>(w, "CheckBox6"),
+          control<QCheckBox>(w, "CheckStartNew"),
+          control<QCheckBox>(w, "CheckUnFreezeOnWin"),
+          control<QCheckBox>(w, "CheckWeaponStay"),
+          control<QCheckBox>(w, "CheckNoClip"),
+          control<QCheckBox>(w, "CheckSteroids"),
+          control<QCheckBox>(w, "CheckMachinegun"),
+          control<QCheckBox>(w, "CheckShotgun"),
+          control<QCheckBox>(w, "CheckGrenade"),
+          control<QCheckBox>(w, "CheckRockets"),
+          control<QCheckBox>(w, "CheckLightning"),
+          control<QCheckBox>(w, "CheckRail"),
+          control<QCheckBox>(w, "CheckPlasma"),
+          control<QCheckBox>(w, "CheckBFG"),
+          control<QCheckBox>(w, "CheckBox5"),
+          control<QCheckBox>(w, "CheckBox7")};
 }
 
 // Every value the settings restore, as "name=value" lines, plus the enabled
@@ -75,28 +92,36 @@ QStringList snapshot(const TForm1& w) {
   auto put = [&](const QString& name, const QVariant& value) {
     out << name + QLatin1Char('=') + value.toString();
   };
-  for (TRadioGroup* group : {w.RadioGroup1, w.RadioGroup2, w.RadioGroup3, w.RadioSkill})
+  for (TRadioGroup* group :
+       {control<TRadioGroup>(w, "RadioGroup1"), control<TRadioGroup>(w, "RadioGroup2"),
+        w.RadioGroup3, control<TRadioGroup>(w, "RadioSkill")})
     put(group->objectName(), group->itemIndex());
-  for (QLineEdit* edit :
-       {w.Edit1, w.Edit2, w.Edit8, w.Edit9, w.Edit10, w.EditGameProgram, w.EditFsGame})
+  for (QLineEdit* edit : {control<QLineEdit>(w, "Edit1"), control<QLineEdit>(w, "Edit2"),
+                          control<QLineEdit>(w, "Edit8"), control<QLineEdit>(w, "Edit9"),
+                          control<QLineEdit>(w, "Edit10"), control<QLineEdit>(w, "EditGameProgram"),
+                          control<QLineEdit>(w, "EditFsGame")})
     put(edit->objectName(), edit->text());
   for (QCheckBox* box : flagBoxes(w)) {
     put(box->objectName(), box->isChecked());
     put(box->objectName() + QStringLiteral(".enabled"), box->isEnabled());
   }
-  for (TSpinner* spinner : {w.UpDown1, w.UpDown2, w.UpDown3, w.UpDown4, w.UpDown5, w.UpDown6,
-                            w.UpDown7, w.UpDown10, w.UpDown11})
+  for (TSpinner* spinner :
+       {control<TSpinner>(w, "UpDown1"), control<TSpinner>(w, "UpDown2"),
+        control<TSpinner>(w, "UpDown3"), control<TSpinner>(w, "UpDown4"),
+        control<TSpinner>(w, "UpDown5"), w.UpDown6, control<TSpinner>(w, "UpDown7"),
+        control<TSpinner>(w, "UpDown10"), control<TSpinner>(w, "UpDown11")})
     put(spinner->objectName(), spinner->value());
-  for (TSpinner* spinner : {w.UpDown4, w.UpDown10, w.UpDown11})
+  for (TSpinner* spinner : {control<TSpinner>(w, "UpDown4"), control<TSpinner>(w, "UpDown10"),
+                            control<TSpinner>(w, "UpDown11")})
     put(spinner->objectName() + QStringLiteral(".enabled"), spinner->isEnabled());
   put(QStringLiteral("TrackBar1"), w.TrackBar1->value());
   for (int s = 0; s < 10; ++s) put(QStringLiteral("ComboMaps%1").arg(s + 1), w.ComboMaps[s]->currentIndex());
   put(QStringLiteral("PageControl2"), w.PageControl2->currentIndex());
-  put(QStringLiteral("ComboBox1"), w.ComboBox1->currentIndex());
+  put(QStringLiteral("ComboBox1"), control<TComboBox>(w, "ComboBox1")->currentIndex());
   put(QStringLiteral("FSingleModelIndex"), w.FSingleModelIndex);
   put(QStringLiteral("FTeamModelIndex"), w.FTeamModelIndex);
-  put(QStringLiteral("FSameTeamHumans"), w.FSameTeamHumans);
-  put(QStringLiteral("FOpponentHumans"), w.FOpponentHumans);
+  put(QStringLiteral("FSameTeamHumans"), w.OptionsPage->sameTeamHumans());
+  put(QStringLiteral("FOpponentHumans"), w.OptionsPage->opponentHumans());
   return out;
 }
 
@@ -134,7 +159,7 @@ int saveInChild(const char* folder, const char* limit) {
     const rlimit none{0, 0};
     const rlimit bytes{rlim_t(std::atoll(limit)), rlim_t(std::atoll(limit))};
     if (::setrlimit(RLIMIT_CORE, &none) != 0 || ::setrlimit(RLIMIT_FSIZE, &bytes) != 0) return 3;
-    w.Edit1->setText(QStringLiteral("first"));
+    control<QLineEdit>(w, "Edit1")->setText(QStringLiteral("first"));
     std::printf("ready\n");
     std::fflush(stdout);
     w.FormClose();
@@ -143,7 +168,8 @@ int saveInChild(const char* folder, const char* limit) {
   std::printf("ready\n");
   std::fflush(stdout);
   for (bool first = true;; first = !first) {
-    w.Edit1->setText(first ? QStringLiteral("first") : QStringLiteral("second"));
+    control<QLineEdit>(w, "Edit1")
+        ->setText(first ? QStringLiteral("first") : QStringLiteral("second"));
     w.FormClose();
   }
 }
@@ -244,38 +270,42 @@ void TestSettingsWindow::everyControlSurvivesARestart() {
     auto w = makeWindow();
     firstStart = snapshot(*w);
     // Capture the Flag, side Blue, as the user would choose them.
-    w->RadioGroup1->setItemIndex(3);
+    control<TRadioGroup>(*w, "RadioGroup1")->setItemIndex(3);
     w->RadioGroup1Click();
-    w->RadioGroup2->setItemIndex(1);
+    control<TRadioGroup>(*w, "RadioGroup2")->setItemIndex(1);
     w->RadioGroup2Click();
     w->RadioGroup3->setItemIndex(0);
-    w->RadioSkill->setItemIndex(1);
+    control<TRadioGroup>(*w, "RadioSkill")->setItemIndex(1);
     w->FSingleModelIndex = 2;
     w->FTeamModelIndex = 1;
-    if (w->ComboBox1->count() > 1) w->ComboBox1->setCurrentIndex(1);
-    w->Edit1->setText(QStringLiteral("Zo\u00EB's server"));
-    w->Edit2->setText(QStringLiteral("motd with = sign"));
-    w->Edit8->setText(QStringLiteral("Player"));
-    w->Edit9->setText(QStringLiteral("/games/q3/baseq3"));
-    w->Edit10->setText(QStringLiteral("cycle"));
-    w->EditFsGame->setText(QStringLiteral("osp"));
+    if (control<TComboBox>(*w, "ComboBox1")->count() > 1)
+      control<TComboBox>(*w, "ComboBox1")->setCurrentIndex(1);
+    control<QLineEdit>(*w, "Edit1")->setText(QStringLiteral("Zo\u00EB's server"));
+    control<QLineEdit>(*w, "Edit2")->setText(QStringLiteral("motd with = sign"));
+    control<QLineEdit>(*w, "Edit8")->setText(QStringLiteral("Player"));
+    control<QLineEdit>(*w, "Edit9")->setText(QStringLiteral("/games/q3/baseq3"));
+    control<QLineEdit>(*w, "Edit10")->setText(QStringLiteral("cycle"));
+    control<QLineEdit>(*w, "EditFsGame")->setText(QStringLiteral("osp"));
     for (QCheckBox* box : flagBoxes(*w)) box->setChecked(!box->isChecked());
     // Spinners after the boxes: the manual flag numbers are enabled now.
     const std::pair<TSpinner*, int> spinners[] = {
-        {w->UpDown1, 33}, {w->UpDown2, 44},  {w->UpDown3, 55},   {w->UpDown4, 66},
-        {w->UpDown5, 7},  {w->UpDown6, 6},   {w->UpDown7, 200},  {w->UpDown10, 777},
-        {w->UpDown11, 4321}};
+        {control<TSpinner>(*w, "UpDown1"), 33},   {control<TSpinner>(*w, "UpDown2"), 44},
+        {control<TSpinner>(*w, "UpDown3"), 55},   {control<TSpinner>(*w, "UpDown4"), 66},
+        {control<TSpinner>(*w, "UpDown5"), 7},    {w->UpDown6, 6},
+        {control<TSpinner>(*w, "UpDown7"), 200},  {control<TSpinner>(*w, "UpDown10"), 777},
+        {control<TSpinner>(*w, "UpDown11"), 4321}};
     for (const auto& [spinner, value] : spinners) spinner->setValue(value);
     // The human counts follow the arrows, not typed numbers.
-    w->UpDown8->stepBy(2);
-    w->UpDown9->stepBy(3);
-    w->UpDown9->setValue(5);
+    control<TSpinner>(*w, "UpDown8")->stepBy(2);
+    control<TSpinner>(*w, "UpDown9")->stepBy(3);
+    control<TSpinner>(*w, "UpDown9")->setValue(5);
     w->TrackBar1->setValue(7);
     for (int s = 0; s < 10; ++s)
       if (const int n = w->ComboMaps[s]->count(); n > 1)
         w->ComboMaps[s]->setCurrentIndex(1 + s % (n - 1));
     w->PageControl2->setCurrentIndex(3);
-    w->EditGameProgram->setText(QStringLiteral("/opt/ioquake3/ioquake3.x86_64"));
+    control<QLineEdit>(*w, "EditGameProgram")
+        ->setText(QStringLiteral("/opt/ioquake3/ioquake3.x86_64"));
     before = snapshot(*w);
     w->show();
     QVERIFY(w->close());
@@ -369,7 +399,7 @@ void TestSettingsWindow::readingCases() {
   FBox->writeIni(kCatalogue + "\n[Options]\n" + options + "\n\n[TeamMod]\n" + teamMod + "\n");
   auto w = makeWindow();
   QStringList values = snapshot(*w);
-  values << QStringLiteral("UpDown8=%1").arg(w->UpDown8->value());
+  values << QStringLiteral("UpDown8=%1").arg(control<TSpinner>(*w, "UpDown8")->value());
   // The number of client slots from the launch arguments.
   const std::string line = w->BuildCommandLine();
   const std::size_t at = line.find("sv_maxclients ") + 14;
@@ -484,8 +514,8 @@ void TestSettingsWindow::keepsEveryLineItDoesNotOwn() {
   QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
   const QFile::Permissions permissions = QFile::permissions(path);
   auto w = makeWindow();
-  w->UpDown1->setValue(30);
-  w->Edit1->setText(QStringLiteral("New name"));
+  control<TSpinner>(*w, "UpDown1")->setValue(30);
+  control<QLineEdit>(*w, "Edit1")->setText(QStringLiteral("New name"));
   QVERIFY(w->close());
   QCOMPARE(QFile::permissions(path), permissions);
   QByteArray expected = before;
@@ -548,7 +578,7 @@ void TestSettingsWindow::refusedSave(const std::function<bool()>& lock,
   FBox->writeIni(before);
   const QString path = FBox->file(QStringLiteral("KORVENTA.INI"));
   auto w = makeWindow();
-  w->Edit1->setText(QStringLiteral("new"));
+  control<QLineEdit>(*w, "Edit1")->setText(QStringLiteral("new"));
   w->show();
   const QStringList entries = folderEntries(FBox->path());
   if (!lock()) QSKIP("cannot take the write permission away here");
@@ -652,7 +682,7 @@ void TestSettingsWindow::failedWriteLeavesTheOldFile() {
   const QByteArray before = kCatalogue + "[Options]\nservername=old\n";
   FBox->writeIni(before);
   auto w = makeWindow();
-  w->Edit1->setText(QStringLiteral("new"));
+  control<QLineEdit>(*w, "Edit1")->setText(QStringLiteral("new"));
   w->show();
   bool closed = true;
   {
@@ -682,7 +712,7 @@ void TestSettingsWindow::sessionEndNeverWaitsForAnAnswer() {
     const QByteArray before = kCatalogue + "[Options]\nservername=old\n";
     FBox->writeIni(before);
     auto w = makeWindow();
-    w->Edit1->setText(QStringLiteral("new"));
+    control<QLineEdit>(*w, "Edit1")->setText(QStringLiteral("new"));
     w->show();
     if (!lock()) QSKIP("cannot take the write permission away here");
     auto guard = qScopeGuard(unlock);
@@ -709,11 +739,11 @@ void TestSettingsWindow::killedSaveLeavesAWholeFile() {
     auto w = makeWindow();
     QElapsedTimer timer;
     timer.start();
-    w->Edit1->setText(QStringLiteral("first"));
+    control<QLineEdit>(*w, "Edit1")->setText(QStringLiteral("first"));
     w->FormClose();
     saveTime = timer.elapsed();
     first = FBox->read(QStringLiteral("KORVENTA.INI"));
-    w->Edit1->setText(QStringLiteral("second"));
+    control<QLineEdit>(*w, "Edit1")->setText(QStringLiteral("second"));
     w->FormClose();
     second = FBox->read(QStringLiteral("KORVENTA.INI"));
   }

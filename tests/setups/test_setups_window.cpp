@@ -138,9 +138,9 @@ void TestSetupsWindow::mapLimitsComeBackAndStartEachStep() {
   QCOMPARE(w->SlotLimits(0), (MapLimits{1, std::nullopt, 4}));
   QCOMPARE(w->SlotLimits(1), MapLimits());
   QCOMPARE(w->SlotLimits(2), (MapLimits{std::nullopt, 0, std::nullopt}));
-  w->UpDown1->setValue(30);
-  w->UpDown2->setValue(12);
-  w->UpDown3->setValue(6);
+  control<TSpinner>(*w, "UpDown1")->setValue(30);
+  control<TSpinner>(*w, "UpDown2")->setValue(12);
+  control<TSpinner>(*w, "UpDown3")->setValue(6);
   w->BuildScript();
   QStringList steps = w->Memo1.filter(QRegularExpression("^set m\\d"));
   QCOMPARE(steps.size(), 3);
@@ -151,13 +151,13 @@ void TestSetupsWindow::mapLimitsComeBackAndStartEachStep() {
 
 void TestSetupsWindow::setupsSaveLoadAndDelete() {
   auto w = makeWindow();
-  QCOMPARE(w->ComboSetup->count(), 0);
-  QCOMPARE(w->ComboSetup->accessibleName(), QStringLiteral("Setup"));
-  w->Edit9->setText(QDir::toNativeSeparators(FSandbox->path() + "baseq3"));
+  QCOMPARE(control<TComboBox>(*w, "ComboSetup")->count(), 0);
+  QCOMPARE(control<TComboBox>(*w, "ComboSetup")->accessibleName(), QStringLiteral("Setup"));
+  control<QLineEdit>(*w, "Edit9")->setText(QDir::toNativeSeparators(FSandbox->path() + "baseq3"));
   userRules(*w, 0);
   w->TrackBar1->setValue(2);
-  w->UpDown1->setValue(33);
-  w->EditFsGame->setText("osp");
+  control<TSpinner>(*w, "UpDown1")->setValue(33);
+  control<QLineEdit>(*w, "EditFsGame")->setText("osp");
   for (int b : {5, 1}) userTick(w->CheckListBoxRed[1], b);
   w->CheckListBoxRed[1]->setCurrentRow(1);
   QTest::keyClick(w->CheckListBoxRed[1], Qt::Key_3);
@@ -168,40 +168,40 @@ void TestSetupsWindow::setupsSaveLoadAndDelete() {
   const std::string arguments = w->BuildCommandLine();
 
   answerName("Solo / night");
-  w->ButtonSaveSetup->click();
-  QCOMPARE(w->ComboSetup->count(), 1);
-  QCOMPARE(w->ComboSetup->currentText(), QStringLiteral("Solo / night"));
+  control<QPushButton>(*w, "ButtonSaveSetup")->click();
+  QCOMPARE(control<TComboBox>(*w, "ComboSetup")->count(), 1);
+  QCOMPARE(control<TComboBox>(*w, "ComboSetup")->currentText(), QStringLiteral("Solo / night"));
   QVERIFY(QFile::exists(FSandbox->path() + "setups/Solo _2F night.ini"));
 
   // Everything changes, the base folder too; choosing the setup brings the
   // match back but keeps this machine's base folder.
   userRules(*w, 3);
-  w->UpDown1->setValue(5);
+  control<TSpinner>(*w, "UpDown1")->setValue(5);
   w->SetSlotLimits(1, {});
-  w->EditFsGame->setText("other");
-  w->Edit9->setText("/elsewhere/baseq3");
-  w->ComboSetup->setCurrentIndex(0);
-  emit w->ComboSetup->activated(0);
-  QCOMPARE(w->RadioGroup1->itemIndex(), 0);
-  QCOMPARE(w->UpDown1->value(), 33);
-  QCOMPARE(w->EditFsGame->text(), QStringLiteral("osp"));
-  QCOMPARE(w->Edit9->text(), QStringLiteral("/elsewhere/baseq3"));
+  control<QLineEdit>(*w, "EditFsGame")->setText("other");
+  control<QLineEdit>(*w, "Edit9")->setText("/elsewhere/baseq3");
+  control<TComboBox>(*w, "ComboSetup")->setCurrentIndex(0);
+  emit control<TComboBox>(*w, "ComboSetup")->activated(0);
+  QCOMPARE(control<TRadioGroup>(*w, "RadioGroup1")->itemIndex(), 0);
+  QCOMPARE(control<TSpinner>(*w, "UpDown1")->value(), 33);
+  QCOMPARE(control<QLineEdit>(*w, "EditFsGame")->text(), QStringLiteral("osp"));
+  QCOMPARE(control<QLineEdit>(*w, "Edit9")->text(), QStringLiteral("/elsewhere/baseq3"));
   w->BuildScript();
   QCOMPARE(w->Memo1, script);
-  w->Edit9->setText(QDir::toNativeSeparators(FSandbox->path() + "baseq3"));
+  control<QLineEdit>(*w, "Edit9")->setText(QDir::toNativeSeparators(FSandbox->path() + "baseq3"));
   QCOMPARE(w->BuildCommandLine(), arguments);
 
   // The same name asks before it replaces; No keeps the file.
   const QByteArray saved = FSandbox->read("setups/Solo _2F night.ini");
-  w->UpDown1->setValue(44);
+  control<TSpinner>(*w, "UpDown1")->setValue(44);
   Dialogs::clearShown();
   Dialogs::queueAnswer(Dialogs::No);
-  w->ButtonSaveSetup->click();
+  control<QPushButton>(*w, "ButtonSaveSetup")->click();
   QCOMPARE(int(Dialogs::shown().size()), 1);
   QVERIFY2(Dialogs::shown()[0].text.contains("exists"), boxes().constData());
   QCOMPARE(FSandbox->read("setups/Solo _2F night.ini"), saved);
   Dialogs::queueAnswer(Dialogs::Yes);
-  w->ButtonSaveSetup->click();
+  control<QPushButton>(*w, "ButtonSaveSetup")->click();
   QVERIFY(FSandbox->read("setups/Solo _2F night.ini").contains("fraglimit=44"));
 
   // A file copied in shows up at the next start.
@@ -209,18 +209,19 @@ void TestSetupsWindow::setupsSaveLoadAndDelete() {
                                            .replace("name=Solo / night", "name=From a friend"));
   w.reset();
   w = makeWindow();
-  QCOMPARE(items(w->ComboSetup), QStringList({"From a friend", "Solo / night"}));
+  QCOMPARE(items(control<TComboBox>(*w, "ComboSetup")),
+           QStringList({"From a friend", "Solo / night"}));
 
   // Delete asks first.
-  w->ComboSetup->setCurrentIndex(0);
-  emit w->ComboSetup->activated(0);
+  control<TComboBox>(*w, "ComboSetup")->setCurrentIndex(0);
+  emit control<TComboBox>(*w, "ComboSetup")->activated(0);
   Dialogs::clearShown();
   Dialogs::queueAnswer(Dialogs::No);
-  w->ButtonDeleteSetup->click();
-  QCOMPARE(w->ComboSetup->count(), 2);
+  control<QPushButton>(*w, "ButtonDeleteSetup")->click();
+  QCOMPARE(control<TComboBox>(*w, "ComboSetup")->count(), 2);
   Dialogs::queueAnswer(Dialogs::Yes);
-  w->ButtonDeleteSetup->click();
-  QCOMPARE(items(w->ComboSetup), QStringList({"Solo / night"}));
+  control<QPushButton>(*w, "ButtonDeleteSetup")->click();
+  QCOMPARE(items(control<TComboBox>(*w, "ComboSetup")), QStringList({"Solo / night"}));
   QVERIFY(!QFile::exists(FSandbox->path() + "setups/copied.ini"));
 }
 
@@ -228,17 +229,19 @@ void TestSetupsWindow::badSetupFilesChangeNothing() {
   FSandbox->write("setups/broken.ini", "\x01garbage without sections");
   FSandbox->write("setups/gone.ini", "[Options]\nfraglimit=1\n");
   auto w = makeWindow();
-  QCOMPARE(items(w->ComboSetup), QStringList({"broken", "gone"}));
-  w->UpDown1->setValue(12);
+  QCOMPARE(items(control<TComboBox>(*w, "ComboSetup")), QStringList({"broken", "gone"}));
+  control<TSpinner>(*w, "UpDown1")->setValue(12);
   for (const QString& name : {QStringLiteral("broken"), QStringLiteral("gone")}) {
     if (name == "gone") QFile::remove(FSandbox->path() + "setups/gone.ini");
     Dialogs::clearShown();
-    w->ComboSetup->setCurrentIndex(w->ComboSetup->findText(name));
-    emit w->ComboSetup->activated(w->ComboSetup->currentIndex());
+    control<TComboBox>(*w, "ComboSetup")
+        ->setCurrentIndex(control<TComboBox>(*w, "ComboSetup")->findText(name));
+    emit control<TComboBox>(*w, "ComboSetup")
+        ->activated(control<TComboBox>(*w, "ComboSetup")->currentIndex());
     QCOMPARE(int(Dialogs::shown().size()), 1);
     QCOMPARE(Dialogs::shown()[0].icon, Dialogs::Icon::Warning);
     QVERIFY2(Dialogs::shown()[0].text.contains(name), qPrintable(Dialogs::shown()[0].text));
-    QCOMPARE(w->UpDown1->value(), 12);
+    QCOMPARE(control<TSpinner>(*w, "UpDown1")->value(), 12);
   }
 }
 
@@ -256,7 +259,7 @@ void TestSetupsWindow::thirtyTwoMapsComeBackAndOptionsKeepTheirMeaning() {
     }
     w->PageControl2->setCurrentIndex(31);
     answerName("Long");
-    w->ButtonSaveSetup->click();
+    control<QPushButton>(*w, "ButtonSaveSetup")->click();
     QVERIFY(w->close());
   }
   const IniFile ini = IniFile::fromBytes(FSandbox->read("KORVENTA.INI").toStdString());
@@ -291,8 +294,10 @@ void TestSetupsWindow::thirtyTwoMapsComeBackAndOptionsKeepTheirMeaning() {
   check(*w);
   // The setup brings all 32 back over a cycle of two.
   w->TrackBar1->setValue(2);
-  w->ComboSetup->setCurrentIndex(w->ComboSetup->findText("Long"));
-  emit w->ComboSetup->activated(w->ComboSetup->currentIndex());
+  control<TComboBox>(*w, "ComboSetup")
+      ->setCurrentIndex(control<TComboBox>(*w, "ComboSetup")->findText("Long"));
+  emit control<TComboBox>(*w, "ComboSetup")
+      ->activated(control<TComboBox>(*w, "ComboSetup")->currentIndex());
   check(*w);
 }
 
@@ -351,7 +356,7 @@ void TestSetupsWindow::setupFilesThatAreNotRegularNeverHoldTheStart() {
   {
     auto w = makeWindow();
     answerName("Good");
-    w->ButtonSaveSetup->click();
+    control<QPushButton>(*w, "ButtonSaveSetup")->click();
     QVERIFY(w->close());
   }
   // A bot of the kept cycle goes missing, for the cycle's line.
@@ -366,7 +371,7 @@ void TestSetupsWindow::setupFilesThatAreNotRegularNeverHoldTheStart() {
   Dialogs::clearShown();
   auto w = makeWindow();
   QVERIFY(!fifo.opened());
-  QCOMPARE(items(w->ComboSetup), QStringList({"Good"}));
+  QCOMPARE(items(control<TComboBox>(*w, "ComboSetup")), QStringList({"Good"}));
   QCOMPARE(w->statusBar()->currentMessage(),
            QStringLiteral("Not in the catalogue any more, left out of the cycle: Gone; Setup files left "
                           "out: fifo.ini (it is not a regular file), zero.ini (it is not a regular file)"));
@@ -382,10 +387,10 @@ void TestSetupsWindow::noSetupIsReplacedWithoutAQuestion() {
   auto w = makeWindow();
   for (const char* name : {"a/b", "a_2Fb", "a_2fb"}) {
     answerName(name);
-    w->ButtonSaveSetup->click();
+    control<QPushButton>(*w, "ButtonSaveSetup")->click();
   }
   QVERIFY2(Dialogs::shown().empty(), boxes().constData());
-  QCOMPARE(items(w->ComboSetup), QStringList({"a/b", "a_2Fb", "a_2fb"}));
+  QCOMPARE(items(control<TComboBox>(*w, "ComboSetup")), QStringList({"a/b", "a_2Fb", "a_2fb"}));
   QCOMPARE(QDir(FSandbox->path() + "setups").entryList(QDir::Files).size(), 3);
 
   const QByteArray fromAFriend = "[Setup]\nname=From a friend\n[Options]\nfraglimit=3\n";
@@ -397,14 +402,15 @@ void TestSetupsWindow::noSetupIsReplacedWithoutAQuestion() {
   QCOMPARE(::symlink("../elsewhere/target.ini",
                      QFile::encodeName(FSandbox->path() + "setups/linked.ini").constData()), 0);
   w->FillSetupList();
-  QCOMPARE(items(w->ComboSetup), QStringList({"a/b", "a_2Fb", "a_2fb", "From a friend", "Linked",
-                                              "Twin (twin1.ini)", "Twin (twin2.ini)"}));
+  QCOMPARE(items(control<TComboBox>(*w, "ComboSetup")),
+           QStringList({"a/b", "a_2Fb", "a_2fb", "From a friend", "Linked", "Twin (twin1.ini)",
+                        "Twin (twin2.ini)"}));
 
   // A name whose file holds another setup.
-  w->UpDown1->setValue(44);
+  control<TSpinner>(*w, "UpDown1")->setValue(44);
   answerName("copied");
   Dialogs::queueAnswer(Dialogs::No);
-  w->ButtonSaveSetup->click();
+  control<QPushButton>(*w, "ButtonSaveSetup")->click();
   QCOMPARE(int(Dialogs::shown().size()), 1);
   QCOMPARE(Dialogs::shown()[0].text,
            QStringLiteral("The file %1 holds the setup \"From a friend\". "
@@ -412,11 +418,12 @@ void TestSetupsWindow::noSetupIsReplacedWithoutAQuestion() {
                .arg(QDir::toNativeSeparators(FSandbox->path() + "setups/copied.ini")));
   QCOMPARE(FSandbox->read("setups/copied.ini"), fromAFriend);
   Dialogs::queueAnswer(Dialogs::Yes);
-  w->ButtonSaveSetup->click();
+  control<QPushButton>(*w, "ButtonSaveSetup")->click();
   QVERIFY(FSandbox->read("setups/copied.ini").contains("name=copied\n"));
 
   // Of two files that hold one name, the one chosen; its name is offered.
-  w->ComboSetup->setCurrentIndex(w->ComboSetup->findText("Twin (twin2.ini)"));
+  control<TComboBox>(*w, "ComboSetup")
+      ->setCurrentIndex(control<TComboBox>(*w, "ComboSetup")->findText("Twin (twin2.ini)"));
   QString offered;
   Dialogs::setDialogHook([&offered](QDialog* dialog) {
     auto* input = qobject_cast<QInputDialog*>(dialog);
@@ -425,7 +432,7 @@ void TestSetupsWindow::noSetupIsReplacedWithoutAQuestion() {
   });
   Dialogs::clearShown();
   Dialogs::queueAnswer(Dialogs::Yes);
-  w->ButtonSaveSetup->click();
+  control<QPushButton>(*w, "ButtonSaveSetup")->click();
   QCOMPARE(offered, QStringLiteral("Twin"));
   QCOMPARE(int(Dialogs::shown().size()), 1);
   QCOMPARE(Dialogs::shown()[0].text,
@@ -434,21 +441,22 @@ void TestSetupsWindow::noSetupIsReplacedWithoutAQuestion() {
   QVERIFY(FSandbox->read("setups/twin1.ini").contains("fraglimit=1\n"));
 
   // Through a link: the file it leads to, after the same question.
-  w->ComboSetup->setCurrentIndex(w->ComboSetup->findText("Linked"));
+  control<TComboBox>(*w, "ComboSetup")
+      ->setCurrentIndex(control<TComboBox>(*w, "ComboSetup")->findText("Linked"));
   answerName("Linked");
   Dialogs::clearShown();
   Dialogs::queueAnswer(Dialogs::Yes);
-  w->ButtonSaveSetup->click();
+  control<QPushButton>(*w, "ButtonSaveSetup")->click();
   QCOMPARE(int(Dialogs::shown().size()), 1);
   QVERIFY(QFileInfo(FSandbox->path() + "setups/linked.ini").isSymLink());
   QVERIFY(FSandbox->read("elsewhere/target.ini").contains("fraglimit=44"));
-  QCOMPARE(w->ComboSetup->currentText(), QStringLiteral("Linked"));
+  QCOMPARE(control<TComboBox>(*w, "ComboSetup")->currentText(), QStringLiteral("Linked"));
 
   // Too long: nothing is cut short to fit, nothing is written.
   const int files = int(QDir(FSandbox->path() + "setups").entryList(QDir::Files).size());
   answerName(QString(250, 'x'));
   Dialogs::clearShown();
-  w->ButtonSaveSetup->click();
+  control<QPushButton>(*w, "ButtonSaveSetup")->click();
   QCOMPARE(int(Dialogs::shown().size()), 1);
   QVERIFY2(Dialogs::shown()[0].text.contains("the longest allowed is 200"),
            qPrintable(Dialogs::shown()[0].text));
@@ -474,18 +482,19 @@ void TestSetupsWindow::setupNamesAreShownAsText() {
   auto w = makeWindow();
   w->show();
   QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-  QCOMPARE(items(w->ComboSetup), QStringList({markup.text(), markup.text() + " broken"}));
+  QCOMPARE(items(control<TComboBox>(*w, "ComboSetup")),
+           QStringList({markup.text(), markup.text() + " broken"}));
 
   // Loaded: the map it names is not here.
-  w->ComboSetup->setCurrentIndex(0);
-  emit w->ComboSetup->activated(0);
+  control<TComboBox>(*w, "ComboSetup")->setCurrentIndex(0);
+  emit control<TComboBox>(*w, "ComboSetup")->activated(0);
   QVERIFY(w->statusBar()->currentMessage().endsWith(markup.text()));
   QVERIFY(!markup.drawnIn(w->statusBar()));
-  QVERIFY(!markup.drawnIn(w->ComboSetup));
-  w->ComboSetup->showPopup();
-  QVERIFY(QTest::qWaitForWindowExposed(w->ComboSetup->view()->window()));
-  QVERIFY(!markup.drawnIn(w->ComboSetup->view()->window()));
-  w->ComboSetup->hidePopup();
+  QVERIFY(!markup.drawnIn(control<TComboBox>(*w, "ComboSetup")));
+  control<TComboBox>(*w, "ComboSetup")->showPopup();
+  QVERIFY(QTest::qWaitForWindowExposed(control<TComboBox>(*w, "ComboSetup")->view()->window()));
+  QVERIFY(!markup.drawnIn(control<TComboBox>(*w, "ComboSetup")->view()->window()));
+  control<TComboBox>(*w, "ComboSetup")->hidePopup();
 
   // The name "Save…" offers.
   bool dialogDrawn = true;
@@ -503,22 +512,22 @@ void TestSetupsWindow::setupNamesAreShownAsText() {
   });
   Dialogs::clearShown();
   Dialogs::queueAnswer(Dialogs::PressEscape);
-  w->ButtonSaveSetup->click();  // "A setup named … exists."
+  control<QPushButton>(*w, "ButtonSaveSetup")->click();  // "A setup named … exists."
   QVERIFY(!dialogDrawn);
   answerName("marked");
   Dialogs::queueAnswer(Dialogs::PressEscape);
-  w->ButtonSaveSetup->click();  // "The file … holds the setup …"
+  control<QPushButton>(*w, "ButtonSaveSetup")->click();  // "The file … holds the setup …"
   Dialogs::queueAnswer(Dialogs::PressEscape);
-  w->ButtonDeleteSetup->click();
-  w->ComboSetup->setCurrentIndex(1);
+  control<QPushButton>(*w, "ButtonDeleteSetup")->click();
+  control<TComboBox>(*w, "ComboSetup")->setCurrentIndex(1);
   Dialogs::queueAnswer(Dialogs::PressEscape);
-  emit w->ComboSetup->activated(1);  // it holds no setup
+  emit control<TComboBox>(*w, "ComboSetup")->activated(1);  // it holds no setup
   Dialogs::setBoxHook(nullptr);
 
   QCOMPARE(int(Dialogs::shown().size()), 4);
   for (const Dialogs::Shown& box : Dialogs::shown())
     QVERIFY2(box.text.contains(markup.text()), qPrintable(box.text));
   QCOMPARE(drawn, std::vector<bool>(4, false));
-  QCOMPARE(items(w->ComboSetup).size(), 2);  // nothing deleted
+  QCOMPARE(items(control<TComboBox>(*w, "ComboSetup")).size(), 2);  // nothing deleted
   QVERIFY(FSandbox->read("setups/marked.ini").contains("fraglimit=5\n"));
 }

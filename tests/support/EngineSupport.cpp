@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <csignal>
 
+#include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
 
 namespace EngineSupport {
@@ -156,7 +157,7 @@ void tick(TForm1& w, int s, bool red, const QStringList& bots) {
 
 void createAndRun(TForm1& w, const GameFolder& game) {
   Dialogs::clearShown();
-  w.Button3->click();
+  TestSupport::control<QPushButton>(w, "Button3")->click();
   const QString script = game.baseq3() + QStringLiteral("/tarvtest.cfg");
   QVERIFY2(QFile::exists(script), "the script was not written");
   for (const Dialogs::Shown& box : Dialogs::shown())

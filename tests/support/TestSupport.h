@@ -76,4 +76,13 @@ T* find(QWidget* root, const QString& name) {
   return root->findChild<T*>(name);
 }
 
+// A control of the window by the object name it is known by, as a user or
+// assistive technology reaches it; a missing one stops the test.
+template <class T>
+T* control(const QWidget& window, const char* name) {
+  T* found = window.findChild<T*>(QString::fromLatin1(name));
+  if (!found) qFatal("no control %s", name);
+  return found;
+}
+
 }  // namespace TestSupport

@@ -68,7 +68,7 @@ void chooseBaseFolder(TForm1& w, const QString& folder) {
     picker->Button1->click();
     return picker->result();
   });
-  w.Button1->click();
+  control<QPushButton>(w, "Button1")->click();
   Dialogs::setDialogHook(nullptr);
 }
 
@@ -120,15 +120,15 @@ void TestGameImport::cleanup() {
 // the page, and is saved as [Options] gameprogram.
 void TestGameImport::gameProgramField() {
   TForm1& w = *FWindow;
-  QCOMPARE(w.LabelGameProgram->text(), QStringLiteral("Game program:"));
-  QCOMPARE(w.LabelGameProgram->buddy(), w.EditGameProgram);
-  QVERIFY(!w.EditGameProgram->statusTip().isEmpty());
-  for (QWidget* control :
-       {static_cast<QWidget*>(w.LabelGameProgram), static_cast<QWidget*>(w.EditGameProgram),
-        static_cast<QWidget*>(w.ButtonGameProgram)})
-    QVERIFY(w.GroupBox3->rect().contains(control->geometry()));
+  QCOMPARE(control<QLabel>(w, "LabelGameProgram")->text(), QStringLiteral("Game program:"));
+  QCOMPARE(control<QLabel>(w, "LabelGameProgram")->buddy(),
+           control<QLineEdit>(w, "EditGameProgram"));
+  QVERIFY(!control<QLineEdit>(w, "EditGameProgram")->statusTip().isEmpty());
+  for (const char* name : {"LabelGameProgram", "EditGameProgram", "ButtonGameProgram"})
+    QVERIFY(
+        control<QGroupBox>(w, "GroupBox3")->rect().contains(control<QWidget>(w, name)->geometry()));
   w.PageControl1->setCurrentWidget(w.TabSheet1);
-  QVERIFY(w.TabSheet1->rect().contains(w.GroupBox3->geometry()));
+  QVERIFY(w.TabSheet1->rect().contains(control<QGroupBox>(w, "GroupBox3")->geometry()));
 
   const QString program = FGame->filePath(QStringLiteral("my game"));
   QFile(program).open(QIODevice::WriteOnly);
@@ -141,10 +141,10 @@ void TestGameImport::gameProgramField() {
     QMetaObject::invokeMethod(files, "accept");
     return files->result();
   });
-  w.Edit9->setText(FGame->filePath(QStringLiteral("baseq3")));  // not there
-  w.ButtonGameProgram->click();
+  control<QLineEdit>(w, "Edit9")->setText(FGame->filePath(QStringLiteral("baseq3")));  // not there
+  control<QPushButton>(w, "ButtonGameProgram")->click();
   QCOMPARE(startedIn, FGame->path());
-  QCOMPARE(w.EditGameProgram->text(), program);
+  QCOMPARE(control<QLineEdit>(w, "EditGameProgram")->text(), program);
   QVERIFY(w.close());
   QVERIFY(FSandbox->read(QStringLiteral("KORVENTA.INI"))
               .contains("gameprogram=" + QFile::encodeName(program) + "\n"));
@@ -178,7 +178,7 @@ void TestGameImport::gameFolderOffersItsMapsAndBots() {
   // ticked red in slot 1 and Bolt blue.
   w.ComboMaps[1]->setCurrentIndex(1);
   w.ComboMapsChange(1);
-  w.ComboBox1->setCurrentIndex(1);
+  control<TComboBox>(w, "ComboBox1")->setCurrentIndex(1);
   w.ComboBox1Change();
   tick(w.CheckListBoxRed[0], 2);
   tick(w.CheckListBoxRed[0], 0);
@@ -187,11 +187,11 @@ void TestGameImport::gameFolderOffersItsMapsAndBots() {
            (std::vector<std::string>{"Cobra", "Ace"}));
   w.SetBotLevel(0, false, 2, 4);  // Cobra plays at "Hardcore"
   const QByteArray before = FSandbox->read(QStringLiteral("KORVENTA.INI"));
-  w.Edit1->setText(QStringLiteral("Changed, not yet saved"));
+  control<QLineEdit>(w, "Edit1")->setText(QStringLiteral("Changed, not yet saved"));
 
   if (answer) Dialogs::queueAnswer(answer);
   chooseBaseFolder(w, folder);
-  QCOMPARE(w.Edit9->text(), QDir::toNativeSeparators(folder));
+  QCOMPARE(control<QLineEdit>(w, "Edit9")->text(), QDir::toNativeSeparators(folder));
 
   if (!archive) {
     QVERIFY(Dialogs::shown().empty());
@@ -220,8 +220,8 @@ void TestGameImport::gameFolderOffersItsMapsAndBots() {
   }
   QCOMPARE(w.ComboMaps[0]->selectedBytes(), std::string("alpha"));
   QCOMPARE(w.ComboMaps[1]->selectedBytes(), std::string("bravo"));
-  QCOMPARE(w.ComboBox1->selectedBytes(), std::string("Bolt"));
-  QCOMPARE(w.ComboBox1->count(), 4);
+  QCOMPARE(control<TComboBox>(w, "ComboBox1")->selectedBytes(), std::string("Bolt"));
+  QCOMPARE(control<TComboBox>(w, "ComboBox1")->count(), 4);
   QCOMPARE(picksOf(w.CheckListBoxRed[0], w.FRedPicks[0]),
            (std::vector<std::string>{"Cobra", "Ace"}));
   QCOMPARE(w.FRedCount[0], 2);
@@ -230,7 +230,7 @@ void TestGameImport::gameFolderOffersItsMapsAndBots() {
   QCOMPARE(w.CheckListBoxRed[0]->tickedCount(), 2);
   QCOMPARE(w.FRedLevels[0][2], 4);
   QCOMPARE(w.ImageRed[0][0]->badge(), 4);
-  QCOMPARE(w.Edit1->text(), QStringLiteral("Changed, not yet saved"));
+  QCOMPARE(control<QLineEdit>(w, "Edit1")->text(), QStringLiteral("Changed, not yet saved"));
   QCOMPARE(Dialogs::shown().size(), std::size_t(1));
 
   // The new bot can be ticked like the others.
@@ -273,7 +273,7 @@ void TestGameImport::knownGameBringsItsProgram() {
   const QString folder =
       dataFolder ? QStringLiteral("/usr/share/games/openarena/baseoa") : script;
   if (!dataFolder) QVERIFY(QDir().mkpath(folder));
-  w.EditGameProgram->setText(program);
+  control<QLineEdit>(w, "EditGameProgram")->setText(program);
   Dialogs::queueAnswer(Dialogs::Yes);
   if (answer) Dialogs::queueAnswer(answer);
   chooseBaseFolder(w, folder);
@@ -286,8 +286,8 @@ void TestGameImport::knownGameBringsItsProgram() {
              QStringLiteral("The game program \"%1\" does not start OpenArena (Debian). Start "
                             "OpenArena (Debian) with \"/usr/games/openarena\" instead?")
                  .arg(program));
-  QCOMPARE(w.EditGameProgram->text(), programAfter);
-  QCOMPARE(w.Edit9->text(), QDir::toNativeSeparators(script));
+  QCOMPARE(control<QLineEdit>(w, "EditGameProgram")->text(), programAfter);
+  QCOMPARE(control<QLineEdit>(w, "Edit9")->text(), QDir::toNativeSeparators(script));
   QVERIFY(QFileInfo(script).isDir());
   const QByteArray ini = FSandbox->read(QStringLiteral("KORVENTA.INI"));
   QVERIFY(ini.contains("\noa_dm1="));
@@ -353,7 +353,7 @@ void TestGameImport::importCanBeCancelledAndTakesNoClick() {
   // The archives reach the disk now, not in the catalogue's write at the run's
   // end, which would stretch the moment in which a cancel comes too late.
   ::sync();
-  w.Edit9->setText(FGame->filePath(QStringLiteral("elsewhere")));
+  control<QLineEdit>(w, "Edit9")->setText(FGame->filePath(QStringLiteral("elsewhere")));
   const QByteArray before = FSandbox->read(QStringLiteral("KORVENTA.INI"));
   const QStringList picturesBefore = QDir(FSandbox->file(QStringLiteral("maps"))).entryList();
 
@@ -367,8 +367,8 @@ void TestGameImport::importCanBeCancelledAndTakesNoClick() {
     poll.stop();
     dialogShown = dialog->isVisible();
     modal = dialog->isModal();
-    QTest::mouseClick(w.Button3, Qt::LeftButton);
-    QTest::keyClick(w.Button3, Qt::Key_Return);
+    QTest::mouseClick(control<QPushButton>(w, "Button3"), Qt::LeftButton);
+    QTest::keyClick(control<QPushButton>(w, "Button3"), Qt::Key_Return);
     closed = w.close();
     QTest::keyClick(dialog, Qt::Key_Escape);
     sinceCancel.start();

@@ -18,6 +18,7 @@
 #include "text/Text.h"
 #include "ui/Guard.h"
 #include "ui/Widgets.h"
+#include "ui/pages/OptionsPage.h"
 
 using namespace TestSupport;
 
@@ -232,7 +233,7 @@ void TestMainWindow::windowFrame() {
   QCOMPARE(w.minimumSize(), w.maximumSize());
   QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
   QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
-  QCOMPARE(QFontInfo(w.Label2->font()).family(), QStringLiteral("Tahoma"));
+  QCOMPARE(QFontInfo(control<QLabel>(w, "Label2")->font()).family(), QStringLiteral("Tahoma"));
   QCOMPARE(w.font().pixelSize(), 11);
 
   QCOMPARE(w.PageControl1->count(), 4);
@@ -243,7 +244,7 @@ void TestMainWindow::windowFrame() {
   QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet2);
   QCOMPARE(w.PageControl1->size(), QSize(582, 441));
   QCOMPARE(w.PageControl2->size(), QSize(572, 299));
-  QVERIFY(w.Button3->isDefault());
+  QVERIFY(control<QPushButton>(w, "Button3")->isDefault());
   QVERIFY(w.Memo1.isEmpty());
   QVERIFY(w.FCommandLine.empty());
 }
@@ -287,15 +288,29 @@ void TestMainWindow::everyControlAsDrawn() {
     auto* field = w.findChild<QLineEdit*>(QString::fromLatin1(edit));
     QVERIFY2(spinner && field && field->parent() == spinner, upDown);
   }
-  QCOMPARE(w.ImagePlayer->size(), QSize(57, 57));
-  // The flag boxes' Tags are the bits they add.
-  const std::pair<QCheckBox*, int> tags[] = {
-      {w.CheckStartNew, 64},  {w.CheckUnFreezeOnWin, 128}, {w.CheckWeaponStay, 256},
-      {w.CheckNoClip, 512},   {w.CheckSteroids, 1024},     {w.CheckMachinegun, 1},
-      {w.CheckShotgun, 2},    {w.CheckGrenade, 4},         {w.CheckRockets, 8},
-      {w.CheckLightning, 16}, {w.CheckRail, 32},           {w.CheckPlasma, 64},
-      {w.CheckBFG, 128}};
-  for (const auto& [box, tag] : tags) QCOMPARE(TForm1::Tag(box), tag);
+  QCOMPARE(control<TImage>(w, "ImagePlayer")->size(), QSize(57, 57));
+  // Each flag box adds its bit, the one its caption names, to the launch.
+  const struct {
+    const char* box;
+    const char* flags;
+    int bit;
+  } bits[] = {{"CheckStartNew", "dmflags", 64},    {"CheckUnFreezeOnWin", "dmflags", 128},
+              {"CheckWeaponStay", "dmflags", 256}, {"CheckNoClip", "dmflags", 512},
+              {"CheckSteroids", "dmflags", 1024},  {"CheckMachinegun", "wpflags", 1},
+              {"CheckShotgun", "wpflags", 2},      {"CheckGrenade", "wpflags", 4},
+              {"CheckRockets", "wpflags", 8},      {"CheckLightning", "wpflags", 16},
+              {"CheckRail", "wpflags", 32},        {"CheckPlasma", "wpflags", 64},
+              {"CheckBFG", "wpflags", 128}};
+  for (const auto& bit : bits) {
+    for (const auto& other : bits) control<QCheckBox>(w, other.box)->setChecked(false);
+    control<QCheckBox>(w, bit.box)->setChecked(true);
+    const std::string launch = w.BuildCommandLine();
+    const std::string dm = std::string(bit.flags) == "dmflags" ? std::to_string(bit.bit) : "0";
+    const std::string wp = std::string(bit.flags) == "wpflags" ? std::to_string(bit.bit) : "0";
+    QVERIFY2(launch.find(" +set dmflags " + dm + " +set wpflags " + wp + " ") != std::string::npos,
+             bit.box);
+    QVERIFY(control<QCheckBox>(w, bit.box)->text().startsWith(QStringLiteral("[%1]").arg(bit.bit)));
+  }
 }
 
 void TestMainWindow::radioGroupItems() {
@@ -303,10 +318,11 @@ void TestMainWindow::radioGroupItems() {
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
   const std::pair<TRadioGroup*, QStringList> groups[] = {
-      {w.RadioGroup1,
+      {control<TRadioGroup>(w, "RadioGroup1"),
        {"Free for all", "Tournament", "Team Deathmatch", "Capture the Flag", "Team Mod"}},
-      {w.RadioGroup2, {"Red", "Blue"}},
-      {w.RadioSkill, {"I can win", "Bring it on", "Hurt me plenty", "Hardcore", "Nightmare!"}},
+      {control<TRadioGroup>(w, "RadioGroup2"), {"Red", "Blue"}},
+      {control<TRadioGroup>(w, "RadioSkill"),
+       {"I can win", "Bring it on", "Hurt me plenty", "Hardcore", "Nightmare!"}},
       {w.RadioGroup3, {"Current map", "All used maps"}}};
   for (const auto& [group, items] : groups) {
     QCOMPARE(group->count(), int(items.size()));
@@ -316,13 +332,13 @@ void TestMainWindow::radioGroupItems() {
     }
   }
   // Setting an index by code runs no handler; -1 selects nothing.
-  QSignalSpy clicks(w.RadioGroup1, &TRadioGroup::clicked);
-  w.RadioGroup1->setItemIndex(-1);
-  QCOMPARE(w.RadioGroup1->itemIndex(), -1);
-  w.RadioGroup1->setItemIndex(4);
-  QCOMPARE(w.RadioGroup1->itemIndex(), 4);
+  QSignalSpy clicks(control<TRadioGroup>(w, "RadioGroup1"), &TRadioGroup::clicked);
+  control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(-1);
+  QCOMPARE(control<TRadioGroup>(w, "RadioGroup1")->itemIndex(), -1);
+  control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(4);
+  QCOMPARE(control<TRadioGroup>(w, "RadioGroup1")->itemIndex(), 4);
   QCOMPARE(clicks.count(), 0);
-  w.RadioGroup1->button(1)->click();
+  control<TRadioGroup>(w, "RadioGroup1")->button(1)->click();
   QCOMPARE(clicks.count(), 1);
 }
 
@@ -390,20 +406,20 @@ void TestMainWindow::hintsGoToTheStatusBarOnly() {
   for (QWidget* control : w.findChildren<QWidget*>())
     QVERIFY2(control->toolTip().isEmpty(), qPrintable(control->objectName()));
   // Resting on a control shows its hint in the status bar.
-  QStatusTipEvent tip(w.Label2->statusTip());
-  QCoreApplication::sendEvent(w.Label2, &tip);
+  QStatusTipEvent tip(control<QLabel>(w, "Label2")->statusTip());
+  QCoreApplication::sendEvent(control<QLabel>(w, "Label2"), &tip);
   QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Q3A console command: fraglimit"));
 }
 
 void TestMainWindow::smallHandlers() {
   TForm1 w(nullptr, TForm1::Startup::ControlsOnly);
   // "Do warmup:" enables the warm-up spinner, its value untouched.
-  w.UpDown4->setValue(40);
-  w.CheckBox4->setChecked(false);
-  QVERIFY(!w.UpDown4->isEnabled());
-  w.CheckBox4->setChecked(true);
-  QVERIFY(w.UpDown4->isEnabled());
-  QCOMPARE(w.UpDown4->value(), 40);
+  control<TSpinner>(w, "UpDown4")->setValue(40);
+  control<QCheckBox>(w, "CheckBox4")->setChecked(false);
+  QVERIFY(!control<TSpinner>(w, "UpDown4")->isEnabled());
+  control<QCheckBox>(w, "CheckBox4")->setChecked(true);
+  QVERIFY(control<TSpinner>(w, "UpDown4")->isEnabled());
+  QCOMPARE(control<TSpinner>(w, "UpDown4")->value(), 40);
 
   struct Manual {
     QCheckBox* box;
@@ -411,12 +427,17 @@ void TestMainWindow::smallHandlers() {
     std::vector<QCheckBox*> flags;
   };
   const Manual manuals[] = {
-      {w.CheckBox5, w.UpDown10,
-       {w.CheckMachinegun, w.CheckShotgun, w.CheckGrenade, w.CheckRockets, w.CheckLightning,
-        w.CheckRail, w.CheckPlasma, w.CheckBFG}},
-      {w.CheckBox7, w.UpDown11,
-       {w.CheckStartNew, w.CheckUnFreezeOnWin, w.CheckWeaponStay, w.CheckNoClip,
-        w.CheckSteroids}}};
+      {control<QCheckBox>(w, "CheckBox5"),
+       control<TSpinner>(w, "UpDown10"),
+       {control<QCheckBox>(w, "CheckMachinegun"), control<QCheckBox>(w, "CheckShotgun"),
+        control<QCheckBox>(w, "CheckGrenade"), control<QCheckBox>(w, "CheckRockets"),
+        control<QCheckBox>(w, "CheckLightning"), control<QCheckBox>(w, "CheckRail"),
+        control<QCheckBox>(w, "CheckPlasma"), control<QCheckBox>(w, "CheckBFG")}},
+      {control<QCheckBox>(w, "CheckBox7"),
+       control<TSpinner>(w, "UpDown11"),
+       {control<QCheckBox>(w, "CheckStartNew"), control<QCheckBox>(w, "CheckUnFreezeOnWin"),
+        control<QCheckBox>(w, "CheckWeaponStay"), control<QCheckBox>(w, "CheckNoClip"),
+        control<QCheckBox>(w, "CheckSteroids")}}};
   for (const Manual& m : manuals) {
     std::vector<bool> ticks;
     for (QCheckBox* flag : m.flags) ticks.push_back(flag->isChecked());
@@ -494,33 +515,34 @@ void TestMainWindow::humanSpinnersFollowStepsNotTyping() {
   QVERIFY(QTest::qWaitForWindowExposed(&w));
   struct Row {
     TSpinner* spinner;
-    int TForm1::*field;
+    int (TOptionsPage::*kept)() const;
   };
-  for (Row row : {Row{w.UpDown8, &TForm1::FSameTeamHumans},
-                  Row{w.UpDown9, &TForm1::FOpponentHumans}}) {
+  for (Row row : {Row{control<TSpinner>(w, "UpDown8"), &TOptionsPage::sameTeamHumans},
+                  Row{control<TSpinner>(w, "UpDown9"), &TOptionsPage::opponentHumans}}) {
     row.spinner->setFocus();
     QTest::keyClick(row.spinner, Qt::Key_Up);
     QTest::keyClick(row.spinner, Qt::Key_Up);
     QCOMPARE(row.spinner->value(), 2);
-    QCOMPARE(w.*row.field, 2);
+    QCOMPARE((w.OptionsPage->*row.kept)(), 2);
     // Typing changes the spinner, which the generator reads, but not the count.
     row.spinner->edit()->selectAll();
     QTest::keyClicks(row.spinner, QStringLiteral("5"));
     QTest::keyClick(row.spinner, Qt::Key_Tab);
     QCOMPARE(row.spinner->value(), 5);
-    QCOMPARE(w.*row.field, 2);
+    QCOMPARE((w.OptionsPage->*row.kept)(), 2);
     // Stepping past the range stays in it.
     row.spinner->setFocus();
     for (int i = 0; i < 12; ++i) QTest::keyClick(row.spinner, Qt::Key_Up);
     QCOMPARE(row.spinner->value(), 8);
-    QCOMPARE(w.*row.field, 8);
+    QCOMPARE((w.OptionsPage->*row.kept)(), 8);
   }
   // A typed number beyond the range is not taken.
-  w.UpDown7->edit()->selectAll();
-  w.UpDown7->setFocus();
-  QTest::keyClicks(w.UpDown7, QStringLiteral("999"));
-  QTest::keyClick(w.UpDown7, Qt::Key_Tab);
-  QVERIFY(w.UpDown7->value() >= 56 && w.UpDown7->value() <= 256);
+  control<TSpinner>(w, "UpDown7")->edit()->selectAll();
+  control<TSpinner>(w, "UpDown7")->setFocus();
+  QTest::keyClicks(control<TSpinner>(w, "UpDown7"), QStringLiteral("999"));
+  QTest::keyClick(control<TSpinner>(w, "UpDown7"), Qt::Key_Tab);
+  QVERIFY(control<TSpinner>(w, "UpDown7")->value() >= 56 &&
+          control<TSpinner>(w, "UpDown7")->value() <= 256);
 }
 
 void TestMainWindow::startupLeavesTablesEmpty() {
@@ -630,12 +652,12 @@ void TestMainWindow::everyFieldIsNamed() {
   }
 
   // Relabelled lists and captions are read out with their new text.
-  w->RadioGroup1->button(0)->click();
+  control<TRadioGroup>(*w, "RadioGroup1")->button(0)->click();
   QCOMPARE(spokenFor(w->CheckListBoxRed[3]).name, QStringLiteral("Choose bots:"));
   QCOMPARE(spokenFor(w->UpDown6).name, QStringLiteral("Players"));
-  w->RadioGroup1->button(1)->click();
+  control<TRadioGroup>(*w, "RadioGroup1")->button(1)->click();
   QCOMPARE(spokenFor(w->CheckListBoxRed[0]).name, QStringLiteral("Choose a bot:"));
-  w->RadioGroup1->button(3)->click();
+  control<TRadioGroup>(*w, "RadioGroup1")->button(3)->click();
   QCOMPARE(spokenFor(w->CheckListBoxRed[9]).name, QStringLiteral("RED bots:"));
   QCOMPARE(spokenFor(w->UpDown6).name, QStringLiteral("Players per team"));
 }

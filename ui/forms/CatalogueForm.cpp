@@ -7,8 +7,6 @@
 #include <optional>
 
 #include "catalogue/Catalogue.h"
-#include "ini/IniFile.h"
-#include "text/Text.h"
 #include "cycle/MapSlots.h"
 #include "cycle/RulesMode.h"
 #include "editing/Lineup.h"
@@ -16,13 +14,16 @@
 #include "editing/Skill.h"
 #include "gamedata/FirstStart.h"
 #include "gamedata/Installs.h"
+#include "ini/IniFile.h"
 #include "platform/CataloguePath.h"
 #include "platform/Platform.h"
+#include "text/Text.h"
 #include "ui/Caption.h"
 #include "ui/Dialogs.h"
 #include "ui/GameImport.h"
 #include "ui/Guard.h"
 #include "ui/TForm1.h"
+#include "ui/pages/OptionsPage.h"
 
 namespace {
 
@@ -98,11 +99,11 @@ std::string TForm1::ResolveModel(const std::string& text, const std::string& var
 
 void TForm1::RefreshCatalogue() {
   // What is chosen now, by name: positions change when the catalogue does.
-  const int rulesItem = RadioGroup1->itemIndex();
+  const int rulesItem = OptionsPage->rules();
   const std::optional<RulesMode> rules = rulesMode(rulesItem);
   std::array<std::string, kMapSlots> maps;
   for (int s = 0; s < kMapSlots; ++s) maps[std::size_t(s)] = ComboMaps[std::size_t(s)]->selectedBytes();
-  const std::string model = ComboBox1->selectedBytes();
+  const std::string model = OptionsPage->modelBytes();
   struct Slot {
     std::vector<std::string> red, blue;
     std::string redRow, blueRow;
@@ -141,12 +142,11 @@ void TForm1::RefreshCatalogue() {
 
   // The player's models, on the model chosen.
   const bool team = isTeamMode(rules);
-  ComboBox1->clear();
-  ComboBox1->addItemsBytes(TItemTexts(Rules::modelNames(team, FBots)));
-  const int modelIndex = ComboBox1->findData(bytesOf(model));
-  ComboBox1->setCurrentIndex(modelIndex >= 0 ? modelIndex
-                             : team          ? FTeamModelIndex
-                                             : FSingleModelIndex);
+  const std::vector<std::string> models = Rules::modelNames(team, FBots);
+  const auto same = std::find(models.begin(), models.end(), model);
+  OptionsPage->setModels(TItemTexts(models), same != models.end() ? int(same - models.begin())
+                                             : team               ? FTeamModelIndex
+                                                                  : FSingleModelIndex);
   ComboBox1Change();
 
   // The bot lists, with the same bots ticked in the same order.
@@ -216,7 +216,7 @@ void TForm1::OfferImport(const QString& folder) {
     if (QDir::cleanPath(folder) != QDir::cleanPath(script)) {
       if (const QString problem = FirstStart::makeScriptFolder(*install); !problem.isEmpty())
         Dialogs::message(this, Dialogs::Icon::Warning, programCaption(), problem);
-      Edit9->setText(QDir::toNativeSeparators(script));
+      OptionsPage->setBaseFolder(QDir::toNativeSeparators(script));
     }
   }
 
@@ -236,15 +236,15 @@ void TForm1::OfferImport(const QString& folder) {
                              : QDir::toNativeSeparators(folder));
   // The game's own program, when the one set does not start that game, and
   // only if the player wants it.
-  if (install && !startsGame(EditGameProgram->text(), *install)) {
+  if (install && !startsGame(OptionsPage->gameProgram(), *install)) {
     const QString program = displayText(install->program);
-    const QString current = EditGameProgram->text().isEmpty() ? Platform::defaultGameProgram()
-                                                               : EditGameProgram->text();
+    const QString current = OptionsPage->gameProgram().isEmpty() ? Platform::defaultGameProgram()
+                                                                 : OptionsPage->gameProgram();
     if (Dialogs::message(this, Dialogs::Icon::Information, programCaption(),
                          QStringLiteral("The game program \"%1\" does not start %2. Start %2 "
                                         "with \"%3\" instead?")
                              .arg(current, game, program),
                          Dialogs::Yes | Dialogs::No, Dialogs::Yes) == Dialogs::Yes)
-      EditGameProgram->setText(program);
+      OptionsPage->setGameProgram(program);
   }
 }

@@ -9,6 +9,7 @@
 #include "editing/Lineup.h"
 #include "editing/Rules.h"
 #include "ui/TForm1.h"
+#include "ui/pages/OptionsPage.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void TForm1::SyncRedLineup(int s, TCheckListBox* list, const std::array<TImage*,
 
   // In a team mode the lower rows show the blue list: a red list keeps to the
   // upper rows and never clears them.
-  const bool team = Rules::isTeam(RadioGroup1->itemIndex());
+  const bool team = Rules::isTeam(OptionsPage->rules());
   const int frameCount = team ? 8 : 16;
   for (int f = 0; f < frameCount; ++f) clearFrame(frames[std::size_t(f)]);
   drawPortraits(*this, list, result.draw, FRedLevels[std::size_t(s)], frames.data(), frameCount,

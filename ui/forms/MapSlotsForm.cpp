@@ -11,12 +11,13 @@
 #include "cycle/RulesMode.h"
 #include "editing/Random.h"
 #include "editing/RandomMaps.h"
+#include "pictures/JpegLoader.h"
 #include "platform/Platform.h"
 #include "text/Text.h"
-#include "pictures/JpegLoader.h"
 #include "ui/Caption.h"
 #include "ui/Dialogs.h"
 #include "ui/TForm1.h"
+#include "ui/pages/OptionsPage.h"
 
 namespace {
 
@@ -126,23 +127,29 @@ std::string TForm1::MapPicturePath(const std::string& name) const {
 
 void TForm1::LoadPicture(TImage* frame, const std::string& path) {
   // Decoded at the frame's size in device pixels; the frame stretches it.
-  const QSize size = frame->size() * frame->devicePixelRatioF();
+  const QImage picture = LoadedPicture(path, frame->size() * frame->devicePixelRatioF());
+  if (picture.isNull())
+    frame->clearPicture();
+  else
+    frame->setPicture(picture);
+}
+
+QImage TForm1::LoadedPicture(const std::string& path, QSize size) {
   Jpeg::Result result = pictureCache().load(path, size);
   if (result.ok()) {
-    frame->setPicture(result.image);
     FReportedPictures.erase(path);
-    return;
+    return result.image;
   }
   // A preview or portrait is only decoration: the frame stays empty and the
   // handler goes on; the failure is listed once the handler is done.
-  frame->clearPicture();
   const std::string stamp = fileStamp(path);
   if (const auto reported = FReportedPictures.find(path);
       reported != FReportedPictures.end() && reported->second == stamp)
-    return;
+    return QImage();
   const bool listed = std::any_of(FPictureErrors.begin(), FPictureErrors.end(),
                                   [&](const TPictureError& error) { return error.path == path; });
   if (!listed) FPictureErrors.push_back({path, result.error.toStdString(), stamp});
+  return QImage();
 }
 
 void TForm1::ReportPictureErrors() {
@@ -184,7 +191,7 @@ void TForm1::SetSlotLimits(int s, const MapLimits& limits) {
 }
 
 void TForm1::ShowCaptureLimits() {
-  FCaptureLimitsShown = rulesMode(RadioGroup1->itemIndex()) == RulesMode::CaptureTheFlag;
+  FCaptureLimitsShown = rulesMode(OptionsPage->rules()) == RulesMode::CaptureTheFlag;
   for (int s = 0; s < kMapSlots; ++s)
     if (MapPageMade(s)) ShowRulesOnPage(s);
 }

@@ -8,6 +8,7 @@
 #include "editing/Rules.h"
 #include "editing/Skill.h"
 #include "ui/TForm1.h"
+#include "ui/pages/OptionsPage.h"
 
 void TForm1::Button2Click() {
   if (RadioGroup3->itemIndex() == 0) {
@@ -20,14 +21,15 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::RandomizeLineup(int s, TCheckListBox* red, TCheckListBox* blue) {
-  const int rules = RadioGroup1->itemIndex();
-  const TLineupCounts counts = LineupCounts(rules, RadioGroup2->itemIndex(), UpDown6->value(),
-                                            UpDown8->value(), UpDown9->value());
+  const int rules = OptionsPage->rules();
+  const TLineupCounts counts =
+      LineupCounts(rules, OptionsPage->side(), UpDown6->value(), OptionsPage->sameTeamShown(),
+                   OptionsPage->opponentsShown());
 
   // Generated bots follow the group, or with "Random skills" get a level of
   // their own around it.
   const bool randomSkills = CheckRandomSkills->isChecked();
-  const int group = RadioSkill->itemIndex() + 1;
+  const int group = OptionsPage->botSkill();
   auto untickAll = [](TCheckListBox* list, Skill::Levels& levels) {
     for (int i = 0; i < list->count(); ++i) {
       if (!list->isTicked(i)) continue;

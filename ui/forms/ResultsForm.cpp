@@ -18,6 +18,8 @@
 #include "ui/Dialogs.h"
 #include "ui/ResultsPage.h"
 #include "ui/TForm1.h"
+#include "ui/pages/OptionsPage.h"
+#include "ui/pages/TeamModPage.h"
 
 namespace {
 
@@ -51,8 +53,8 @@ QString TForm1::ResultsDatabase() const {
 void TForm1::StartResults() { FResultsTimer->start(); }
 
 void TForm1::CheckResults() {
-  const QString stamp =
-      Results::logsStamp(Results::logsOf(Edit9->text(), EditFsGame->text().trimmed()));
+  const QString stamp = Results::logsStamp(
+      Results::logsOf(OptionsPage->baseFolder(), TeamModPage->fsGame().trimmed()));
   if (!FResultsStarted || stamp != FResultsStamp || FResults.reading.again()) ReadResults();
 }
 
@@ -64,8 +66,8 @@ void TForm1::ReadResults() {
   }
   FResultsAgain = false;
   const QString database = ResultsDatabase();
-  const QString base = Edit9->text();
-  const QString mod = EditFsGame->text().trimmed();
+  const QString base = OptionsPage->baseFolder();
+  const QString mod = TeamModPage->fsGame().trimmed();
   FResultsStamp = Results::logsStamp(Results::logsOf(base, mod));
   if (database.isEmpty()) {
     FResults = Results::Update();
@@ -108,7 +110,7 @@ void TForm1::ResultsRead() {
 void TForm1::ShowResults() {
   TResultsPage::View view;
   view.history = FResults.history;
-  view.player = GameLog::plainName(typedBytes(Edit8->text()));
+  view.player = GameLog::plainName(typedBytes(OptionsPage->playerName()));
   view.mapTitle = [this](const std::string& map) {
     for (const TMapEntry& entry : FMaps)
       if (entry.Name == map) return displayText(entry.Title);

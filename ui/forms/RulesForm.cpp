@@ -2,24 +2,24 @@
 // The rules modes: what choosing Free for all, Tournament or a team mode
 // changes on the window, and the player model with its portrait.
 #include <QLineEdit>
-
-#include "text/Text.h"
 #include <algorithm>
 
 #include "editing/Lineup.h"
 #include "editing/Rules.h"
+#include "text/Text.h"
 #include "ui/TForm1.h"
+#include "ui/pages/OptionsPage.h"
 
 void TForm1::RadioGroup1Click() {
   int prev = FAppliedRules;
-  if (!Rules::isValid(RadioGroup1->itemIndex())) {
+  if (!Rules::isValid(OptionsPage->rules())) {
     // Only a damaged stored index leaves no entry selected. The window's own
     // default, Team Deathmatch, is applied in full: maps, line-ups, layout and
     // player model list, whatever stood before.
-    RadioGroup1->setItemIndex(Rules::kFallback);
+    OptionsPage->setRules(Rules::kFallback);
     prev = 1;
   }
-  const int next = RadioGroup1->itemIndex();
+  const int next = OptionsPage->rules();
   const Rules::Switch change = Rules::plan(prev, next);
   ShowCaptureLimits();
 
@@ -31,32 +31,37 @@ void TForm1::RadioGroup1Click() {
   }
   const bool team = Rules::isTeam(next);
   ApplyRulesLayout(!team);
-  ComboBox1->clear();
-  ComboBox1->addItemsBytes(TItemTexts(Rules::modelNames(team, FBots)));
   FAppliedRules = next;
   // An index outside the list selects nothing.
-  ComboBox1->setCurrentIndex(team ? FTeamModelIndex : FSingleModelIndex);
+  OptionsPage->setModels(TItemTexts(Rules::modelNames(team, FBots)),
+                         team ? FTeamModelIndex : FSingleModelIndex);
   ComboBox1Change();
 }
 
 void TForm1::RadioGroup2Click() {
-  if (Rules::isTeam(RadioGroup1->itemIndex())) ComboBox1Change();
+  if (Rules::isTeam(OptionsPage->rules())) ComboBox1Change();
 }
 
 void TForm1::ComboBox1Change() {
-  const bool team = Rules::isTeam(RadioGroup1->itemIndex());
-  const int selected = ComboBox1->currentIndex();
+  const bool team = Rules::isTeam(OptionsPage->rules());
+  const int selected = OptionsPage->modelIndex();
   if (selected < 0) {
     // No model selected (an empty list, or a remembered index outside it):
     // no portrait rather than one that belongs to no choice.
-    ImagePlayer->clearPicture();
+    OptionsPage->clearPortrait();
   } else {
     const std::vector<int> bots =
-        Rules::modelBots(team, selected, ComboBox1->selectedBytes(), FBots);
-    if (!team && bots.empty()) ImagePlayer->clearPicture();
-    const std::string variant =
-        !team ? "normal" : (RadioGroup2->itemIndex() < 1 ? "red" : "blue");
-    for (int b : bots) LoadPicture(ImagePlayer, ResolveModel(FBots[std::size_t(b)].Model, variant));
+        Rules::modelBots(team, selected, OptionsPage->modelBytes(), FBots);
+    if (!team && bots.empty()) OptionsPage->clearPortrait();
+    const std::string variant = !team ? "normal" : (OptionsPage->side() < 1 ? "red" : "blue");
+    for (int b : bots) {
+      const QImage picture = LoadedPicture(ResolveModel(FBots[std::size_t(b)].Model, variant),
+                                           OptionsPage->portraitSize());
+      if (picture.isNull())
+        OptionsPage->clearPortrait();
+      else
+        OptionsPage->showPortrait(picture);
+    }
   }
   if (team)
     FTeamModelIndex = selected;
@@ -81,7 +86,7 @@ void TForm1::FillMapLists(unsigned rules) {
 }
 
 void TForm1::ResetLineups(int previous) {
-  const int rules = RadioGroup1->itemIndex();
+  const int rules = OptionsPage->rules();
   if (!Rules::plan(previous, rules).resetLineups) return;
 
   ClearAllTicks();
@@ -111,12 +116,7 @@ void TForm1::ApplyRulesLayout(bool individual) {
 
   // The human player counts show as 0 while no teams are played; the counts
   // themselves are kept and come back with the two-team layout.
-  UpDown8->setEnabled(!individual);
-  UpDown8->edit()->setEnabled(!individual);
-  UpDown8->setValue(individual ? 0 : FSameTeamHumans);
-  UpDown9->setEnabled(!individual);
-  UpDown9->edit()->setEnabled(!individual);
-  UpDown9->setValue(individual ? 0 : FOpponentHumans);
+  OptionsPage->showTeamLayout(!individual);
   CheckBox1->setEnabled(!individual);
   Label13->setText(displayText(Rules::playersCaption(individual)));
 }

@@ -10,25 +10,29 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTabWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "cycle/RulesMode.h"
 #include "platform/CataloguePath.h"
 #include "platform/Platform.h"
-#include "text/Text.h"
 #include "script/ArgSplit.h"
 #include "script/CommandLine.h"
 #include "script/GameLaunch.h"
 #include "script/ScriptBuilder.h"
 #include "script/ScriptLimits.h"
 #include "script/ScriptWriter.h"
+#include "text/Text.h"
 #include "ui/Caption.h"
 #include "ui/Dialogs.h"
 #include "ui/Guard.h"
+#include "ui/Options.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
+#include "ui/pages/OptionsPage.h"
+#include "ui/pages/TeamModPage.h"
 
 namespace {
 
@@ -67,13 +71,13 @@ std::string TForm1::SlotMapTitle(int s) const {
 
 void TForm1::BuildScript() {
   ScriptInput in;
-  in.Rules = RadioGroup1->itemIndex();
-  in.Skill = RadioSkill->itemIndex() + 1;
+  in.Rules = OptionsPage->rules();
+  in.Skill = OptionsPage->botSkill();
   in.StartMap = ShownMapSlot() + 1;
-  in.Side = RadioGroup2->itemIndex() < 1 ? 0 : 1;
-  in.FragLimit = UpDown1->value();
-  in.TimeLimit = UpDown2->value();
-  in.CaptureLimit = UpDown3->value();
+  in.Side = OptionsPage->side() < 1 ? 0 : 1;
+  in.FragLimit = OptionsPage->fragLimit();
+  in.TimeLimit = OptionsPage->timeLimit();
+  in.CaptureLimit = OptionsPage->captureLimit();
   const int n = TrackBar1->value();
   for (int s = 0; s < n && s < kMapSlots; ++s) {
     ScriptSlot slot;
@@ -101,40 +105,15 @@ void TForm1::BuildScript() {
 // ---- Launch arguments -------------------------------------------------------
 
 std::string TForm1::BuildCommandLine() {
-  CommandLineInput in;
-  in.Rules = RadioGroup1->itemIndex();
-  in.Maps = TrackBar1->value();
-  in.FsGame = typedBytes(EditFsGame->text());
-  in.PlayerName = typedBytes(Edit8->text());
-  in.ServerName = typedBytes(Edit1->text());
-  in.Motd = typedBytes(Edit2->text());
-  in.HunkMegs = UpDown7->value();
+  // The options as typed: a text goes out as the UTF-8 of what it shows.
+  CommandLineInput in = Options::commandLine(Options::take(this, Settings::defaults()));
   for (std::size_t s = 0; s < std::size_t(kMapSlots); ++s) {
     in.RedCount[s] = FRedCount[s];
     in.BlueCount[s] = FBlueCount[s];
   }
-  in.SameTeamHumans = UpDown8->value();
-  in.OpponentHumans = UpDown9->value();
-  in.DmManual = CheckBox7->isChecked();
-  in.DmNumber = UpDown11->value();
-  for (const QCheckBox* box :
-       {CheckWeaponStay, CheckUnFreezeOnWin, CheckStartNew, CheckNoClip, CheckSteroids})
-    in.DmBoxes.emplace_back(Tag(box), box->isChecked());
-  in.WpManual = CheckBox5->isChecked();
-  in.WpNumber = UpDown10->value();
-  for (const QCheckBox* box : {CheckMachinegun, CheckShotgun, CheckGrenade, CheckRockets,
-                               CheckLightning, CheckRail, CheckPlasma, CheckBFG})
-    in.WpBoxes.emplace_back(Tag(box), box->isChecked());
-  in.Model = ResolveModel(ComboBox1->selectedBytes(), "model");
-  in.Pure = CheckBox2->isChecked();
-  in.FriendlyFire = CheckBox3->isChecked();
-  in.QuadFactor = UpDown5->value();
-  in.DoWarmup = CheckBox4->isChecked();
-  in.Warmup = UpDown4->value();
-  in.TimeLimit = UpDown2->value();
-  in.FragLimit = UpDown1->value();
-  in.CaptureLimit = UpDown3->value();
-  in.BotChat = CheckBox6->isChecked();
+  in.SameTeamHumans = OptionsPage->sameTeamShown();
+  in.OpponentHumans = OptionsPage->opponentsShown();
+  in.Model = ResolveModel(OptionsPage->modelBytes(), "model");
   FCommandLine = buildCommandLine(in);
   return FCommandLine;
 }
@@ -150,41 +129,42 @@ struct Problem {
   QString text;
   QWidget* page = nullptr;     // the window's page to show
   QWidget* mapPage = nullptr;  // the map page to show, on the maps page
-  QWidget* field = nullptr;    // the field to focus
+  std::function<void()> focus;  // takes the focus to the field to mend
   bool pickFolder = false;     // the base-folder picker opens instead
 };
 
 // The first thing that stops the command, in the order the user meets them.
 std::optional<Problem> firstProblem(const TForm1& form) {
-  if (form.Edit9->text().isEmpty()) {
+  const TOptionsPage* options = form.OptionsPage;
+  if (options->baseFolder().isEmpty()) {
     Problem problem;
     problem.icon = Dialogs::Icon::Warning;
     problem.text = QStringLiteral("Arena's baseq3 <DIR> not selected! Please select it now.");
     problem.pickFolder = true;
     return problem;
   }
-  if (form.Edit10->text().isEmpty())
+  if (options->scriptName().isEmpty())
     return Problem{Dialogs::Icon::Information, QStringLiteral("You must name your script first!"),
-                   form.TabSheet1, nullptr, form.Edit10};
-  if (rulesMode(form.RadioGroup1->itemIndex()) == RulesMode::TeamMod &&
-      form.EditFsGame->text().isEmpty())
+                   form.TabSheet1, nullptr, [&form] { form.OptionsPage->focusScriptName(); }};
+  if (rulesMode(options->rules()) == RulesMode::TeamMod && form.TeamModPage->fsGame().isEmpty())
     return Problem{Dialogs::Icon::Information,
                    QStringLiteral("If you want to play Team Mod game, you must enter string "
                                   "for fs_game first!"),
-                   form.TabSheet3, nullptr, form.EditFsGame};
+                   form.TabSheet3, nullptr, [&form] { form.TeamModPage->focusFsGame(); }};
   // The script goes into the base folder, which must be there: what stands
   // there instead (a file, a link to nothing) is said.
-  if (const QString what = Platform::notAFolder(form.Edit9->text()); !what.isEmpty())
+  if (const QString what = Platform::notAFolder(options->baseFolder()); !what.isEmpty())
     return Problem{Dialogs::Icon::Information,
-                   QStringLiteral("The folder ") + form.Edit9->text() + QLatin1Char(' ') + what +
+                   QStringLiteral("The folder ") + options->baseFolder() + QLatin1Char(' ') + what +
                        QStringLiteral(". Choose your game's base folder on the Options page."),
-                   form.TabSheet1, nullptr, form.Edit9};
+                   form.TabSheet1, nullptr, [&form] { form.OptionsPage->focusBaseFolder(); }};
   // A used slot without a map would stop the game's cycle at "map ;".
   for (int s = 0; s < form.TrackBar1->value() && s < kMapSlots; ++s) {
     if (form.ComboMaps[std::size_t(s)]->currentIndex() >= 0) continue;
     return Problem{Dialogs::Icon::Information,
                    QStringLiteral("Choose a map for Map n\u00B0%1!").arg(s + 1), form.TabSheet2,
-                   form.TabSheetMap[std::size_t(s)], form.ComboMaps[std::size_t(s)]};
+                   form.TabSheetMap[std::size_t(s)],
+                   [list = form.ComboMaps[std::size_t(s)]] { list->setFocus(); }};
   }
   // A name the game's console would split (a catalogue edited by hand: the
   // import refuses such names) would run as commands of its own.
@@ -198,25 +178,29 @@ std::optional<Problem> firstProblem(const TForm1& form) {
     QWidget* field = name.bot ? static_cast<QWidget*>(name.blue ? form.CheckListBoxBlue[s]
                                                                 : form.CheckListBoxRed[s])
                               : form.ComboMaps[s];
+    const auto focus = [field] { field->setFocus(); };
     return Problem{
         Dialogs::Icon::Warning,
-        QStringLiteral("The %1 \"%2\" of Map n\u00B0%3 cannot go into the script: its name %4, "
-                       "so the game's console would not read it as one name. Nothing was written "
-                       "and the game was not started.\n\nIts line in [%5] of the catalogue %6:\n%7\n\n%8")
+        QStringLiteral(
+            "The %1 \"%2\" of Map n\u00B0%3 cannot go into the script: its name %4, "
+            "so the game's console would not read it as one name. Nothing was written "
+            "and the game was not started.\n\nIts line in [%5] of the catalogue %6:\n%7\n\n%8")
             .arg(name.bot ? QStringLiteral("bot") : QStringLiteral("map"), escapedText(name.name))
             .arg(name.slot + 1)
-            .arg(QString::fromStdString(name.why), name.bot ? QStringLiteral("Bots") : QStringLiteral("Maps"),
+            .arg(QString::fromStdString(name.why),
+                 name.bot ? QStringLiteral("Bots") : QStringLiteral("Maps"),
                  QDir::toNativeSeparators(Platform::cataloguePath()), line,
-                 name.bot ? QStringLiteral("Untick the bot, or mend its name in the catalogue.")
-                          : QStringLiteral("Choose another map, or mend its name in the catalogue.")),
-        form.TabSheet2, form.TabSheetMap[s], field};
+                 name.bot
+                     ? QStringLiteral("Untick the bot, or mend its name in the catalogue.")
+                     : QStringLiteral("Choose another map, or mend its name in the catalogue.")),
+        form.TabSheet2, form.TabSheetMap[s], focus};
   }
   // A script the game would cut or refuse (names far longer than the game's
   // own) is not written; the map it names is shown.
   if (const ScriptLimitProblem& limit = form.FScriptLimit; !limit.text.empty()) {
     const std::size_t s = limit.slot >= 0 ? std::size_t(limit.slot) : 0;
     return Problem{Dialogs::Icon::Warning, displayText(limit.text), form.TabSheet2,
-                   form.TabSheetMap[s], form.ComboMaps[s]};
+                   form.TabSheetMap[s], [list = form.ComboMaps[s]] { list->setFocus(); }};
   }
   return std::nullopt;
 }
@@ -230,7 +214,7 @@ void showProblem(TForm1& form, const Problem& problem) {
   }
   form.PageControl1->setCurrentWidget(problem.page);
   if (problem.mapPage) form.PageControl2->setCurrentWidget(problem.mapPage);
-  problem.field->setFocus();
+  problem.focus();
 }
 
 // Whether to write the script: always when none is there; else as the user
@@ -270,17 +254,18 @@ void TForm1::Button3Click() {
     showProblem(*this, *problem);
     return;
   }
-  const QString path = scriptPath(Edit9->text(), Edit10->text(), Platform::separator());
+  const QString base = OptionsPage->baseFolder();
+  const QString path = scriptPath(base, OptionsPage->scriptName(), Platform::separator());
   const Write write = askOverwrite(this, path);
   if (write == Write::Abort) return;
   if (write == Write::Yes) writeScript(this, path, Memo1);
 
   BuildCommandLine();
-  FCommandLine += " +exec " + typedBytes(Edit10->text()) + ".cfg";
+  FCommandLine += " +exec " + typedBytes(OptionsPage->scriptName()) + ".cfg";
   // A program may be followed by arguments of its own (a Flatpak's "run <id>").
-  const QString program = EditGameProgram->text().isEmpty() ? Platform::defaultGameProgram()
-                                                            : EditGameProgram->text();
-  const GameLaunch launch = launchGame(Edit9->text(), Platform::separator(), program, FCommandLine);
+  const QString program = OptionsPage->gameProgram().isEmpty() ? Platform::defaultGameProgram()
+                                                               : OptionsPage->gameProgram();
+  const GameLaunch launch = launchGame(base, Platform::separator(), program, FCommandLine);
   switch (launch.outcome) {
     case GameLaunch::Outcome::Started:
       break;
@@ -331,19 +316,20 @@ void TForm1::Button1Click() {
   // A base folder that is not there (a first start with the usual folder
   // missing) opens the picker at its nearest parent that is, so the folder
   // can always be chosen.
-  const QString start = Edit9->text().isEmpty() ? QDir::currentPath() : Edit9->text();
+  const QString start =
+      OptionsPage->baseFolder().isEmpty() ? QDir::currentPath() : OptionsPage->baseFolder();
   if (!dialog->OpenNearest(start))
     throw TError(QStringLiteral("Cannot open the folder \"") + start + QStringLiteral("\"."));
-  const QString before = Edit9->text();
+  const QString before = OptionsPage->baseFolder();
   Dialogs::exec(dialog.get());
   // A game's folder brings the game's maps and bots, when the player wants them.
-  if (Edit9->text() != before) OfferImport(Edit9->text());
+  if (OptionsPage->baseFolder() != before) OfferImport(OptionsPage->baseFolder());
 }
 
 void TForm1::ButtonGameProgramClick() {
   // The picker opens where the program is, or at the nearest folder that is there.
-  const QString gameFolder = gameFolderOf(Edit9->text(), Platform::separator());
-  const QString program = EditGameProgram->text();
+  const QString gameFolder = gameFolderOf(OptionsPage->baseFolder(), Platform::separator());
+  const QString program = OptionsPage->gameProgram();
   QString start = program.isEmpty() ? gameFolder : gameCommand(program, gameFolder).program;
   while (!start.isEmpty() && !QFileInfo(start).isDir()) {
     const QString parent = QFileInfo(start).path();
@@ -355,7 +341,7 @@ void TForm1::ButtonGameProgramClick() {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   if (Dialogs::exec(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  EditGameProgram->setText(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+  OptionsPage->setGameProgram(QDir::toNativeSeparators(dialog.selectedFiles().first()));
 }
 
 void TForm1::ButtonAboutClick() {

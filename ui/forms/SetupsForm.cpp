@@ -21,6 +21,8 @@
 #include "ui/Caption.h"
 #include "ui/Dialogs.h"
 #include "ui/TForm1.h"
+#include "ui/pages/BottomBar.h"
+#include "ui/pages/OptionsPage.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ CycleStore::Cycle TForm1::CaptureCycle() const {
   CycleStore::Cycle cycle;
   cycle.maps = TrackBar1->value();
   cycle.shown = std::max(ShownMapSlot() + 1, 1);
-  const bool duel = rulesMode(RadioGroup1->itemIndex()) == RulesMode::Tournament;
+  const bool duel = rulesMode(OptionsPage->rules()) == RulesMode::Tournament;
   cycle.bySlot.resize(std::size_t(kMapSlots));
   for (int s = 0; s < kMapSlots; ++s) {
     CycleStore::Slot& slot = cycle.bySlot[std::size_t(s)];
@@ -58,7 +60,7 @@ CycleStore::Cycle TForm1::CaptureCycle() const {
 }
 
 void TForm1::ApplyCycle(const CycleStore::Cycle& cycle) {
-  const int rules = RadioGroup1->itemIndex();
+  const int rules = OptionsPage->rules();
   const CycleStore::Placement placed =
       CycleStore::place(cycle, SlotMapItems(0), SlotBotItems(0, false), FMaxPicks,
                         Rules::isTeam(rules) ? Lineup::kTeamLimit : 0);
@@ -106,11 +108,11 @@ void TForm1::RestoreCycle() {
 }
 
 void TForm1::FillSetupList(const QString& path) {
-  ComboSetup->clear();
   const Setups::Listing listing = Setups::list(setupsFolder());
-  for (const Setups::Listed& setup : listing.setups) ComboSetup->addItem(shownName(setup), setup.path);
-  ComboSetup->setCurrentIndex(path.isEmpty() ? -1 : ComboSetup->findData(path));
-  ButtonDeleteSetup->setEnabled(ComboSetup->currentIndex() >= 0);
+  std::vector<std::pair<QString, QString>> shown;
+  for (const Setups::Listed& setup : listing.setups)
+    shown.emplace_back(shownName(setup), setup.path);
+  BottomBar->setSetups(shown, path);
   // The files left out, in one line beside what the status bar says already
   // (at start-up, the maps and bots left out of the cycle).
   if (const QString line = Setups::refusedLine(listing.refused); !line.isEmpty()) {
@@ -121,9 +123,8 @@ void TForm1::FillSetupList(const QString& path) {
 }
 
 void TForm1::ComboSetupChange() {
-  ButtonDeleteSetup->setEnabled(ComboSetup->currentIndex() >= 0);
-  if (ComboSetup->currentIndex() < 0) return;
-  const QString path = ComboSetup->currentData().toString();
+  const QString path = BottomBar->chosenSetupPath();
+  if (path.isEmpty()) return;
   // This machine's own values come from the window, not from the setup.
   const Settings::Values machine = CurrentSettings(Settings::read(*ReadIniFile()));
   QString why;
@@ -131,7 +132,7 @@ void TForm1::ComboSetupChange() {
   if (!setup) {
     Dialogs::message(this, Dialogs::Icon::Warning, programCaption(),
                      QStringLiteral("The setup \"%1\" cannot be loaded from %2: %3")
-                         .arg(ComboSetup->currentText(), path, why));
+                         .arg(BottomBar->chosenSetupText(), path, why));
     return;
   }
   ApplySetup(*setup);
@@ -141,8 +142,8 @@ void TForm1::ApplySetup(const Setups::Setup& setup) {
   // As a start with these settings: the options, the rules applied in full,
   // each slot's map, then the cycle by name.
   ApplySettings(setup.values);
-  FAppliedRules = rulesIndex(Rules::isTeam(RadioGroup1->itemIndex()) ? RulesMode::Tournament
-                                                                       : RulesMode::TeamDeathmatch);
+  FAppliedRules = rulesIndex(Rules::isTeam(OptionsPage->rules()) ? RulesMode::Tournament
+                                                                 : RulesMode::TeamDeathmatch);
   RadioGroup1Click();
   for (int s = 0; s < kMapSlots; ++s) {
     const int index = s < Settings::kOptionMapSlots ? setup.values.lastMap[std::size_t(s)] : 0;
@@ -165,7 +166,7 @@ void TForm1::ButtonSaveSetupClick() {
   dialog.setWindowTitle(programCaption());
   dialog.setLabelText(QStringLiteral("Save the setup as:"));
   // The name the chosen file holds is offered.
-  const QString chosen = ComboSetup->currentIndex() >= 0 ? ComboSetup->currentData().toString() : QString();
+  const QString chosen = BottomBar->chosenSetupPath();
   for (const Setups::Listed& setup : Setups::list(setupsFolder()).setups)
     if (setup.path == chosen) dialog.setTextValue(displayText(setup.name));
   if (Dialogs::exec(&dialog) != QDialog::Accepted) return;
@@ -215,9 +216,9 @@ void TForm1::ButtonSaveSetupClick() {
 }
 
 void TForm1::ButtonDeleteSetupClick() {
-  if (ComboSetup->currentIndex() < 0) return;
-  const QString name = ComboSetup->currentText();
-  const QString path = ComboSetup->currentData().toString();
+  const QString path = BottomBar->chosenSetupPath();
+  if (path.isEmpty()) return;
+  const QString name = BottomBar->chosenSetupText();
   if (Dialogs::message(this, Dialogs::Icon::Warning, programCaption(),
                        QStringLiteral("Delete the setup \"%1\"?").arg(name),
                        Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
