@@ -54,4 +54,11 @@ std::vector<int> draw(const std::vector<std::string>& offered, int slots,
   return picks;
 }
 
+void drawMaps(Cycle& cycle, const std::vector<std::string>& offered,
+              const std::function<int()>& next) {
+  std::vector<std::string> names;
+  for (int pick : draw(offered, cycle.mapCount(), next)) names.push_back(offered[std::size_t(pick)]);
+  cycle.setMaps(names);
+}
+
 }  // namespace RandomMaps

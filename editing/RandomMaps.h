@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cycle/Cycle.h"
+
 namespace RandomMaps {
 
 // A value 0..count-1 from a generator of 0..32767, every value equally
@@ -18,6 +20,12 @@ int evenly(int count, const std::function<int()>& next);
 // counts once (its first position). No maps offered, or no slots: empty.
 std::vector<int> draw(const std::vector<std::string>& offered, int slots,
                       const std::function<int()>& next);
+
+// "Random maps": the maps of the cycle's slots in use drawn anew from
+// `offered` (the maps of the rules); the bots and the slots beyond the
+// cycle's count stay.
+void drawMaps(Cycle& cycle, const std::vector<std::string>& offered,
+              const std::function<int()>& next);
 
 // The different maps in `offered` (a name listed twice counts once).
 int distinctMaps(const std::vector<std::string>& offered);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editing/Rules.h"
 
+#include "cycle/Cycle.h"
+
 namespace Rules {
 
 bool isValid(int rules) { return rules >= 0 && rules < kModes; }
@@ -30,9 +32,7 @@ std::vector<std::string> mapNames(int rules, const std::vector<TMapEntry>& maps)
 }
 
 int maxPicks(int rules) {
-  if (rulesMode(rules) == RulesMode::FreeForAll) return 16;
-  if (rulesMode(rules) == RulesMode::Tournament) return 1;
-  return 8;
+  return lineupLimit(rulesMode(rules).value_or(RulesMode::TeamDeathmatch), Team::Red);
 }
 
 int generatorPosition(int rules, int position) {
@@ -51,15 +51,9 @@ std::string playersCaption(bool individual) {
 }
 
 Switch plan(int previous, int next) {
-  Switch change;
-  // Team Deathmatch and Team Mod offer the same maps.
-  const auto is = [](int rules, RulesMode mode) { return rulesMode(rules) == mode; };
-  change.refillMaps = !((is(previous, RulesMode::TeamDeathmatch) && is(next, RulesMode::TeamMod)) ||
-                        (is(previous, RulesMode::TeamMod) && is(next, RulesMode::TeamDeathmatch)));
-  // Line-ups survive a change between team modes only.
-  change.resetLineups = !(isTeam(previous) && isTeam(next));
-  change.rebuildLayout = !sameGroup(previous, next);
-  return change;
+  const auto mode = [](int rules) { return rulesMode(rules).value_or(RulesMode::TeamDeathmatch); };
+  const RulesChange change = rulesChange(mode(previous), mode(next));
+  return {change.mapsRefilled, change.lineupsCleared, change.layoutChanged};
 }
 
 std::vector<std::string> modelNames(bool team, const std::vector<TBotEntry>& bots) {

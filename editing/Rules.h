@@ -26,7 +26,8 @@ bool admits(int rules, const TMapEntry& map);
 std::vector<std::string> mapNames(int rules, const std::vector<TMapEntry>& maps);
 
 // The most bots the red list of a map may hold (the only list in the
-// individual modes): 16, 1, or 8 in a team mode.
+// individual modes): 16, 1, or 8 in a team mode (the cycle's lineupLimit; an
+// index outside the modes counts as kFallback's, here and in plan).
 int maxPicks(int rules);
 // The generator's players spinner once the limit applies: lowered to the
 // limit when above it, else unchanged.
@@ -37,7 +38,8 @@ std::string redCaption(int rules);
 // The caption beside the generator's spinner.
 std::string playersCaption(bool individual);
 
-// What applying a rules mode does, coming from the one applied last.
+// What applying a rules mode does, coming from the one applied last (the
+// cycle's rulesChange).
 struct Switch {
   bool refillMaps;      // the map lists of every slot are filled anew
   bool resetLineups;    // limit applied, every tick and line-up cleared

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "cycle/Cycle.h"
+
 namespace Skill {
 
-inline constexpr int kAsGroup = 0;
-inline constexpr int kLowest = 1;
-inline constexpr int kHighest = 5;
+inline constexpr int kAsGroup = BotLevel::kAsGroup;
+inline constexpr int kLowest = BotLevel::kLowest;
+inline constexpr int kHighest = BotLevel::kHighest;
 
 // "I can win" .. "Nightmare!" for 1..5; "As Bot Skill" for any other value.
 std::string levelName(int level);

@@ -103,3 +103,22 @@ TEST(RandomMaps, DrawsAreEven) {
   for (int i = 0; i < 6000; ++i) ++firsts[RandomMaps::draw(names(6), 1, TRandom::next).front()];
   for (const auto& [map, count] : firsts) EXPECT_NEAR(count, 1000, 150) << map;
 }
+
+// "Random maps" on the cycle: the slots in use take the drawn maps by name;
+// the bots and the slots beyond the count keep what they hold.
+TEST(RandomMaps, TheCyclesSlotsInUseTakeTheDrawnMaps) {
+  const std::vector<std::string> offered = {"a", "b", "a", "c"};
+  Cycle cycle;
+  cycle.setMapCount(5);
+  cycle.setMap(5, "kept");
+  cycle.tick(1, Team::Red, "Bot");
+  TRandom::seed(8);
+  const std::vector<int> picks = RandomMaps::draw(offered, 5, TRandom::next);
+  TRandom::seed(8);
+  RandomMaps::drawMaps(cycle, offered, TRandom::next);
+  for (int s = 0; s < 5; ++s) EXPECT_EQ(cycle.map(s), offered[std::size_t(picks[std::size_t(s)])]);
+  EXPECT_EQ(cycle.map(5), "kept");
+  EXPECT_TRUE(cycle.isPicked(1, Team::Red, "Bot"));
+  RandomMaps::drawMaps(cycle, {}, [] { return ADD_FAILURE(), 0; });
+  EXPECT_EQ(cycle.map(0), offered[std::size_t(picks[0])]);
+}

@@ -14,6 +14,7 @@
 
 #include "script/ArgSplit.h"
 #include "script/CommandLine.h"
+#include "script/CycleScript.h"
 #include "script/GameLaunch.h"
 #include "script/ScriptBuilder.h"
 #include "script/ScriptLimits.h"
@@ -299,6 +300,71 @@ TEST(BuildScript, MapsOwnLimitsStartEveryStep) {
   in.Slots[1].Limits = {20, 10, 8};
   EXPECT_EQ(buildScript(in)[20].substr(0, 81),
             "set m2 \"fraglimit 20; timelimit 10; capturelimit 8; map q3dm7; vstr kick_1r; vstr");
+}
+
+// The cycle gives the script the maps in use with their titles, their own
+// limits, the line-ups in tick order with their levels, Tournament's bot with
+// its level and the map on show: the script the window's input gives.
+TEST(BuildScript, TheCycleGivesItsPartOfTheInput) {
+  const MapTitleOf title = [](const std::string& map) {
+    return map == "alpha" ? std::string("Alpha") : map == "bravo" ? std::string("Bravo Yard") : "?";
+  };
+  Cycle team;  // Team Deathmatch
+  team.setMapCount(2);
+  team.showSlot(1);
+  team.setMap(0, "alpha");
+  team.setMap(1, "bravo");
+  team.setMap(2, "charlie");  // not in use
+  team.tick(0, Team::Red, "Bolt");
+  team.tick(0, Team::Red, "Ace");
+  team.setLevel(0, Team::Red, "Ace", 3);
+  team.tick(0, Team::Blue, "Cobra");
+  team.setLevel(0, Team::Blue, "Cobra", 5);
+  team.tick(4, Team::Blue, "Dart");  // beyond the count: counted for the server's places only
+  team.setLimits(1, {20, std::nullopt, 8});
+  team.setTourneyBot(0, "Dart");  // plays in Tournament only
+  ScriptInput expected = twoMaps(2, 2);
+  expected.Slots[0].Red = {"Bolt", "Ace"};
+  expected.Slots[0].RedLevels = {0, 3};
+  expected.Slots[0].Blue = {"Cobra"};
+  expected.Slots[0].BlueLevels = {5};
+  expected.Slots[1].Limits = {20, std::nullopt, 8};
+  ScriptInput in = scriptInput(team, title);
+  in.Skill = expected.Skill;
+  EXPECT_EQ(joined(buildScript(in)), joined(buildScript(expected)));
+  EXPECT_EQ(in.Slots.size(), 2u);
+  EXPECT_EQ(in.Slots[0].TourneyBot, "");
+
+  Cycle duel;
+  duel.applyRules(RulesMode::Tournament, {"alpha", "bravo"});
+  duel.setMapCount(2);
+  duel.setMap(1, "bravo");
+  duel.tick(0, Team::Red, "Hawk");
+  duel.setTourneyBot(0, "Ace");
+  duel.setTourneyLevel(0, 5);
+  duel.setTourneyBot(1, "Bolt");
+  expected = twoMaps(1, 1);
+  expected.Slots[0].TourneyBot = "Ace";
+  expected.Slots[0].TourneyLevel = 5;
+  expected.Slots[1].TourneyBot = "Bolt";
+  expected.Slots[0].Red = {"Hawk"};
+  expected.Slots[0].RedLevels = {0};
+  in = scriptInput(duel, title);
+  in.Skill = expected.Skill;
+  EXPECT_EQ(joined(buildScript(in)), joined(buildScript(expected)));
+  EXPECT_EQ(in.Slots[0].TourneyLevel, 5);
+
+  // The launch arguments count the bots of every slot.
+  CommandLineInput launch;
+  takeCycle(launch, team);
+  EXPECT_EQ(launch.Rules, 2);
+  EXPECT_EQ(launch.Maps, 2);
+  std::array<int, kMapSlots> red{}, blue{};
+  red[0] = 2;
+  blue[0] = 1;
+  blue[4] = 1;
+  EXPECT_EQ(launch.RedCount, red);
+  EXPECT_EQ(launch.BlueCount, blue);
 }
 
 // ---- Launch arguments --------------------------------------------------------
