@@ -17,9 +17,12 @@
 #include <unordered_map>
 
 #include "platform/RegularFile.h"
+#include "results/Sqlite.h"
 #include "text/Text.h"
 
 namespace Results {
+
+using namespace Sql;
 
 namespace {
 
@@ -29,104 +32,6 @@ constexpr qint64 kHeadBytes = 1024;
 constexpr qint64 kChunkBytes = 1 << 20;
 // The largest game configuration read for its g_log setting.
 constexpr qint64 kConfigBytes = 1 << 20;
-// A statement waits this long for a lock another connection holds; taking
-// the write lock (and committing) is tried again for up to kLockWaitMs in
-// all, asking between tries whether the reading was cancelled.
-constexpr int kBusyStepMs = 100;
-constexpr qint64 kLockWaitMs = 1500;
-
-QString native(const QString& path) { return QDir::toNativeSeparators(path); }
-
-// Bytes as they are, never bound as NULL.
-QByteArray bytesOf(const std::string& text) {
-  return text.empty() ? QByteArray("") : QByteArray(text.data(), qsizetype(text.size()));
-}
-// A text never bound as NULL.
-QString textOf(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
-std::string stringOf(const QVariant& value) {
-  const QByteArray bytes = value.toByteArray();
-  return std::string(bytes.constData(), std::size_t(bytes.size()));
-}
-
-// One connection of its own, removed again when it goes.
-class Connection {
- public:
-  Connection(const QString& path, bool readOnly) {
-    static std::atomic<int> next{0};
-    FName = QStringLiteral("tarvenol-results-%1").arg(next++);
-    FDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FName);
-    FDb.setDatabaseName(path);
-    const QString wait = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyStepMs);
-    FDb.setConnectOptions(readOnly ? wait + QStringLiteral(";QSQLITE_OPEN_READONLY") : wait);
-  }
-  ~Connection() {
-    if (FDb.isOpen()) FDb.close();
-    FDb = QSqlDatabase();
-    QSqlDatabase::removeDatabase(FName);
-  }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-  QSqlDatabase& db() { return FDb; }
-
- private:
-  QString FName;
-  QSqlDatabase FDb;
-};
-
-// A failed statement, with the database's own words; `locked` when another
-// connection held the database.
-struct SqlFailure {
-  QString reason;
-  bool locked = false;
-};
-// The reading was cancelled.
-struct Cancelled {};
-
-SqlFailure failureOf(const QSqlError& error) {
-  bool ok = false;
-  const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
-  // SQLITE_BUSY and SQLITE_LOCKED.
-  return {error.text(), ok && (code == 5 || code == 6)};
-}
-
-void run(QSqlQuery& query) {
-  if (!query.exec()) throw failureOf(query.lastError());
-}
-void run(QSqlDatabase& db, const QString& statement) {
-  QSqlQuery query(db);
-  if (!query.exec(statement)) throw failureOf(query.lastError());
-}
-QSqlQuery prepared(QSqlDatabase& db, const QString& statement) {
-  QSqlQuery query(db);
-  if (!query.prepare(statement)) throw failureOf(query.lastError());
-  return query;
-}
-
-// A statement that needs the write lock, tried until another connection lets
-// go of the database, for a while at most, and not past a cancellation.
-void runWaiting(QSqlDatabase& db, const QString& statement, const std::function<bool()>& cancelled) {
-  QElapsedTimer waited;
-  waited.start();
-  for (;;) {
-    QSqlQuery query(db);
-    if (query.exec(statement)) return;
-    const SqlFailure failure = failureOf(query.lastError());
-    if (!failure.locked || waited.elapsed() >= kLockWaitMs) throw failure;
-    if (cancelled && cancelled()) throw Cancelled{};
-  }
-}
-
-void rollback(QSqlDatabase& db) {
-  QSqlQuery query(db);
-  query.exec(QStringLiteral("ROLLBACK"));
-}
-
-int schemaVersion(QSqlDatabase& db) {
-  QSqlQuery query(db);
-  if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
-    throw failureOf(query.lastError());
-  return query.value(0).toInt();
-}
 
 // The table of how many matches of each kind each log has given so far.
 void createLogMatches(QSqlDatabase& db) {
@@ -397,27 +302,6 @@ void readLog(QSqlDatabase& db, Writer& writer, OpenLog& open, Reading& reading,
   run(store);
 }
 
-QString cannotRead(const QString& database, const QString& reason) {
-  return QStringLiteral("The results database %1 cannot be read: %2")
-      .arg(native(database), reason);
-}
-
-QString lockedLine(const QString& database) {
-  return QStringLiteral("The results database %1 is locked by another program: it is tried "
-                        "again in a moment.")
-      .arg(native(database));
-}
-
-// Why the database, or its journal, is not a file SQLite may open: a FIFO or
-// a device in its place would make it wait, or read for ever.
-QString unusable(const QString& database) {
-  for (const QString& path : {database, database + QStringLiteral("-journal")})
-    if (QFileInfo::exists(path) && !RegularFile::isRegular(path))
-      return QStringLiteral("The results database %1 cannot be used: %2 is not a regular file.")
-          .arg(native(database), native(path));
-  return QString();
-}
-
 }  // namespace
 
 QString databasePath(const QString& dataFolder) {
@@ -532,100 +416,6 @@ Reading readLogs(const QString& database, const std::vector<Log>& logs, const Op
   return reading;
 }
 
-History load(const QString& database) {
-  History history;
-  if (!QFileInfo::exists(database)) return history;
-  if (const QString why = unusable(database); !why.isEmpty()) {
-    history.problem = why;
-    return history;
-  }
-  Connection connection(database, true);
-  QSqlDatabase& db = connection.db();
-  if (!db.open()) {
-    history.problem = cannotRead(database, db.lastError().text());
-    return history;
-  }
-  try {
-    const int version = schemaVersion(db);
-    if (version == 0) return history;
-    std::unordered_map<qlonglong, std::size_t> byId;
-    {
-      QSqlQuery query(db);
-      query.setForwardOnly(true);
-      if (!query.exec(QStringLiteral("SELECT id, played, map, gametype, mod, reason, teams, red, "
-                                     "blue FROM matches ORDER BY played DESC, id DESC")))
-        throw SqlFailure{query.lastError().text()};
-      while (query.next()) {
-        Match match;
-        match.id = query.value(0).toLongLong();
-        match.played = QDateTime::fromString(query.value(1).toString(), Qt::ISODate);
-        match.map = stringOf(query.value(2));
-        match.gametype = query.value(3).toInt();
-        match.mod = query.value(4).toString();
-        match.reason = stringOf(query.value(5));
-        match.teams = query.value(6).toInt() != 0;
-        match.red = query.value(7).toInt();
-        match.blue = query.value(8).toInt();
-        byId.emplace(match.id, history.matches.size());
-        history.matches.push_back(std::move(match));
-      }
-    }
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral(
-            "SELECT match, client, name, score, team, bot FROM players ORDER BY match, rank")))
-      throw SqlFailure{query.lastError().text()};
-    while (query.next()) {
-      const auto it = byId.find(query.value(0).toLongLong());
-      if (it == byId.end()) continue;
-      GameLog::Player player;
-      player.client = query.value(1).toInt();
-      player.name = stringOf(query.value(2));
-      player.score = query.value(3).toInt();
-      player.team = query.value(4).toInt();
-      player.bot = query.value(5).toInt() != 0;
-      history.matches[it->second].players.push_back(std::move(player));
-    }
-  } catch (const SqlFailure& failure) {
-    history.matches.clear();
-    history.locked = failure.locked;
-    history.problem = failure.locked ? lockedLine(database) : cannotRead(database, failure.reason);
-  }
-  return history;
-}
-
-QString clear(const QString& database) {
-  if (!QFileInfo::exists(database)) return QString();
-  if (const QString why = unusable(database); !why.isEmpty()) return why;
-  Connection connection(database, false);
-  QSqlDatabase& db = connection.db();
-  if (!db.open()) return cannotRead(database, db.lastError().text());
-  bool begun = false;
-  try {
-    runWaiting(db, QStringLiteral("BEGIN IMMEDIATE"), {});
-    begun = true;
-    if (schemaVersion(db) > kSchemaVersion) {
-      rollback(db);
-      return QStringLiteral("The results database %1 was written by a later version of the "
-                            "program: it is left as it is.")
-          .arg(native(database));
-    }
-    if (schemaVersion(db) != 0) {
-      run(db, QStringLiteral("DELETE FROM players"));
-      run(db, QStringLiteral("DELETE FROM matches"));
-    }
-    runWaiting(db, QStringLiteral("COMMIT"), {});
-  } catch (const SqlFailure& failure) {
-    if (begun) rollback(db);
-    return QStringLiteral("The history in %1 could not be cleared: %2")
-        .arg(native(database), failure.locked
-                                   ? QStringLiteral("it is locked by another program. Try again "
-                                                    "in a moment.")
-                                   : failure.reason);
-  }
-  return QString();
-}
-
 Update update(const QString& database, const QString& baseFolder, const QString& mod,
               const Options& options) {
   Update result;
@@ -648,60 +438,6 @@ QString logsStamp(const Logs& logs) {
                QString::number(info.lastModified().toMSecsSinceEpoch());
   }
   return stamp;
-}
-
-QString rulesName(int gametype, const QString& mod) {
-  if (!mod.isEmpty()) return QStringLiteral("Team Mod");
-  switch (gametype) {
-    case 0: return QStringLiteral("Free for all");
-    case 1: return QStringLiteral("Tournament");
-    case 3: return QStringLiteral("Team Deathmatch");
-    case 4: return QStringLiteral("Capture the Flag");
-    default: return QStringLiteral("Game type %1").arg(gametype);
-  }
-}
-
-int playerIndex(const Match& match, const std::string& plainPlayer) {
-  if (plainPlayer.empty()) return -1;
-  for (std::size_t i = 0; i < match.players.size(); ++i)
-    if (!match.players[i].bot && GameLog::plainName(match.players[i].name) == plainPlayer)
-      return int(i);
-  return -1;
-}
-
-int placeOf(const Match& match, int index) {
-  if (index < 0 || std::size_t(index) >= match.players.size()) return 0;
-  const int score = match.players[std::size_t(index)].score;
-  return 1 + int(std::count_if(match.players.begin(), match.players.end(),
-                               [&](const GameLog::Player& p) { return p.score > score; }));
-}
-
-QString winnerText(const Match& match) {
-  if (match.teams) return QStringLiteral("Red %1 : %2 Blue").arg(match.red).arg(match.blue);
-  if (match.players.empty()) return QString();
-  return displayText(GameLog::plainName(match.players.front().name));
-}
-
-std::vector<Record> records(const std::vector<Match>& matches, const std::string& plainPlayer) {
-  std::map<std::string, Record> byBot;
-  for (const Match& match : matches) {
-    const int me = playerIndex(match, plainPlayer);
-    if (me < 0) continue;
-    const int myScore = match.players[std::size_t(me)].score;
-    for (const GameLog::Player& player : match.players) {
-      if (!player.bot) continue;
-      const std::string bot = GameLog::plainName(player.name);
-      Record& record = byBot[bot];
-      record.bot = bot;
-      ++record.together;
-      if (myScore > player.score) ++record.ahead;
-    }
-  }
-  std::vector<Record> out;
-  for (auto& entry : byBot) out.push_back(std::move(entry.second));
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Record& a, const Record& b) { return a.together > b.together; });
-  return out;
 }
 
 }  // namespace Results

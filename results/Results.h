@@ -114,7 +114,7 @@ History load(const QString& database);
 
 // Empties the history (the logs' places are kept, so nothing comes back).
 // Returns "" or why it failed.
-QString clear(const QString& database);
+[[nodiscard]] QString clear(const QString& database);
 
 // One refresh as the window runs it (off its own thread): the logs of the
 // game, the new part of each read into the database, and the whole history.
