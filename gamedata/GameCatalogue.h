@@ -18,13 +18,13 @@ namespace Import {
 // game's console splits a word: "addbot Zo\xC3\xAB" looks for the bot "Zo"),
 // a blank, '=', ';', '"', '\' or '/', or starts with '['. Such a name would
 // break the INI file or the rotation script.
-std::string nameProblem(std::string_view name);
+[[nodiscard]] std::string nameProblem(std::string_view name);
 // The same for a bot's model as the game names it ("sarge", "sarge/classic"):
 // one '/' may stand between model and skin, both of which must be there;
 // neither may hold '_' (the catalogue's own separator), ',' (the catalogue's
 // item separator) or '+' (which starts a command on the game's command line);
 // the catalogue text must pass the rules of names.
-std::string modelProblem(std::string_view model);
+[[nodiscard]] std::string modelProblem(std::string_view model);
 // The catalogue's model text: '/' becomes '_', and a model without a skin gets
 // "_default" ("sarge" gives "sarge_default", "sarge/classic" "sarge_classic").
 std::string catalogueModel(std::string_view model);

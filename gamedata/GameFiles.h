@@ -50,18 +50,18 @@ class GameArchive {
 
   // Opens the file at `path` (the file name's bytes); on failure returns
   // nothing and sets `error` to libzip's reason.
-  static std::unique_ptr<GameArchive> open(const std::string& path, std::string& error);
+  [[nodiscard]] static std::unique_ptr<GameArchive> open(const std::string& path, std::string& error);
   // The same for an archive held in memory.
-  static std::unique_ptr<GameArchive> fromBytes(std::string bytes, std::string& error);
+  [[nodiscard]] static std::unique_ptr<GameArchive> fromBytes(std::string bytes, std::string& error);
 
   const std::vector<Member>& members() const { return FMembers; }
   // Reads a whole member, checking its length and checksum. Fails with a
   // reason for a member over kMaxMemberBytes, an encrypted or damaged one.
-  bool read(std::size_t index, std::string& out, std::string& error);
+  [[nodiscard]] bool read(std::size_t index, std::string& out, std::string& error);
 
  private:
   GameArchive() = default;
-  bool list(std::string& error);
+  [[nodiscard]] bool list(std::string& error);
 
   zip* FZip = nullptr;
   std::string FBytes;  // the archive itself when opened from memory
@@ -136,7 +136,7 @@ class GameFiles {
   // A loose file that is not a regular file (a FIFO, a device) is refused.
   // A read fails with an empty `error` when its archive was refused (and
   // told, once) or the run was cancelled: there is nothing more to say.
-  bool read(const Source& source, std::string& out, std::string& error);
+  [[nodiscard]] bool read(const Source& source, std::string& out, std::string& error);
 
   void onRefused(Refused refused) { FOnRefused = std::move(refused); }
   // Other bounds than the usual ones (tests use small ones).

@@ -10,4 +10,4 @@
 
 // The picture (Format_RGBA8888, its pixels as stb_image decoded them), or a
 // null image with the reason in `error`.
-QImage readTga(const std::string& bytes, int maxSide, std::string& error);
+[[nodiscard]] QImage readTga(const std::string& bytes, int maxSide, std::string& error);

@@ -31,7 +31,7 @@ class CatalogueLock {
   // may write the catalogue now, else busyReason(). Where no lock file can be
   // made at all (a read-only folder, a full disk) no new catalogue can be made
   // either: the writer goes on, and its write fails with the system's reason.
-  QString take();
+  [[nodiscard]] QString take();
 
  private:
   QLockFile FLock;

@@ -27,7 +27,7 @@ void setDataFolderOverride(const QString& folder);
 // When the user's folders cannot be known, the data folder is empty, nothing
 // is made, and this says why: HOME empty or not an absolute path. Empty
 // otherwise.
-QString homeProblem();
+[[nodiscard]] QString homeProblem();
 // The user's home and data folders as absolute paths: HOME, and
 // $XDG_DATA_HOME when it is an absolute path, else <home>/.local/share (a
 // relative or empty XDG_DATA_HOME is ignored, as the base-directory rules
@@ -53,7 +53,7 @@ QString defaultBaseq3Dir();
 // and folder are bytes and reach the system exactly as given, so a name that
 // is not UTF-8 arrives as the catalogue spells it. Returns an empty text on
 // success, else the reason.
-QString startDetached(const std::string& program, const std::vector<std::string>& arguments,
+[[nodiscard]] QString startDetached(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& workingFolder);
 
 }  // namespace Platform

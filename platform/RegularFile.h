@@ -26,12 +26,12 @@ QString notRegular();
 int openDescriptor(const QByteArray& nativePath, QString& why, bool forWriting = false);
 
 // The same into a QFile, which owns the descriptor. Returns "" or the reason.
-QString open(QFile& file, const QString& path);
+[[nodiscard]] QString open(QFile& file, const QString& path);
 
 // Reads the whole file, at most `limit` bytes of it (-1: no limit); a longer
 // file is refused unread with "it is larger than <limit> bytes". Returns "" or
 // the reason; `bytes` is empty on failure.
-QString read(const QString& path, QByteArray& bytes, qint64 limit = -1);
+[[nodiscard]] QString read(const QString& path, QByteArray& bytes, qint64 limit = -1);
 
 // Whether the path, links followed, is a regular file: for listing a folder
 // without opening what is in it.

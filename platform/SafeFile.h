@@ -35,7 +35,7 @@ struct CurrentFile {
 // for writing is refused too: the new file replaces it by renaming, which
 // would otherwise get past a read-only file. Returns an empty text on
 // success, else the reason.
-QString readCurrentFile(const QString& path, CurrentFile& file, bool forWriting = true);
+[[nodiscard]] QString readCurrentFile(const QString& path, CurrentFile& file, bool forWriting = true);
 
 // Makes the folder and every missing folder above it; each folder made gets
 // the owner, as far as the system lets this program give it away. Returns
@@ -43,13 +43,13 @@ QString readCurrentFile(const QString& path, CurrentFile& file, bool forWriting 
 bool makeFolders(const QString& folder, const std::optional<FileOwner>& owner = std::nullopt);
 // The same, returning an empty text on success, else the system's reason
 // ("Permission denied", "Not a directory").
-QString makeFoldersWhy(const QString& folder, const std::optional<FileOwner>& owner = std::nullopt);
+[[nodiscard]] QString makeFoldersWhy(const QString& folder, const std::optional<FileOwner>& owner = std::nullopt);
 
 // Replaces (or creates) the file, with the permissions and the owner given
 // (the owner as far as the system lets this program give files away).
 // Returns an empty text on success, else the system's reason; the old file
 // then stays as it was.
-QString replaceFile(const QString& path, const QByteArray& bytes,
+[[nodiscard]] QString replaceFile(const QString& path, const QByteArray& bytes,
                     std::optional<QFileDevice::Permissions> permissions = std::nullopt,
                     const std::optional<FileOwner>& owner = std::nullopt);
 
@@ -59,8 +59,8 @@ QString replaceFile(const QString& path, const QByteArray& bytes,
 // file gets the usual permissions; the owner is given as replaceFile gives it.
 // Returns an empty text on success, else the system's reason; the old file
 // then stays as it was.
-QString replaceFileUnsynced(const QString& path, const QByteArray& bytes,
+[[nodiscard]] QString replaceFileUnsynced(const QString& path, const QByteArray& bytes,
                             const std::optional<FileOwner>& owner = std::nullopt);
 // Writes every file written so far on the file system that holds `path` to
 // the disk. Returns an empty text when it could, else the system's reason.
-QString syncFileSystem(const QString& path);
+[[nodiscard]] QString syncFileSystem(const QString& path);

@@ -16,7 +16,7 @@ QByteArray memoBytes(const QString& line);
 // Writes every line followed by CR LF, no byte-order mark. The file is
 // replaced only once it is completely written: on failure the old file stays
 // as it was. Returns an empty text on success, else the reason.
-QString writeScriptFile(const QString& path, const QStringList& lines);
+[[nodiscard]] QString writeScriptFile(const QString& path, const QStringList& lines);
 
 // The script's path: the baseq3 folder, one separator, the name, ".cfg".
 QString scriptPath(const QString& baseDir, const QString& name, QChar separator);

@@ -90,13 +90,13 @@ inline constexpr qint64 kLargestFile = 4 << 20;
 
 // Reads a setup file, a regular file of at most kLargestFile bytes. On
 // failure returns nothing and sets `why`.
-std::optional<Setup> load(const QString& path, const Settings::Values& machine, QString& why);
+[[nodiscard]] std::optional<Setup> load(const QString& path, const Settings::Values& machine, QString& why);
 // Writes a setup file in one step (the old one stays whole on failure),
 // making the folder when it is missing. A link is followed: the file it leads
 // to is written, a link that leads nowhere makes that file, and the link
 // stays. Returns an empty text on success, else the reason.
-QString save(const QString& path, const Setup& setup);
+[[nodiscard]] QString save(const QString& path, const Setup& setup);
 // Removes a setup file; an empty text on success, else the reason.
-QString remove(const QString& path);
+[[nodiscard]] QString remove(const QString& path);
 
 }  // namespace Setups
