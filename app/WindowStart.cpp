@@ -9,7 +9,7 @@
 
 #include "ini/IniFile.h"
 #include "platform/Platform.h"
-#include "ui/GameImport.h"
+#include "ui/FirstStartForm.h"
 
 namespace {
 constexpr int kFirstCycleMaps = 3;
@@ -34,7 +34,7 @@ std::unique_ptr<TForm1> StartWindow(const QString& ini, const Installs::Places& 
   auto window = std::make_unique<TForm1>(nullptr, TForm1::Startup::Run, std::move(catalogue));
   // A new player's cycle is ready to play: three random maps of the rules,
   // each with the generator's bots.
-  if (first.outcome == FirstStartForm::Outcome::Filled) window->FillFirstCycle(kFirstCycleMaps);
+  FirstStartForm::Prepare(*window, first, kFirstCycleMaps);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());

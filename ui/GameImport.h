@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Filling the catalogue from the installed game, seen from the window: a run
-// of the import with its progress shown, the choice between several games,
-// and a new player's first start.
+// of the import with its progress shown, and the choice between several games.
 #include <QDialog>
 #include <QString>
 #include <string>
@@ -47,35 +46,3 @@ class TFormInstalls : public QDialog {
   QPushButton* ButtonOk = nullptr;
   QPushButton* ButtonCancel = nullptr;
 };
-
-namespace FirstStartForm {
-
-enum class Outcome {
-  NotFirst,   // the catalogue already has maps or bots
-  Filled,     // filled from a game
-  Cancelled,  // several games, and the player chose none
-  NoneFound,  // no game found
-  Failed,     // the import could not write the catalogue
-};
-struct Result {
-  Outcome outcome = Outcome::NotFirst;
-  QString game;    // the game it was filled from
-  QString folder;  // its data folder, as the player is shown it
-  QString reason;  // why it failed
-  QString scriptProblem;  // what the game's script folder is instead of a folder
-  Import::Outcome import;           // the import's counts
-  std::vector<std::string> lines;  // the import's lines
-};
-
-// Before the window is built: on a first start (the catalogue `ini`, as
-// `catalogue` holds it, has no maps nor bots), finds the installed games,
-// asks which one when there are several, and fills the catalogue from it,
-// pointing the settings at it.
-Result Run(const QString& ini, const IniFile& catalogue, const Installs::Places& places);
-
-// Once the window is shown: the one box a first start may need (no game
-// found, the catalogue could not be written, the game gave nothing usable or
-// some of its data was refused); nothing otherwise.
-void Tell(QWidget* window, const Result& result);
-
-}  // namespace FirstStartForm

@@ -107,9 +107,7 @@ TResultsPage::TResultsPage(QWidget* parent) : QWidget(parent) {
   ButtonClearResults->setStatusTip(QStringLiteral("Empty the history of matches"));
   bottom->addWidget(ButtonClearResults);
   layout->addLayout(bottom);
-  connect(ButtonClearResults, &QPushButton::clicked, this, [this] {
-    if (OnClear) OnClear();
-  });
+  connect(ButtonClearResults, &QPushButton::clicked, this, &TResultsPage::clearClicked);
 }
 
 void TResultsPage::showEvent(QShowEvent* event) {

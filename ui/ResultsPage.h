@@ -65,8 +65,20 @@ class TResultsPage : public QWidget {
   // dialog run through the program's dialog wrapper.
   void ShowScoreboard(int row);
 
-  // Pressed "Clear…": the window asks and empties the history.
-  std::function<void()> OnClear;
+  // The matches as the table shows them.
+  const TMatchesModel* matches() const { return MatchesModel; }
+  // The chart of places: null until the page is first shown.
+  const TPlacesChart* chart() const { return FChart.get(); }
+
+ signals:
+  // "Clear…" was pressed: the window asks and empties the history.
+  void clearClicked();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildViews();
 
   QLabel* LabelResults = nullptr;          // the empty text, the reading's lines
   TMatchesModel* MatchesModel = nullptr;
@@ -75,17 +87,9 @@ class TResultsPage : public QWidget {
   // until then.
   QTableView* TableMatches = nullptr;
   QTableWidget* TableBots = nullptr;       // the record against each bot
-  // The chart's view; a line saying why, when the chart cannot be drawn.
-  QWidget* ChartPlaces = nullptr;
-  // The chart itself: null until made, and when it cannot be drawn.
+  QWidget* ChartPlaces = nullptr;          // the chart's view
   std::unique_ptr<TPlacesChart> FChart;
   QPushButton* ButtonClearResults = nullptr;
-
- protected:
-  void showEvent(QShowEvent* event) override;
-
- private:
-  void BuildViews();
   // Puts the record against each bot into its table, once it is made.
   void ShowRecords();
   // Puts the places of the matches shown into the chart, once it is made.

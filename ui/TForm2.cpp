@@ -185,6 +185,6 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm2::Button1Click() {
-  if (Form1) Form1->OptionsPage->setBaseFolder(OpenedFolder());
+  if (Form1) Form1->options()->setBaseFolder(OpenedFolder());
   accept();
 }

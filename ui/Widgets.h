@@ -210,8 +210,11 @@ class TCheckListBox : public QListView {
   // A menu of levels was asked for an item: right-click, the menu key or
   // Shift+F10; `at` is where it opens, in global coordinates.
   void levelMenuRequested(int index, QPoint at);
+  // Another item is highlighted, by the user or by code (-1: none).
+  void currentRowChanged(int row);
 
  protected:
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void showEvent(QShowEvent* event) override;

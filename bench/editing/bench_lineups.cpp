@@ -10,6 +10,7 @@
 #include <QListWidgetItem>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include "tests/editing/JpegFixtures.h"
 #include "ui/Dialogs.h"
 #include "ui/TForm1.h"
+#include "ui/Widgets.h"
 
 namespace {
 
@@ -65,6 +67,23 @@ Setup& setup() {
   return s;
 }
 
+template <class T>
+T* control(const TForm1& w, const QString& name) {
+  T* found = w.findChild<T*>(name);
+  if (!found) qFatal("no control %s", qPrintable(name));
+  return found;
+}
+
+// The map page's red list, showing the slot on show.
+TCheckListBox* redList(const TForm1& w) {
+  return control<TCheckListBox>(w, QStringLiteral("CheckListBoxRed"));
+}
+
+// Brings a slot's page to the front, as a click on its tab does.
+void showSlot(const TForm1& w, int slot) {
+  control<QTabWidget>(w, QStringLiteral("PageControl2"))->setCurrentIndex(slot);
+}
+
 void userTick(TCheckListBox* list, int item, bool ticked) {
   // Through the list's items, as its view does for a click.
   list->items()->setData(list->items()->index(item), ticked ? Qt::Checked : Qt::Unchecked,
@@ -104,7 +123,7 @@ void tickSixteenth(benchmark::State& state, bool newPortrait) {
   Setup& s = setup();
   auto w = std::make_unique<TForm1>();
   w->findChild<TRadioGroup*>(QStringLiteral("RadioGroup1"))->button(0)->click();  // Free for all
-  TCheckListBox* list = w->CheckListBoxRed[0];
+  TCheckListBox* list = redList(*w);
   for (int b = 0; b < 15; ++b) userTick(list, b, true);
   const QString sixteenth = portrait(s.dir, 15);
   unsigned seed = 5000;
@@ -118,7 +137,9 @@ void tickSixteenth(benchmark::State& state, bool newPortrait) {
     userTick(list, 15, true);
     times.push_back(seconds(start, Clock::now()));
     state.PauseTiming();
-    if (w->FRedCount[0] != 16 || w->ImageBlue[0][7]->isFree()) qFatal("the 16th portrait is missing");
+    if (w->cycle().lineup(0, Team::Red).size() != 16 ||
+        control<TImage>(*w, QStringLiteral("ImageBlue8"))->isFree())
+      qFatal("the 16th portrait is missing");
     userTick(list, 15, false);
     state.ResumeTiming();
   }
@@ -149,12 +170,14 @@ void BM_DecodeSixteenFullSize(benchmark::State& state) {
 void BM_RulesSwitchBetweenGroups(benchmark::State& state) {
   setup();
   auto w = std::make_unique<TForm1>();
-  w->TrackBar1->setValue(10);
+  control<QSlider>(*w, QStringLiteral("TrackBar1"))->setValue(10);
   int rules = 2;
   for (auto _ : state) {
     state.PauseTiming();
-    for (int slot = 0; slot < 10; ++slot)
-      for (int b = 0; b < 4; ++b) userTick(w->CheckListBoxRed[slot], slot + b, true);
+    for (int slot = 0; slot < 10; ++slot) {
+      showSlot(*w, slot);
+      for (int b = 0; b < 4; ++b) userTick(redList(*w), slot + b, true);
+    }
     rules = rules == 2 ? 0 : 2;
     state.ResumeTiming();
     w->findChild<TRadioGroup*>(QStringLiteral("RadioGroup1"))->button(rules)->click();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include "tests/support/WriterSupport.h"
 #include "ui/Dialogs.h"
 #include "ui/GameImport.h"
+#include "ui/pages/MapsPage.h"
 
 using namespace TestSupport;
 
@@ -133,9 +135,9 @@ void TestFirstStart::oneGameOpensOnItWithoutABox() {
   QVERIFY(w->isVisible());
   QCOMPARE(FDialogs, 0);
   QVERIFY2(Dialogs::shown().empty(), boxes().constData());
-  QCOMPARE(items(w->ComboMaps[0]), (QStringList{"oa_dm1", "oa_dm2"}));
-  QCOMPARE(items(w->CheckListBoxRed[0]), QStringList{"Sarge"});
-  QVERIFY(!w->ImageMap[0]->isFree());  // the game's levelshot
+  QCOMPARE(items(mapList(*w)), (QStringList{"oa_dm1", "oa_dm2"}));
+  QCOMPARE(items(botList(*w)), QStringList{"Sarge"});
+  QVERIFY(!control<TImage>(*w, "ImageMap")->isFree());  // the game's levelshot
   // The settings point at the game, and the window shows them.
   const QString script = system.home() + QStringLiteral("/.openarena/baseoa");
   const IniFile ini = IniFile::load(FSandbox->file(QStringLiteral("KORVENTA.INI")));
@@ -145,8 +147,12 @@ void TestFirstStart::oneGameOpensOnItWithoutABox() {
   QVERIFY(QFileInfo(script).isDir());
   QCOMPARE(control<QLineEdit>(*w, "Edit9")->text(), script);
   // Two maps offered: a cycle of both, no map twice.
-  QCOMPARE(w->TrackBar1->value(), 2);
-  QVERIFY(w->ComboMaps[0]->currentIndex() != w->ComboMaps[1]->currentIndex());
+  QCOMPARE(control<QSlider>(*w, "TrackBar1")->value(), 2);
+  QCOMPARE(w->cycle().mapCount(), 2);
+  const QString first = mapList(*w)->currentText();
+  showSlot(*w, 1);
+  QVERIFY(!first.isEmpty() && !mapList(*w)->currentText().isEmpty());
+  QVERIFY(mapList(*w)->currentText() != first);
 }
 
 // Three random maps of the rules, each with the generator's bots, on the
@@ -159,18 +165,23 @@ void TestFirstStart::theCycleIsReadyToPlay() {
                  QStringLiteral("/usr/share/games/openarena/baseoa"), maps, "Sarge");
   const auto w = StartWindow(FSandbox->file(QStringLiteral("KORVENTA.INI")), system.places);
 
-  QCOMPARE(w->PageControl1->currentWidget(), w->TabSheet2);
-  QCOMPARE(w->ShownMapSlot(), 0);
-  QCOMPARE(w->TrackBar1->value(), 3);
+  QCOMPARE(w->pages()->currentWidget(), w->maps());
+  QCOMPARE(control<QTabWidget>(*w, "PageControl2")->currentIndex(), 0);
+  QCOMPARE(w->cycle().shownSlot(), 0);
+  QCOMPARE(control<QSlider>(*w, "TrackBar1")->value(), 3);
   QSet<QString> chosen;
   for (int s = 0; s < 3; ++s) {
-    chosen.insert(w->ComboMaps[std::size_t(s)]->currentText());
-    QVERIFY(!w->LabelMap[std::size_t(s)]->text().isEmpty());
+    showSlot(*w, s);
+    chosen.insert(mapList(*w)->currentText());
+    QVERIFY(!control<QLabel>(*w, "LabelMap")->text().isEmpty());
     // Team Deathmatch with "Same bot only on 1 team" ticked, as it starts:
     // the one bot the game brings plays on one side, as "Generate" draws it.
-    QCOMPARE(w->FRedCount[s] + w->FBlueCount[s], 1);
+    QCOMPARE(botList(*w, Team::Red)->tickedCount() + botList(*w, Team::Blue)->tickedCount(), 1);
+    QCOMPARE(w->cycle().lineup(s, Team::Red).size() + w->cycle().lineup(s, Team::Blue).size(),
+             std::size_t(1));
   }
   QCOMPARE(chosen.size(), 3);
+  showSlot(*w, 0);
 
   // "Create && run Q3A" finds nothing to mend: the script is written, the
   // game (here a program that does nothing) is started.
@@ -229,7 +240,7 @@ void TestFirstStart::severalGamesAskWhichQuake3First() {
       qPrintable(offered.join('\n')));
   QVERIFY(w->isVisible());
   QVERIFY2(Dialogs::shown().empty(), boxes().constData());
-  QCOMPARE(items(w->ComboMaps[0]), maps);
+  QCOMPARE(items(mapList(*w)), maps);
   const IniFile ini = IniFile::load(FSandbox->file(QStringLiteral("KORVENTA.INI")));
   QCOMPARE(option(ini, "gameprogram"), row < 0 ? program : system.root() + program);
 }
@@ -240,8 +251,8 @@ void TestFirstStart::noGameOpensEmptyWithOneBox() {
 
   QVERIFY(w->isVisible());
   QCOMPARE(FDialogs, 0);
-  QCOMPARE(w->ComboMaps[0]->count(), 0);
-  QCOMPARE(w->CheckListBoxRed[0]->count(), 0);
+  QCOMPARE(mapList(*w)->count(), 0);
+  QCOMPARE(botList(*w)->count(), 0);
   QCOMPARE(int(Dialogs::shown().size()), 1);
   const Dialogs::Shown& box = Dialogs::shown()[0];
   QCOMPARE(box.icon, Dialogs::Icon::Information);
@@ -328,7 +339,7 @@ void TestFirstStart::whatCannotBeUsedIsSaidInOneBox() {
                                         "(its script folder %1 is a file, not a folder)")
                                                                 .arg(folder)),
              qPrintable(offered.join('\n')));
-  QCOMPARE(w->ComboMaps[0]->count(), usable ? 2 : 0);
+  QCOMPARE(mapList(*w)->count(), usable ? 2 : 0);
   // What stands there is left alone.
   if (!script.isEmpty()) QVERIFY(!QFileInfo(folder).isDir());
 }

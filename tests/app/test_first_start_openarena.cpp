@@ -184,20 +184,24 @@ void TestFirstStartOpenArena::windowListsOpenArenaWithoutABox() {
     if (m.ForTeams) teamMaps << QString::fromStdString(m.Name);
   for (const TBotEntry& b : c.Bots) bots << QString::fromStdString(b.Name);
   QVERIFY2(teamMaps.size() >= 25 && bots.size() >= 20, qPrintable(teamMaps.join(' ')));
-  QCOMPARE(items(w->ComboMaps[0]), teamMaps);
-  QCOMPARE(items(w->CheckListBoxRed[0]), bots);
-  QCOMPARE(items(w->CheckListBoxBlue[0]), bots);
+  QCOMPARE(w->cycle().shownSlot(), 0);
+  QCOMPARE(items(mapList(*w)), teamMaps);
+  QCOMPARE(items(botList(*w, Team::Red)), bots);
+  QCOMPARE(items(botList(*w, Team::Blue)), bots);
   for (const char* map : {"oa_dm1", "aggressor"}) QVERIFY(teamMaps.contains(QLatin1String(map)));
   for (const char* bot : {"Sarge", "Angelyss", "Major"}) QVERIFY(bots.contains(QLatin1String(bot)));
-  QVERIFY(!w->ImageMap[0]->isFree());
+  QVERIFY(!control<TImage>(*w, "ImageMap")->isFree());
   // A cycle ready to play: three different maps, each with the generator's
   // 3 red bots (the player takes the fourth place) and 4 blue ones.
-  QCOMPARE(w->TrackBar1->value(), 3);
+  QCOMPARE(control<QSlider>(*w, "TrackBar1")->value(), 3);
   QSet<QString> chosen;
   for (int s = 0; s < 3; ++s) {
-    chosen.insert(w->ComboMaps[std::size_t(s)]->currentText());
-    QCOMPARE(w->FRedCount[s], 3);
-    QCOMPARE(w->FBlueCount[s], 4);
+    showSlot(*w, s);
+    chosen.insert(mapList(*w)->currentText());
+    QCOMPARE(botList(*w, Team::Red)->tickedCount(), 3);
+    QCOMPARE(botList(*w, Team::Blue)->tickedCount(), 4);
+    QCOMPARE(lineupOf(*w, s, Team::Red).size(), 3);
+    QCOMPARE(lineupOf(*w, s, Team::Blue).size(), 4);
   }
   QCOMPARE(chosen.size(), 3);
 }

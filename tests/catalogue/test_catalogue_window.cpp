@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The catalogue step of the window's start-up: its boxes and its tables.
 #include <QLabel>
+#include <QSlider>
 #include <QtTest>
 
 #include "platform/Platform.h"
@@ -19,6 +20,7 @@ class TestCatalogueWindow : public QObject {
   void missingFileShowsNothing();
   void namesInTheBoxesAreText();
   void resolveModelUsesTheExecutablesFolder();
+  void reReadKeepsTheCycleByName();
 
  private:
   std::unique_ptr<Sandbox> FSandbox;
@@ -47,12 +49,13 @@ void TestCatalogueWindow::faultyLinesShowOneBoxEachInOrder() {
     QCOMPARE(shown[i].buttons, int(Dialogs::Ok));
     QCOMPARE(shown[i].text, expected[i]);
   }
-  QCOMPARE(w->FMapCount, 3);
-  QCOMPARE(w->FBotCount, 2);
-  QCOMPARE(w->FMaps[1].Title, std::string("Bravo Yard"));
-  QCOMPARE(w->FMaps[2].Name, std::string("\xe9t\xe9"));  // the file's bytes
-  QCOMPARE(w->FBots[0].Model, std::string());
-  QCOMPARE(w->FBots[1].Model, std::string("bolt_default"));
+  const TWindowCatalogue& catalogue = w->catalogue();
+  QCOMPARE(int(catalogue.maps().size()), 3);
+  QCOMPARE(int(catalogue.bots().size()), 2);
+  QCOMPARE(catalogue.maps()[1].Title, std::string("Bravo Yard"));
+  QCOMPARE(catalogue.maps()[2].Name, std::string("\xe9t\xe9"));  // the file's bytes
+  QCOMPARE(catalogue.bots()[0].Model, std::string());
+  QCOMPARE(catalogue.bots()[1].Model, std::string("bolt_default"));
 }
 
 // A key of a hand-edited catalogue is shown as it is: its markup is never
@@ -70,26 +73,55 @@ void TestCatalogueWindow::namesInTheBoxesAreText() {
   QCOMPARE(int(Dialogs::shown().size()), 1);
   QVERIFY(Dialogs::shown().front().text.startsWith(QStringLiteral("Map \"") + markup.name()));
   QVERIFY(!drawn);
-  w->ComboMaps[0]->setCurrentIndex(0);
-  w->ComboMapsChange(0);
-  QCOMPARE(w->LabelMap[0]->text(), markup.text());
-  QVERIFY(!markup.drawnIn(w->LabelMap[0]));
+  chooseMap(*w, 0, QStringLiteral("alpha"));
+  QLabel* title = control<QLabel>(*w, "LabelMap");
+  QCOMPARE(title->text(), markup.text());
+  QVERIFY(!markup.drawnIn(title));
 }
 
 void TestCatalogueWindow::missingFileShowsNothing() {
   auto w = makeWindow();
   QVERIFY(Dialogs::shown().empty());
-  QCOMPARE(w->FMapCount, 0);
-  QCOMPARE(w->FBotCount, 0);
+  QVERIFY(w->catalogue().maps().empty());
+  QVERIFY(w->catalogue().bots().empty());
 }
 
 void TestCatalogueWindow::resolveModelUsesTheExecutablesFolder() {
   FSandbox->writeIni("[Bots]\nAce=1,ace_default\n");
   auto w = makeWindow();
   const std::string folder = FSandbox->path().toStdString();
-  QCOMPARE(w->ResolveModel("ace_default", "normal"), folder + "players/ace_default.jpg");
-  QCOMPARE(w->ResolveModel("ace_default", "blue"), folder + "players/ace_blue.jpg");
-  QCOMPARE(w->ResolveModel("Ace", "model"), std::string("ace/default"));
+  const TWindowCatalogue& catalogue = w->catalogue();
+  QCOMPARE(catalogue.resolveModel("ace_default", "normal"), folder + "players/ace_default.jpg");
+  QCOMPARE(catalogue.resolveModel("ace_default", "blue"), folder + "players/ace_blue.jpg");
+  QCOMPARE(catalogue.resolveModel("Ace", "model"), std::string("ace/default"));
+}
+
+// The catalogue read again with a bot added before the others and one gone:
+// the line-ups keep their bots by name, in tick order, the lists tick them
+// where they now stand, and the blue list highlights its first bot.
+void TestCatalogueWindow::reReadKeepsTheCycleByName() {
+  FSandbox->writeIni("[Maps]\nalpha=Alpha,1,1,1\n[Bots]\nAce=1,a\nBolt=1,b\nCrow=1,c\n");
+  auto w = makeWindow();
+  control<QSlider>(*w, "TrackBar1")->setValue(2);
+  userTick(*w, 1, Team::Red, 2);
+  userTick(*w, 1, Team::Red, 0);
+  userTick(*w, 1, Team::Blue, 1);
+  userTick(*w, 1, Team::Blue, 0);
+  botList(*w, Team::Blue)->setCurrentRow(2);
+  FSandbox->writeIni("[Maps]\nalpha=Alpha,1,1,1\n[Bots]\nNew=1,n\nCrow=1,c\nBolt=1,b\n");
+  w->RefreshCatalogue();
+  QCOMPARE(lineupOf(*w, 1, Team::Red), QStringList{QStringLiteral("Crow")});
+  QCOMPARE(lineupOf(*w, 1, Team::Blue), QStringList{QStringLiteral("Bolt")});
+  showSlot(*w, 0);
+  showSlot(*w, 1);
+  const QStringList bots = {QStringLiteral("New"), QStringLiteral("Crow"), QStringLiteral("Bolt")};
+  for (const auto& [team, ticked] : {std::pair{Team::Red, 1}, std::pair{Team::Blue, 2}}) {
+    const TCheckListBox* list = botList(*w, team);
+    QCOMPARE(items(list), bots);
+    QCOMPARE(list->tickedCount(), 1);
+    QVERIFY(list->isTicked(ticked));
+  }
+  QCOMPARE(botList(*w, Team::Blue)->currentRow(), 0);
 }
 
 TARVENOL_QTEST_MAIN(TestCatalogueWindow)

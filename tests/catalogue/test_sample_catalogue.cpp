@@ -41,18 +41,21 @@ void TestSampleCatalogue::loadsWithoutBoxesAndEveryPictureExists() {
   }());
   auto w = makeWindow();
   QVERIFY(Dialogs::shown().empty());
-  QCOMPARE(w->FMapCount, 30);
-  QCOMPARE(w->FBotCount, 32);
-  QVERIFY(w->FPictureErrors.empty());
-  for (const TMapEntry& map : w->FMaps) {
+  const TWindowCatalogue& catalogue = w->catalogue();
+  QCOMPARE(int(catalogue.maps().size()), 30);
+  QCOMPARE(int(catalogue.bots().size()), 32);
+  // No picture the window has shown so far failed to load.
+  w->ReportPictureErrors();
+  QVERIFY2(Dialogs::shown().empty(), boxes().constData());
+  for (const TMapEntry& map : catalogue.maps()) {
     QVERIFY2(!map.Title.empty(), map.Name.c_str());
     QVERIFY2(map.ForTeams || map.ForCtf || map.ForTourney, map.Name.c_str());
     QVERIFY2(!QImage(FSandbox->file(QStringLiteral("maps/%1.jpg").arg(map.Name.c_str()))).isNull(),
              map.Name.c_str());
   }
-  for (const TBotEntry& bot : w->FBots)
+  for (const TBotEntry& bot : catalogue.bots())
     for (const char* variant : {"normal", "red", "blue"}) {
-      const std::string path = w->ResolveModel(bot.Model, variant);
+      const std::string path = catalogue.resolveModel(bot.Model, variant);
       QVERIFY2(!QImage(QString::fromStdString(path)).isNull(), path.c_str());
     }
 }

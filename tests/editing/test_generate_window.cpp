@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // "Generate" in the window: line-ups drawn into the check lists and tables of
 // the current map or of every used map.
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QSet>
 #include <QSlider>
@@ -37,27 +39,39 @@ void writePictures(const Sandbox& sandbox, int teamBots = 6) {
   sandbox.writeJpeg("players/loner_default.jpg");
 }
 
-// The line-up tables agree with the ticks: picks are the ticked items, each
-// once, then -1; the last position and the count follow.
-void checkInvariants(const TForm1& w, int s) {
-  struct Side {
-    const TCheckListBox* list;
-    const int* picks;
-    int last, count;
-  };
-  for (Side side : {Side{w.CheckListBoxRed[s], w.FRedPicks[s], w.FRedLast[s], w.FRedCount[s]},
-                    Side{w.CheckListBoxBlue[s], w.FBluePicks[s], w.FBlueLast[s],
-                         w.FBlueCount[s]}}) {
-    QCOMPARE(side.count, side.list->tickedCount());
-    QCOMPARE(side.last, side.count - 1);
-    std::set<int> picked;
-    for (int k = 0; k < side.count; ++k) {
-      QVERIFY(side.list->isTicked(side.picks[k]));
-      picked.insert(side.picks[k]);
-    }
-    QCOMPARE(int(picked.size()), side.count);
-    for (int k = side.count; k < 17; ++k) QCOMPARE(side.picks[k], -1);
+// The line-ups agree with the ticks: each bot once, within the rules' limit,
+// and a slot in use shows exactly its picks ticked (the slot on show stays).
+void checkInvariants(TForm1& w, int s) {
+  const int shown = w.cycle().shownSlot();
+  const bool inUse = s < w.cycle().mapCount();
+  if (inUse) showSlot(w, s);
+  for (Team team : {Team::Red, Team::Blue}) {
+    const std::vector<Pick> picks = w.cycle().lineup(s, team);
+    QVERIFY(int(picks.size()) <= w.cycle().limit(team));
+    std::set<std::string> picked;
+    for (const Pick& pick : picks) picked.insert(pick.bot);
+    QCOMPARE(picked.size(), picks.size());
+    if (!inUse) continue;
+    const TCheckListBox* list = botList(w, team);
+    QCOMPARE(list->tickedCount(), int(picks.size()));
+    for (const Pick& pick : picks)
+      QVERIFY(list->isTicked(itemOf(list, QString::fromStdString(pick.bot))));
   }
+  showSlot(w, shown);
+}
+
+int redCount(TForm1& w, int s) { return int(w.cycle().lineup(s, Team::Red).size()); }
+int blueCount(TForm1& w, int s) { return int(w.cycle().lineup(s, Team::Blue).size()); }
+
+TSpinner* playersSpinner(const TForm1& w) { return control<TSpinner>(w, "UpDown6"); }
+QCheckBox* sameBotOnOneTeam(const TForm1& w) { return control<QCheckBox>(w, "CheckBox1"); }
+// "What": 0 the current map, 1 all used maps.
+TRadioGroup* what(const TForm1& w) { return control<TRadioGroup>(w, "RadioGroup3"); }
+void setMapCount(TForm1& w, int count) { control<QSlider>(w, "TrackBar1")->setValue(count); }
+TImage* frame(const TForm1& w, Team team, std::size_t f) {
+  return control<TImage>(
+      w, qPrintable((team == Team::Red ? QStringLiteral("ImageRed%1") : QStringLiteral("ImageBlue%1"))
+                        .arg(f + 1)));
 }
 
 }  // namespace
@@ -117,42 +131,42 @@ void TestGenerateWindow::countsFollowRulesSideAndHumans() {
   control<TRadioGroup>(*w, "RadioGroup1")->setItemIndex(rules);
   w->RadioGroup1Click();
   control<TRadioGroup>(*w, "RadioGroup2")->setItemIndex(side);
-  w->UpDown6->setValue(players);
+  playersSpinner(*w)->setValue(players);
   control<TSpinner>(*w, "UpDown8")->setValue(same);
   control<TSpinner>(*w, "UpDown9")->setValue(opponents);
-  w->RadioGroup3->setItemIndex(0);
-  w->CheckBox1->setChecked(false);
+  what(*w)->setItemIndex(0);
+  sameBotOnOneTeam(*w)->setChecked(false);
   // A blue line-up left from before goes, even where no blue bot is drawn.
-  if (rules >= 2) {
-    w->CheckListBoxBlue[0]->setTicked(2, true);
-    w->CheckListBoxBlueClick(0);
-  }
+  if (rules >= 2) userTick(*w, 0, Team::Blue, 2);
   w->Button2Click();
-  QCOMPARE(w->FRedCount[0], red);
-  QCOMPARE(w->FBlueCount[0], blue);
+  QCOMPARE(redCount(*w, 0), red);
+  QCOMPARE(blueCount(*w, 0), blue);
   checkInvariants(*w, 0);
-  // Every red pick shows its portrait.
-  for (int i = 0; i < red && i < 16; ++i) QVERIFY(!w->RedFrames(0)[std::size_t(i)]->isFree());
+  // Every red pick shows its portrait (the red rows, then the lower rows
+  // without teams).
+  for (int i = 0; i < red && i < 16; ++i)
+    QVERIFY(!frame(*w, i < 8 ? Team::Red : Team::Blue, std::size_t(i % 8))->isFree());
 }
 
 void TestGenerateWindow::sameBotRuleKeepsSidesApart() {
   auto w = makeWindow();
   control<TRadioGroup>(*w, "RadioGroup1")->setItemIndex(2);
   w->RadioGroup1Click();
-  w->UpDown6->setValue(3);
-  w->CheckBox1->setChecked(true);
-  w->RadioGroup3->setItemIndex(0);
+  playersSpinner(*w)->setValue(3);
+  sameBotOnOneTeam(*w)->setChecked(true);
+  what(*w)->setItemIndex(0);
+  const TCheckListBox* red = botList(*w, Team::Red);
+  const TCheckListBox* blue = botList(*w, Team::Blue);
   for (int run = 0; run < 30; ++run) {
     w->Button2Click();
-    for (int i = 0; i < w->CheckListBoxRed[0]->count(); ++i)
-      QVERIFY(!(w->CheckListBoxRed[0]->isTicked(i) && w->CheckListBoxBlue[0]->isTicked(i)));
+    for (int i = 0; i < red->count(); ++i) QVERIFY(!(red->isTicked(i) && blue->isTicked(i)));
     checkInvariants(*w, 0);
   }
   // Six bots asked on each side: red takes five, blue the one left over.
-  w->UpDown6->setValue(6);
+  playersSpinner(*w)->setValue(6);
   w->Button2Click();
-  QCOMPARE(w->FRedCount[0], 5);
-  QCOMPARE(w->FBlueCount[0], 1);
+  QCOMPARE(redCount(*w, 0), 5);
+  QCOMPARE(blueCount(*w, 0), 1);
   checkInvariants(*w, 0);
 }
 
@@ -160,42 +174,42 @@ void TestGenerateWindow::scopeIsCurrentMapOrUsedMaps() {
   auto w = makeWindow();
   control<TRadioGroup>(*w, "RadioGroup1")->setItemIndex(2);
   w->RadioGroup1Click();
-  w->CheckBox1->setChecked(false);
-  w->TrackBar1->setValue(10);
+  sameBotOnOneTeam(*w)->setChecked(false);
+  setMapCount(*w, 10);
   // A line-up of slot 5 that no draw below may touch.
-  w->CheckListBoxRed[4]->setTicked(1, true);
-  w->CheckListBoxRedClick(4);
+  userTick(*w, 4, Team::Red, 1);
 
-  w->RadioGroup3->setItemIndex(1);  // All used maps
-  w->TrackBar1->setValue(3);
+  what(*w)->setItemIndex(1);  // All used maps
+  setMapCount(*w, 3);
   w->Button2Click();
   for (int s = 0; s < 10; ++s) {
-    QCOMPARE(w->FRedCount[s], s < 3 ? 3 : (s == 4 ? 1 : 0));
-    QCOMPARE(w->FBlueCount[s], s < 3 ? 4 : 0);
+    QCOMPARE(redCount(*w, s), s < 3 ? 3 : (s == 4 ? 1 : 0));
+    QCOMPARE(blueCount(*w, s), s < 3 ? 4 : 0);
     checkInvariants(*w, s);
   }
 
-  w->TrackBar1->setValue(3);
-  w->PageControl2->setCurrentIndex(1);  // "Map n°2 "
-  w->RadioGroup3->setItemIndex(0);  // Current map
-  w->UpDown6->setValue(1);
+  setMapCount(*w, 3);
+  showSlot(*w, 1);  // "Map n°2 "
+  what(*w)->setItemIndex(0);  // Current map
+  playersSpinner(*w)->setValue(1);
   w->Button2Click();
-  QCOMPARE(w->FRedCount[1], 0);  // 1 player less the user
-  QCOMPARE(w->FBlueCount[1], 1);
-  QCOMPARE(w->FRedCount[0], 3);
-  QCOMPARE(w->FRedCount[2], 3);
+  QCOMPARE(redCount(*w, 1), 0);  // 1 player less the user
+  QCOMPARE(blueCount(*w, 1), 1);
+  QCOMPARE(redCount(*w, 0), 3);
+  QCOMPARE(redCount(*w, 2), 3);
+  checkInvariants(*w, 1);
 }
 
 void TestGenerateWindow::secondPressReplacesTheFirst() {
   auto w = makeWindow();
   control<TRadioGroup>(*w, "RadioGroup1")->setItemIndex(0);
   w->RadioGroup1Click();
-  w->UpDown6->setValue(4);
-  w->RadioGroup3->setItemIndex(0);
+  playersSpinner(*w)->setValue(4);
+  what(*w)->setItemIndex(0);
   for (int run = 0; run < 5; ++run) {
     w->Button2Click();
-    QCOMPARE(w->FRedCount[0], 4);
-    QCOMPARE(w->FBlueCount[0], 0);
+    QCOMPARE(redCount(*w, 0), 4);
+    QCOMPARE(blueCount(*w, 0), 0);
     checkInvariants(*w, 0);
   }
 }
@@ -205,29 +219,29 @@ void TestGenerateWindow::tooFewBotsEndsWithFewerPicks() {
   auto w = makeWindow();
   control<TRadioGroup>(*w, "RadioGroup1")->setItemIndex(0);
   w->RadioGroup1Click();
-  w->UpDown6->setValue(16);
-  w->RadioGroup3->setItemIndex(1);
+  playersSpinner(*w)->setValue(16);
+  what(*w)->setItemIndex(1);
   w->Button2Click();
-  QCOMPARE(w->FRedCount[0], 2);
+  QCOMPARE(redCount(*w, 0), 2);
   checkInvariants(*w, 0);
 
   // Same-bot rule in a team mode with two bots, both on red: blue gets none.
   control<TRadioGroup>(*w, "RadioGroup1")->setItemIndex(2);
   w->RadioGroup1Click();
-  w->UpDown6->setValue(8);
-  w->CheckBox1->setChecked(true);
+  playersSpinner(*w)->setValue(8);
+  sameBotOnOneTeam(*w)->setChecked(true);
   w->Button2Click();
-  QCOMPARE(w->FRedCount[0], 2);
-  QCOMPARE(w->FBlueCount[0], 0);
+  QCOMPARE(redCount(*w, 0), 2);
+  QCOMPARE(blueCount(*w, 0), 0);
   checkInvariants(*w, 0);
 
   // No team bots at all: nothing to draw, nothing breaks.
   FSandbox->writeIni(catalogue(0));
   auto empty = makeWindow();
-  empty->RadioGroup3->setItemIndex(1);
+  what(*empty)->setItemIndex(1);
   empty->Button2Click();
-  QCOMPARE(empty->FRedCount[0], 0);
-  QCOMPARE(empty->FBlueCount[0], 0);
+  QCOMPARE(redCount(*empty, 0), 0);
+  QCOMPARE(blueCount(*empty, 0), 0);
 }
 
 void TestGenerateWindow::brokenPortraitsStopNothing_data() {
@@ -238,26 +252,39 @@ void TestGenerateWindow::brokenPortraitsStopNothing_data() {
 
 // Portraits of one bot that cannot be loaded change nothing of what
 // "Generate" draws: every used map gets the line-ups it gets with all
-// pictures there, only that bot's frames stay empty, and one warning lists
-// each broken picture once.
+// pictures there, only that bot's frames stay empty as each map is shown, and
+// the warnings list each broken picture once, in one box at most for each
+// step (the press, each map shown).
 void TestGenerateWindow::brokenPortraitsStopNothing() {
   QFETCH(bool, damaged);
   struct Drawn {
-    std::vector<int> red[3], blue[3];
+    QStringList red[3], blue[3];
+    // Whether each pick's frame is empty, as each map is shown in turn.
+    std::vector<bool> redFree[3], blueFree[3];
+    // The boxes each step added: the press, then each map shown.
+    int boxes[4] = {};
   };
   auto generate = [](TForm1& w) {
     control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(2);
     w.RadioGroup1Click();
-    w.RadioGroup3->setItemIndex(1);  // All used maps
-    w.TrackBar1->setValue(3);
-    w.UpDown6->setValue(4);
-    w.CheckBox1->setChecked(false);
+    what(w)->setItemIndex(1);  // All used maps
+    setMapCount(w, 3);
+    playersSpinner(w)->setValue(4);
+    sameBotOnOneTeam(w)->setChecked(false);
     Dialogs::clearShown();
-    w.Button2->click();
+    control<QPushButton>(w, "Button2")->click();
     Drawn drawn;
+    drawn.boxes[0] = int(Dialogs::shown().size());
     for (int s = 0; s < 3; ++s) {
-      drawn.red[s].assign(w.FRedPicks[s], w.FRedPicks[s] + w.FRedCount[s]);
-      drawn.blue[s].assign(w.FBluePicks[s], w.FBluePicks[s] + w.FBlueCount[s]);
+      drawn.red[s] = lineupOf(w, s, Team::Red);
+      drawn.blue[s] = lineupOf(w, s, Team::Blue);
+      const std::size_t before = Dialogs::shown().size();
+      showSlot(w, s);
+      drawn.boxes[s + 1] = int(Dialogs::shown().size() - before);
+      for (int i = 0; i < drawn.red[s].size(); ++i)
+        drawn.redFree[s].push_back(frame(w, Team::Red, std::size_t(i))->isFree());
+      for (int i = 0; i < drawn.blue[s].size(); ++i)
+        drawn.blueFree[s].push_back(frame(w, Team::Blue, std::size_t(i))->isFree());
     }
     return drawn;
   };
@@ -279,23 +306,28 @@ void TestGenerateWindow::brokenPortraitsStopNothing() {
     QCOMPARE(drawn.blue[s], expected.blue[s]);
     checkInvariants(*w, s);
     // Only bot 1's frames are empty.
-    for (std::size_t i = 0; i < drawn.red[s].size(); ++i) {
-      QCOMPARE(w->ImageRed[s][i]->isFree(), drawn.red[s][i] == 1);
-      redDrawn = redDrawn || drawn.red[s][i] == 1;
+    for (int i = 0; i < drawn.red[s].size(); ++i) {
+      QCOMPARE(drawn.redFree[s][std::size_t(i)], drawn.red[s][i] == QLatin1String("Bot1"));
+      redDrawn = redDrawn || drawn.red[s][i] == QLatin1String("Bot1");
     }
-    for (std::size_t i = 0; i < drawn.blue[s].size(); ++i) {
-      QCOMPARE(w->ImageBlue[s][i]->isFree(), drawn.blue[s][i] == 1);
-      blueDrawn = blueDrawn || drawn.blue[s][i] == 1;
+    for (int i = 0; i < drawn.blue[s].size(); ++i) {
+      QCOMPARE(drawn.blueFree[s][std::size_t(i)], drawn.blue[s][i] == QLatin1String("Bot1"));
+      blueDrawn = blueDrawn || drawn.blue[s][i] == QLatin1String("Bot1");
     }
   }
   QVERIFY(redDrawn || blueDrawn);
-  QCOMPARE(int(Dialogs::shown().size()), 1);
-  const Dialogs::Shown box = Dialogs::shown()[0];
-  QCOMPARE(box.icon, Dialogs::Icon::Warning);
-  QCOMPARE(box.caption, QStringLiteral("Q3A Tarvenol"));
-  QCOMPARE(box.text.count(broken[0] + '\n'), redDrawn ? 1 : 0);  // each path once,
-  QCOMPARE(box.text.count(broken[1] + '\n'), blueDrawn ? 1 : 0);  // then its reason
-  QCOMPARE(box.text.count(QStringLiteral("\n\n")), int(redDrawn) + int(blueDrawn));
+  for (int step : drawn.boxes) QVERIFY(step <= 1);
+  QVERIFY(!Dialogs::shown().empty());
+  QStringList texts;
+  for (const Dialogs::Shown& box : Dialogs::shown()) {
+    QCOMPARE(box.icon, Dialogs::Icon::Warning);
+    QCOMPARE(box.caption, QStringLiteral("Q3A Tarvenol"));
+    texts << box.text;
+  }
+  const QString text = texts.join(QStringLiteral("\n---\n"));
+  QCOMPARE(text.count(broken[0] + '\n'), redDrawn ? 1 : 0);  // each path once,
+  QCOMPARE(text.count(broken[1] + '\n'), blueDrawn ? 1 : 0);  // then its reason
+  QCOMPARE(text.count(QStringLiteral("\n\n")), int(redDrawn) + int(blueDrawn));
 }
 
 // "Random maps": every used slot gets a map of the rules, all different
@@ -311,36 +343,37 @@ void TestGenerateWindow::randomMapsFillTheCycleAndKeepTheBots() {
   control<TRadioGroup>(*w, "RadioGroup1")->setItemIndex(2);  // Team Deathmatch
   w->RadioGroup1Click();
   // Its hint, in the status bar as every hint of the window, says what goes.
-  const QString tip = w->ButtonRandomMaps->statusTip();
+  QPushButton* randomMaps = control<QPushButton>(*w, "ButtonRandomMaps");
+  const QString tip = randomMaps->statusTip();
   QVERIFY2(tip.contains(QStringLiteral("Replaces the maps of the cycle")) && tip.contains(QStringLiteral("bots")),
            qPrintable(tip));
-  // Slot 2's bots and slot 6's map, which lies beyond the cycle.
-  w->CheckListBoxRed[1]->setTicked(1, true);
-  w->CheckListBoxRedClick(1);
-  w->CheckListBoxBlue[1]->setTicked(0, true);
-  w->CheckListBoxBlueClick(1);
-  w->ComboMaps[5]->setCurrentIndex(2);
-  w->ComboMapsChange(5);
+  // Slot 2's bots and slot 6's map, which lies beyond the cycle below.
+  setMapCount(*w, 6);
+  userTick(*w, 1, Team::Red, 1);
+  userTick(*w, 1, Team::Blue, 0);
+  chooseMap(*w, 5, QStringLiteral("charlie"));
 
   for (int n : {3, 5, 1}) {
-    w->TrackBar1->setValue(n);
+    setMapCount(*w, n);
     for (int run = 0; run < 10; ++run) {
-      w->ButtonRandomMaps->click();
+      randomMaps->click();
       QStringList drawn;
       for (int s = 0; s < n; ++s) {
-        drawn << w->ComboMaps[std::size_t(s)]->currentText();
-        QCOMPARE(w->LabelMap[std::size_t(s)]->text().toLower().left(4),
+        showSlot(*w, s);
+        drawn << mapList(*w)->currentText();
+        QCOMPARE(QString::fromStdString(w->cycle().map(s)), drawn.back());
+        QCOMPARE(control<QLabel>(*w, "LabelMap")->text().toLower().left(4),
                  drawn.back().left(4));  // the map's own title
-        QVERIFY(!w->ImageMap[std::size_t(s)]->isFree());
+        QVERIFY(!control<TImage>(*w, "ImageMap")->isFree());
       }
       // Only the team maps, each of them before any comes again.
       for (const QString& map : drawn)
         QVERIFY2(QStringList({"alpha", "bravo", "charlie"}).contains(map), qPrintable(map));
       QCOMPARE(QSet<QString>(drawn.begin(), drawn.begin() + std::min(n, 3)).size(), std::min(n, 3));
-      QCOMPARE(w->FRedCount[1], 1);
-      QCOMPARE(w->FBlueCount[1], 1);
+      QCOMPARE(lineupOf(*w, 1, Team::Red), QStringList{QStringLiteral("Bot1")});
+      QCOMPARE(lineupOf(*w, 1, Team::Blue), QStringList{QStringLiteral("Bot0")});
       checkInvariants(*w, 1);
-      QCOMPARE(w->ComboMaps[5]->currentText(), QStringLiteral("charlie"));
+      QCOMPARE(w->cycle().map(5), std::string("charlie"));
     }
   }
   QVERIFY(Dialogs::shown().empty());

@@ -16,8 +16,18 @@
 #include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Dialogs.h"
+#include "ui/pages/MapsPage.h"
 
 using namespace TestSupport;
+
+namespace {
+
+// A map page's tab, by its object name.
+QWidget* tabOf(const TForm1& w, int s) {
+  return control<QWidget>(w, QByteArray("TabSheetMap").append(QByteArray::number(s + 1)).constData());
+}
+
+}  // namespace
 
 class TestMapSlots : public QObject {
   Q_OBJECT
@@ -35,7 +45,7 @@ class TestMapSlots : public QObject {
   void loweringTheCountKeepsHiddenSlotsAndShowsAPageInUse();
   void pickedMapShowsItsPictureAndTitle();
   void pictureIsFoundByTheNamesExactBytes();
-  void laterEntryOfTheSameNameGivesTheTitle();
+  void nameListedTwiceShowsItsMapFromEitherItem();
   void pictureErrorAfterStartUpIsListedOnce();
   void emptyMapListClearsTheSlotWithoutABox();
   void startUpListsEachFailedPictureOnceAfterShow();
@@ -44,23 +54,35 @@ class TestMapSlots : public QObject {
   void capturelimitShowsInCaptureTheFlagOnly();
 
  private:
-  // Catalogue maps (name, title) offered in every slot's list.
-  void setMaps(const std::vector<std::pair<std::string, std::string>>& maps) {
-    std::vector<TMapEntry> entries;
-    for (const auto& [name, title] : maps) entries.push_back({name, title, true, true, true});
-    FWindow->SetCatalogueMaps(std::move(entries));
-    for (TComboBox* list : FWindow->ComboMaps) {
-      list->clear();
-      for (const auto& map : maps) list->addItemBytes(map.first);
-    }
+  // The catalogue holds these maps (name, title), offered under every rules
+  // mode, and the bot Sarge with its portraits; the window reads it anew.
+  void setMaps(const std::vector<std::pair<std::string, std::string>>& maps,
+               const char* flags = ",1,1,1") {
+    QByteArray ini = "[Maps]\n";
+    for (const auto& [name, title] : maps)
+      ini += QByteArray::fromStdString(name) + "=\"" + QByteArray::fromStdString(title) + '"' +
+             flags + '\n';
+    ini += "[Bots]\nSarge=1,sarge_default\n";
+    for (const char* variant : {"default", "red", "blue"})
+      FSandbox->writeJpeg(QStringLiteral("players/sarge_%1.jpg").arg(QLatin1String(variant)));
+    FSandbox->writeIni(ini);
+    FWindow->RefreshCatalogue();
   }
-  // The user picks item `index` of slot s's list.
+  // The user moves "Script is going to circle:" to n maps.
+  void useMaps(int n) { control<QSlider>(*FWindow, "TrackBar1")->setValue(n); }
+  // The user picks item `index` of slot s's map list.
   void pick(int s, int index) {
-    FWindow->ComboMaps[s]->setCurrentIndex(index);
-    emit FWindow->ComboMaps[s]->activated(index);
+    showSlot(*FWindow, s);
+    QCOMPARE(FWindow->cycle().shownSlot(), s);
+    TComboBox* list = mapList(*FWindow);
+    list->setCurrentIndex(index);
+    emit list->activated(index);
   }
-  QRgb centre(int s) const {
-    const QImage image = FWindow->ImageMap[s]->pixmap().toImage();
+  TImage* preview() const { return control<TImage>(*FWindow, "ImageMap"); }
+  QString title() const { return control<QLabel>(*FWindow, "LabelMap")->text(); }
+  // The centre of the preview on show.
+  QRgb centre() const {
+    const QImage image = preview()->pixmap().toImage();
     return image.pixel(image.width() / 2, image.height() / 2);
   }
   static bool near(QRgb a, QColor b) {
@@ -72,26 +94,30 @@ class TestMapSlots : public QObject {
 };
 
 void TestMapSlots::trackBarShowsTabsOneToN() {
-  QTabWidget* pages = FWindow->PageControl2;
-  QCOMPARE(FWindow->TrackBar1->maximum(), 32);
+  QTabWidget* pages = control<QTabWidget>(*FWindow, "PageControl2");
+  QSlider* count = control<QSlider>(*FWindow, "TrackBar1");
+  QCOMPARE(count->maximum(), 32);
   for (int n : {10, 1, 2, 3, 9, 10, 11, 31, 32, 4}) {
-    FWindow->TrackBar1->setValue(n);
+    useMaps(n);
     for (int s = 0; s < kMapSlots; ++s) QCOMPARE(pages->isTabVisible(s), s < n);
-    QCOMPARE(FWindow->Label8->text(),
+    QCOMPARE(control<QLabel>(*FWindow, "Label8")->text(),
              n == 1 ? QStringLiteral("1 map") : QStringLiteral("%1 maps").arg(n));
-    QVERIFY(FWindow->ShownMapSlot() >= 0 && FWindow->ShownMapSlot() < n);
+    QCOMPARE(FWindow->cycle().mapCount(), n);
+    const int shown = FWindow->cycle().shownSlot();
+    QVERIFY(shown >= 0 && shown < n);
+    QCOMPARE(pages->currentIndex(), shown);
   }
   // Tabs keep page order however they were shown.
-  for (int s = 0; s < kMapSlots; ++s) QCOMPARE(pages->indexOf(FWindow->TabSheetMap[s]), s);
+  for (int s = 0; s < kMapSlots; ++s) QCOMPARE(pages->indexOf(tabOf(*FWindow, s)), s);
   QCOMPARE(pages->tabText(0), QStringLiteral("Map n\u00B01 "));
   QCOMPARE(pages->tabText(31), QStringLiteral("Map n\u00B032 "));
 
   // 32 pages scroll in one row of whole tabs; the window keeps its size.
   FWindow->show();
   QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
-  FWindow->PageControl1->setCurrentWidget(FWindow->TabSheet2);
-  FWindow->TrackBar1->setValue(32);
-  FWindow->PageControl2->setCurrentWidget(FWindow->TabSheetMap[31]);
+  FWindow->pages()->setCurrentWidget(FWindow->maps());
+  useMaps(32);
+  showSlot(*FWindow, 31);
   QCoreApplication::processEvents();
   QCOMPARE(FWindow->size(), QSize(582, 508));
   QCOMPARE(pages->geometry(), QRect(1, 110, 572, 299));
@@ -113,77 +139,98 @@ void TestMapSlots::loweringTheCountKeepsHiddenSlotsAndShowsAPageInUse() {
     FSandbox->writeJpeg(QStringLiteral("maps/m%1.jpg").arg(i), 64, 64, colours[i]);
   }
   setMaps(maps);
-  FWindow->TrackBar1->setValue(5);
+  useMaps(5);
   for (int s = 0; s < 5; ++s) {
     pick(s, 4 - s);
-    FWindow->CheckListBoxRed[s]->addItemBytes("Sarge");
-    FWindow->CheckListBoxRed[s]->setTicked(0, true);
+    userTick(*FWindow, s, Team::Red, 0);
   }
-  FWindow->PageControl2->setCurrentIndex(4);
-  QCOMPARE(FWindow->ShownMapSlot(), 4);
+  showSlot(*FWindow, 4);
+  QCOMPARE(FWindow->cycle().shownSlot(), 4);
 
-  FWindow->TrackBar1->setValue(2);
-  QCOMPARE(FWindow->ShownMapSlot(), 1);  // the highest slot still in use
-  FWindow->TrackBar1->setValue(5);
-  QCOMPARE(FWindow->ShownMapSlot(), 1);  // raising the count moves nothing
+  QTabWidget* pages = control<QTabWidget>(*FWindow, "PageControl2");
+  useMaps(2);
+  QCOMPARE(FWindow->cycle().shownSlot(), 1);  // the highest slot still in use
+  QCOMPARE(pages->currentIndex(), 1);
+  useMaps(5);
+  QCOMPARE(FWindow->cycle().shownSlot(), 1);  // raising the count moves nothing
+  QCOMPARE(pages->currentIndex(), 1);
   for (int s = 0; s < 5; ++s) {
-    QCOMPARE(FWindow->ComboMaps[s]->selectedBytes(), maps[4 - s].first);
-    QCOMPARE(FWindow->LabelMap[s]->text(), QString::fromStdString(maps[4 - s].second));
-    QVERIFY(near(centre(s), colours[4 - s]));
-    QVERIFY(FWindow->CheckListBoxRed[s]->isTicked(0));
+    showSlot(*FWindow, s);
+    QCOMPARE(mapList(*FWindow)->selectedBytes(), maps[4 - s].first);
+    QCOMPARE(title(), QString::fromStdString(maps[4 - s].second));
+    QVERIFY(near(centre(), colours[4 - s]));
+    QVERIFY(botList(*FWindow)->isTicked(0));
+    QCOMPARE(lineupOf(*FWindow, s), QStringList{QStringLiteral("Sarge")});
   }
   // A shown page that stays in use stays shown.
-  FWindow->PageControl2->setCurrentIndex(0);
-  FWindow->TrackBar1->setValue(3);
-  QCOMPARE(FWindow->ShownMapSlot(), 0);
-  QVERIFY(Dialogs::shown().empty());
+  showSlot(*FWindow, 0);
+  useMaps(3);
+  QCOMPARE(FWindow->cycle().shownSlot(), 0);
+  QCOMPARE(pages->currentIndex(), 0);
+  QVERIFY2(Dialogs::shown().empty(), boxes().constData());
 }
 
 void TestMapSlots::pickedMapShowsItsPictureAndTitle() {
-  setMaps({{"q3dm1", "Arena Gate"}, {"q3dm17", "The Longest Yard"}});
   FSandbox->writeJpeg(QStringLiteral("maps/q3dm1.jpg"), 400, 400, Qt::red);
   FSandbox->writeJpeg(QStringLiteral("maps/q3dm17.jpg"), 400, 300, Qt::blue);
-  QCOMPARE(QString::fromStdString(FWindow->MapPicturePath("q3dm17")),
+  setMaps({{"q3dm1", "Arena Gate"}, {"q3dm17", "The Longest Yard"}});
+  QCOMPARE(QString::fromStdString(FWindow->catalogue().previewPath("q3dm17")),
            FSandbox->file(QStringLiteral("maps/q3dm17.jpg")));
+  useMaps(6);
 
   pick(2, 1);
-  QCOMPARE(FWindow->LabelMap[2]->text(), QStringLiteral("The Longest Yard"));
-  QVERIFY(near(centre(2), Qt::blue));
+  QCOMPARE(title(), QStringLiteral("The Longest Yard"));
+  QVERIFY(near(centre(), Qt::blue));
   pick(2, 0);
-  QCOMPARE(FWindow->LabelMap[2]->text(), QStringLiteral("Arena Gate"));
-  QVERIFY(near(centre(2), Qt::red));
+  QCOMPARE(title(), QStringLiteral("Arena Gate"));
+  QVERIFY(near(centre(), Qt::red));
   // Decoded at half size, the smallest scale that still covers 199 x 199.
-  QCOMPARE(FWindow->ImageMap[2]->pixmap().size(), QSize(200, 200));
-  QVERIFY(FWindow->ImageMap[5]->isFree());
-  QVERIFY(Dialogs::shown().empty());
+  QCOMPARE(preview()->pixmap().size(), QSize(200, 200));
+  // Each slot shows its own map: slot 5 keeps the first, slot 2 what it got.
+  pick(2, 1);
+  showSlot(*FWindow, 5);
+  QCOMPARE(title(), QStringLiteral("Arena Gate"));
+  QVERIFY(near(centre(), Qt::red));
+  showSlot(*FWindow, 2);
+  QCOMPARE(title(), QStringLiteral("The Longest Yard"));
+  QVERIFY(near(centre(), Qt::blue));
+  QVERIFY2(Dialogs::shown().empty(), boxes().constData());
 }
 
 void TestMapSlots::pictureIsFoundByTheNamesExactBytes() {
   const std::string latin1 = "\xe9t\xe9";  // not UTF-8: the file's name has these bytes
-  setMaps({{latin1, "\xc9t\xe9 chaud"}});
   QDir().mkpath(FSandbox->file(QStringLiteral("maps")));
+  const std::string path = FWindow->catalogue().previewPath(latin1);
   {
-    std::ofstream out(FWindow->MapPicturePath(latin1), std::ios::binary);
+    std::ofstream out(path, std::ios::binary);
     QImage image(32, 32, QImage::Format_RGB32);
     image.fill(Qt::cyan);
     const QByteArray jpeg = JpegFixtures::encode(image);
     out.write(jpeg.constData(), jpeg.size());
   }
+  setMaps({{latin1, "\xc9t\xe9 chaud"}});
   pick(0, 0);
-  QCOMPARE(FWindow->LabelMap[0]->text(), QStringLiteral("\u00c9t\u00e9 chaud"));
-  const bool shown = near(centre(0), Qt::cyan);
+  QCOMPARE(FWindow->cycle().map(0), latin1);
+  QCOMPARE(title(), QStringLiteral("\u00c9t\u00e9 chaud"));
+  const bool shown = near(centre(), Qt::cyan);
   // The temporary folder cannot remove a name that is not UTF-8 itself.
-  std::remove(FWindow->MapPicturePath(latin1).c_str());
+  std::remove(path.c_str());
   QVERIFY(shown);
-  QVERIFY(Dialogs::shown().empty());
+  QVERIFY2(Dialogs::shown().empty(), boxes().constData());
 }
 
-void TestMapSlots::laterEntryOfTheSameNameGivesTheTitle() {
-  setMaps({{"q3dm7", "Temple of Retribution"}, {"q3dm7", "Temple, again"}});
+// A name listed twice: the file's first line gives both entries their title,
+// and either item of the map list shows the map.
+void TestMapSlots::nameListedTwiceShowsItsMapFromEitherItem() {
   FSandbox->writeJpeg(QStringLiteral("maps/q3dm7.jpg"));
-  pick(0, 0);
-  QCOMPARE(FWindow->LabelMap[0]->text(), QStringLiteral("Temple, again"));
-  QVERIFY(!FWindow->ImageMap[0]->isFree());
+  setMaps({{"q3dm7", "Temple of Retribution"}, {"q3dm7", "Temple, again"}});
+  QCOMPARE(items(mapList(*FWindow)), QStringList({"q3dm7", "q3dm7"}));
+  for (int item : {1, 0}) {
+    pick(0, item);
+    QCOMPARE(FWindow->cycle().map(0), std::string("q3dm7"));
+    QCOMPARE(title(), QStringLiteral("Temple of Retribution"));
+    QVERIFY(!preview()->isFree());
+  }
 }
 
 // After start-up a picture that cannot be loaded leaves the preview empty
@@ -197,6 +244,7 @@ void TestMapSlots::pictureErrorAfterStartUpIsListedOnce() {
   FSandbox->write(QStringLiteral("maps/huge.jpg"),
                   JpegFixtures::withDeclaredSize(good, 60000, 60000));
   setMaps({{"good", "Good"}, {"gone", "Gone"}, {"text", "Text"}, {"cut", "Cut"}, {"huge", "Huge"}});
+  useMaps(7);
   const QString reasons[] = {
       QStringLiteral("Cannot open file ") + FSandbox->file(QStringLiteral("maps/gone.jpg")) + '.',
       QStringLiteral("Not a JPEG file: starts with 0x3c 0x68."),
@@ -207,7 +255,7 @@ void TestMapSlots::pictureErrorAfterStartUpIsListedOnce() {
   const char* const names[] = {"gone", "text", "cut", "huge"};
   for (int bad = 1; bad <= 4; ++bad) {
     pick(6, 0);
-    QVERIFY(near(centre(6), Qt::green));
+    QVERIFY(near(centre(), Qt::green));
     Dialogs::clearShown();
     pick(6, bad);
     QCOMPARE(int(Dialogs::shown().size()), 1);
@@ -218,8 +266,9 @@ void TestMapSlots::pictureErrorAfterStartUpIsListedOnce() {
     QCOMPARE(box.text, QStringLiteral("This picture could not be loaded:\n\n") +
                            FSandbox->file(QStringLiteral("maps/%1.jpg").arg(names[bad - 1])) +
                            '\n' + reasons[bad - 1]);
-    QCOMPARE(FWindow->LabelMap[6]->text(), QString::fromStdString(FWindow->FMaps[bad].Title));
-    QVERIFY(FWindow->ImageMap[6]->isFree());
+    QCOMPARE(title(),
+             QString::fromStdString(FWindow->catalogue().maps()[std::size_t(bad)].Title));
+    QVERIFY(preview()->isFree());
     // The same failure again, its file unchanged: no second box.
     pick(6, 0);
     pick(6, bad);
@@ -234,22 +283,29 @@ void TestMapSlots::pictureErrorAfterStartUpIsListedOnce() {
   FSandbox->writeJpeg(QStringLiteral("maps/text.jpg"), 64, 64, Qt::blue);
   pick(6, 2);
   QCOMPARE(int(Dialogs::shown().size()), 2);
-  QVERIFY(near(centre(6), Qt::blue));
+  QVERIFY(near(centre(), Qt::blue));
 }
 
+// Rules under which no map is offered leave the slot without a map: no
+// title, no preview and no box.
 void TestMapSlots::emptyMapListClearsTheSlotWithoutABox() {
-  setMaps({{"q3dm1", "Arena Gate"}});
   FSandbox->writeJpeg(QStringLiteral("maps/q3dm1.jpg"));
+  setMaps({{"q3dm1", "Arena Gate"}}, ",1,0,0");  // team modes only
+  useMaps(4);
   pick(3, 0);
-  QVERIFY(!FWindow->ImageMap[3]->isFree());
-  // The rules changed and no map is offered any more.
-  FWindow->ComboMaps[3]->clear();
-  FWindow->ComboMapsChange(3);
-  QVERIFY(FWindow->ImageMap[3]->isFree());
-  QCOMPARE(FWindow->LabelMap[3]->text(), QString());
-  QVERIFY(Dialogs::shown().empty());
+  QVERIFY(!preview()->isFree());
+  // The user chooses Capture the Flag, which offers no map any more.
+  control<TRadioGroup>(*FWindow, "RadioGroup1")->button(3)->click();
+  QCOMPARE(FWindow->cycle().shownSlot(), 3);
+  QCOMPARE(mapList(*FWindow)->count(), 0);
+  QCOMPARE(FWindow->cycle().map(3), std::string());
+  QVERIFY(preview()->isFree());
+  QCOMPARE(title(), QString());
+  QVERIFY2(Dialogs::shown().empty(), boxes().constData());
 }
 
+// Pictures that fail while the window shows slots outside a handler (as the
+// start-up does) are listed in one box once the window asks for it.
 void TestMapSlots::startUpListsEachFailedPictureOnceAfterShow() {
   // Nothing failed: no box.
   FWindow->ReportPictureErrors();
@@ -258,15 +314,21 @@ void TestMapSlots::startUpListsEachFailedPictureOnceAfterShow() {
   FSandbox->writeJpeg(QStringLiteral("maps/good.jpg"));
   FSandbox->write(QStringLiteral("maps/bad.jpg"), "GIF89a");
   setMaps({{"good", "Good"}, {"gone", "Gone"}, {"bad", "Bad"}});
+  const std::string names[3] = {"good", "gone", "bad"};
+  const QString titles[3] = {QStringLiteral("Good"), QStringLiteral("Gone"), QStringLiteral("Bad")};
   const int picks[10] = {1, 0, 2, 1, 2, 0, 1, -1, 0, 0};
-  // The start-up runs the handlers itself; nothing is shown until the window is.
+  Cycle& cycle = FWindow->cycle();
+  cycle.setMapCount(10);
+  for (int s = 0; s < 10; ++s)
+    cycle.setMap(s, picks[s] < 0 ? std::string() : names[picks[s]]);
+  // Nothing is shown until the window asks.
   for (int s = 0; s < 10; ++s) {
-    FWindow->ComboMaps[s]->setCurrentIndex(picks[s]);
-    FWindow->ComboMapsChange(s);
+    FWindow->maps()->showSlot(s);
+    QCOMPARE(cycle.shownSlot(), s);
+    QCOMPARE(preview()->isFree(), picks[s] != 0);
+    QCOMPARE(title(), picks[s] < 0 ? QString() : titles[picks[s]]);
   }
   QVERIFY(Dialogs::shown().empty());
-  for (int s = 0; s < 10; ++s) QCOMPARE(FWindow->ImageMap[s]->isFree(), picks[s] != 0);
-  QCOMPARE(FWindow->LabelMap[3]->text(), QStringLiteral("Gone"));
 
   FWindow->ReportPictureErrors();
   QCOMPARE(int(Dialogs::shown().size()), 1);
@@ -285,7 +347,7 @@ void TestMapSlots::startUpListsEachFailedPictureOnceAfterShow() {
 
 // The whole start-up: stored maps whose pictures are missing or damaged, and a
 // stored position outside the list, never stop the window from opening. Only
-// the page on show draws its preview at start-up; every other page draws its
+// the slot on show draws its preview at start-up; every other slot draws its
 // own, and lists its failed picture, when it is first shown.
 void TestMapSlots::startUpWithStoredMapsOpensTheWindowAndReportsAfterwards() {
   FWindow.reset();
@@ -303,38 +365,44 @@ void TestMapSlots::startUpWithStoredMapsOpensTheWindowAndReportsAfterwards() {
   FSandbox->write(QStringLiteral("maps/q3dm3.jpg"), QByteArray("\xFF\xD8\xFF", 3));
   FWindow = makeWindow();
   QVERIFY(Dialogs::shown().empty());
-  QCOMPARE(FWindow->Label8->text(), QStringLiteral("6 maps"));
-  QVERIFY(near(centre(0), Qt::red));
-  // Titles are all there at once; a hidden page's preview waits.
-  QCOMPARE(FWindow->LabelMap[1]->text(), QStringLiteral("House of Pain"));
-  QCOMPARE(FWindow->LabelMap[4]->text(), QStringLiteral("Arena Gate"));
-  QVERIFY(FWindow->ImageMap[4]->isFree());
+  QCOMPARE(control<QLabel>(*FWindow, "Label8")->text(), QStringLiteral("6 maps"));
+  QCOMPARE(FWindow->cycle().shownSlot(), 0);
+  QVERIFY(near(centre(), Qt::red));
+  QCOMPARE(title(), QStringLiteral("Arena Gate"));
+  // Every slot has its map at once; a stored position outside the list gives
+  // the first map, as at a first start.
+  const std::string stored[10] = {"q3dm1", "q3dm2", "q3dm3", "q3dm2", "q3dm1",
+                                  "q3dm1", "q3dm1", "q3dm1", "q3dm1", "q3dm1"};
+  for (int s = 0; s < 10; ++s) QCOMPARE(FWindow->cycle().map(s), stored[s]);
   FWindow->ReportPictureErrors();
   QVERIFY(Dialogs::shown().empty());
 
-  // A stored position outside the list: the first map, as at a first start.
-  QCOMPARE(FWindow->ComboMaps[4]->currentIndex(), 0);
-  FWindow->PageControl2->setCurrentWidget(FWindow->TabSheetMap[4]);
-  QVERIFY(near(centre(4), Qt::red));
+  showSlot(*FWindow, 4);
+  QCOMPARE(mapList(*FWindow)->currentIndex(), 0);
+  QCOMPARE(title(), QStringLiteral("Arena Gate"));
+  QVERIFY(near(centre(), Qt::red));
   QVERIFY(Dialogs::shown().empty());
   // A slot beyond the map count draws its preview once its page is shown.
-  FWindow->TrackBar1->setValue(10);
-  FWindow->PageControl2->setCurrentWidget(FWindow->TabSheetMap[9]);
-  QVERIFY(near(centre(9), Qt::red));
+  useMaps(10);
+  showSlot(*FWindow, 9);
+  QVERIFY(near(centre(), Qt::red));
 
-  // Each page's failed picture is listed when that page is first shown.
-  FWindow->PageControl2->setCurrentWidget(FWindow->TabSheetMap[1]);
-  FWindow->PageControl2->setCurrentWidget(FWindow->TabSheetMap[2]);
-  QCOMPARE(int(Dialogs::shown().size()), 2);
+  // Each slot's failed picture is listed when that slot is first shown.
   const QString two = FSandbox->file(QStringLiteral("maps/q3dm2.jpg"));
   const QString three = FSandbox->file(QStringLiteral("maps/q3dm3.jpg"));
+  showSlot(*FWindow, 1);
+  QCOMPARE(title(), QStringLiteral("House of Pain"));
+  QVERIFY(preview()->isFree());
+  QCOMPARE(int(Dialogs::shown().size()), 1);
   QCOMPARE(Dialogs::shown()[0].text, QStringLiteral("This picture could not be loaded:\n\n") + two +
                                          QStringLiteral("\nCannot open file ") + two +
                                          QStringLiteral("."));
+  showSlot(*FWindow, 2);
+  QCOMPARE(title(), QStringLiteral("Arena of Death"));
+  QVERIFY(preview()->isFree());
+  QCOMPARE(int(Dialogs::shown().size()), 2);
   QCOMPARE(Dialogs::shown()[1].text, QStringLiteral("This picture could not be loaded:\n\n") +
                                          three + QStringLiteral("\nPremature end of JPEG file."));
-  QVERIFY(FWindow->ImageMap[1]->isFree());
-  QVERIFY(FWindow->ImageMap[2]->isFree());
 }
 
 // A map's own limit starts blank (the Options page's); the user gets a number
@@ -343,10 +411,10 @@ void TestMapSlots::startUpWithStoredMapsOpensTheWindowAndReportsAfterwards() {
 void TestMapSlots::ownLimitIsBlankOrANumberOfTheOptionsRange() {
   FWindow->show();
   QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
-  FWindow->TrackBar1->setValue(3);
-  FWindow->PageControl2->setCurrentIndex(2);
-  for (int s = 0; s < kMapSlots; ++s) QCOMPARE(FWindow->SlotLimits(s), MapLimits());
-  TBlankSpinner* frag = FWindow->SpinFragLimit[2];
+  useMaps(3);
+  showSlot(*FWindow, 2);
+  for (int s = 0; s < kMapSlots; ++s) QCOMPARE(FWindow->cycle().limits(s), MapLimits());
+  auto* frag = control<TBlankSpinner>(*FWindow, "SpinFragLimit");
   QVERIFY(frag->isVisible());
   QCOMPARE(frag->text(), QString());
   QCOMPARE(frag->minimum() + 1, control<TSpinner>(*FWindow, "UpDown1")->minimum());
@@ -356,9 +424,11 @@ void TestMapSlots::ownLimitIsBlankOrANumberOfTheOptionsRange() {
   QTest::keyClick(frag, Qt::Key_Up);
   QCOMPARE(frag->number(), std::optional<int>(0));
   QCOMPARE(frag->text(), QStringLiteral("0"));
+  QCOMPARE(FWindow->cycle().limits(2).frag, std::optional<int>(0));
   QTest::keyClick(frag, Qt::Key_Down);
   QCOMPARE(frag->number(), std::nullopt);
   QCOMPARE(frag->text(), QString());
+  QCOMPARE(FWindow->cycle().limits(2).frag, std::nullopt);
 
   struct Typed {
     const char* text;
@@ -372,37 +442,47 @@ void TestMapSlots::ownLimitIsBlankOrANumberOfTheOptionsRange() {
     frag->edit()->selectAll();
     QTest::keyClick(frag, Qt::Key_Delete);
     QTest::keyClicks(frag, QString::fromLatin1(t.text));
-    FWindow->CommitTypedNumbers();  // as every handler does first
+    FWindow->RunHandler([] {});  // every handler first takes the numbers typed
     QVERIFY2(frag->number() == t.number, qPrintable(QLatin1String(t.text) + " shows " + frag->text()));
     QCOMPARE(frag->text(), QString::fromLatin1(t.shown));
+    QCOMPARE(FWindow->cycle().limits(2).frag, t.number);
   }
   // Each map's own: the others stay blank.
-  QCOMPARE(FWindow->SlotLimits(2), (MapLimits{7, std::nullopt, std::nullopt}));
-  QCOMPARE(FWindow->SlotLimits(1), MapLimits());
+  QCOMPARE(FWindow->cycle().limits(2), (MapLimits{7, std::nullopt, std::nullopt}));
+  QCOMPARE(FWindow->cycle().limits(1), MapLimits());
+  showSlot(*FWindow, 1);
+  QCOMPARE(frag->text(), QString());
+  showSlot(*FWindow, 2);
+  QCOMPARE(frag->text(), QStringLiteral("7"));
 }
 
 void TestMapSlots::capturelimitShowsInCaptureTheFlagOnly() {
   FWindow->show();
   QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+  useMaps(kMapSlots);
+  QWidget* view = control<QWidget>(*FWindow, "MapSlot");
   for (int rules : {3, 0, 1, 2, 4, 3}) {
     control<TRadioGroup>(*FWindow, "RadioGroup1")->button(rules)->click();
     for (int s = 0; s < kMapSlots; s += kMapSlots - 1) {
-      QCOMPARE(FWindow->SpinCaptureLimit[s]->isVisibleTo(FWindow->TabSheetMap[s]), rules == 3);
-      QCOMPARE(FWindow->LabelCaptureLimit[s]->isVisibleTo(FWindow->TabSheetMap[s]), rules == 3);
-      QVERIFY(FWindow->SpinFragLimit[s]->isVisibleTo(FWindow->TabSheetMap[s]));
-      QVERIFY(FWindow->SpinTimeLimit[s]->isVisibleTo(FWindow->TabSheetMap[s]));
-    }
-    // The row stays clear of the other controls of the page.
-    QWidget* page = FWindow->TabSheetMap[0];
-    for (QWidget* limit : page->findChildren<QWidget*>(QRegularExpression("^(Label|Spin)\\w+Limit1$"),
-                                                        Qt::FindDirectChildrenOnly)) {
-      if (!limit->isVisibleTo(page)) continue;
-      QVERIFY2(page->rect().contains(limit->geometry()), qPrintable(limit->objectName()));
-      for (QWidget* other : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (other != limit && other->isVisibleTo(page) &&
-            !other->objectName().contains(QLatin1String("Limit")))
-          QVERIFY2(!other->geometry().intersects(limit->geometry()),
-                   qPrintable(limit->objectName() + " covers " + other->objectName()));
+      showSlot(*FWindow, s);
+      QWidget* page = tabOf(*FWindow, s);
+      QVERIFY(page->isAncestorOf(view));
+      QCOMPARE(control<QWidget>(*FWindow, "SpinCaptureLimit")->isVisibleTo(page), rules == 3);
+      QCOMPARE(control<QWidget>(*FWindow, "LabelCaptureLimit")->isVisibleTo(page), rules == 3);
+      QVERIFY(control<QWidget>(*FWindow, "SpinFragLimit")->isVisibleTo(page));
+      QVERIFY(control<QWidget>(*FWindow, "SpinTimeLimit")->isVisibleTo(page));
+      // The row stays on the page and clear of the other controls of the map.
+      for (QWidget* limit : view->findChildren<QWidget*>(
+               QRegularExpression("^(Label|Spin)\\w+Limit$"), Qt::FindDirectChildrenOnly)) {
+        if (!limit->isVisibleTo(page)) continue;
+        const QRect onPage(limit->mapTo(page, QPoint(0, 0)), limit->size());
+        QVERIFY2(page->rect().contains(onPage), qPrintable(limit->objectName()));
+        for (QWidget* other : view->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+          if (other != limit && other->isVisibleTo(page) &&
+              !other->objectName().contains(QLatin1String("Limit")))
+            QVERIFY2(!other->geometry().intersects(limit->geometry()),
+                     qPrintable(limit->objectName() + " covers " + other->objectName()));
+      }
     }
   }
 }

@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: MIT
 // Choosing rules in the window: what each switch refills, clears and keeps,
 // the two layouts, and the player model with its portrait.
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSlider>
 #include <QtTest>
 
 #include "tests/editing/LineupWindow.h"
+#include "settings/Settings.h"
 #include "tests/support/QtTestRun.h"
 #include "ui/Dialogs.h"
+#include "ui/pages/MapsPage.h"
 #include "ui/pages/OptionsPage.h"
 
 using namespace TestSupport;
 using namespace LineupWindow;
-using Ints = std::vector<int>;
 
 namespace {
 
@@ -21,6 +25,40 @@ QStringList itemsOf(const TComboBox* list) {
   for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
   return items;
 }
+
+// The 16 portrait frames of the slot on show: red 1..8, then blue 1..8.
+std::array<TImage*, 16> frames(const TForm1& w) {
+  std::array<TImage*, 16> all{};
+  for (int f = 0; f < 8; ++f) {
+    all[std::size_t(f)] =
+        control<TImage>(w, QByteArray("ImageRed").append(QByteArray::number(f + 1)).constData());
+    all[std::size_t(8 + f)] =
+        control<TImage>(w, QByteArray("ImageBlue").append(QByteArray::number(f + 1)).constData());
+  }
+  return all;
+}
+
+// The user chooses item `index` of a slot's map list.
+void pickMap(TForm1& w, int s, int index) {
+  showSlot(w, s);
+  TComboBox* list = mapList(w);
+  list->setCurrentIndex(index);
+  emit list->activated(index);
+}
+
+// The user chooses a player model.
+void chooseModel(TForm1& w, int index) {
+  auto* models = control<TComboBox>(w, "ComboBox1");
+  models->setCurrentIndex(index);
+  emit models->activated(index);
+}
+
+// The player models the window remembers for the individual and the team
+// modes, as it stores them.
+int singleModel(const TForm1& w) { return w.CurrentSettings(Settings::Values()).singleModel; }
+int teamModel(const TForm1& w) { return w.CurrentSettings(Settings::Values()).teamModel; }
+
+QString title(const TForm1& w) { return control<QLabel>(w, "LabelMap")->text(); }
 
 const QStringList kMapsOf[5] = {
     {"m_all", "m_teams", "m_tourney", "m_teams2"},
@@ -80,49 +118,51 @@ void TestRulesWindow::switchKeepsAndClears() {
   userRules(*w, prev);
   const bool team = prev >= 2;
 
-  // The user's state under the previous rules: the second map of every slot,
-  // ticks in two slots, and the second player model.
-  for (int s = 0; s < 10; ++s) {
-    w->ComboMaps[s]->setCurrentIndex(1);
-    w->ComboMapsChange(s);
-  }
-  const QString title = w->LabelMap[4]->text();
-  QVERIFY(title != QStringLiteral("All"));
-  userTick(w->CheckListBoxRed[0], 2);
-  userTick(w->CheckListBoxRed[9], 7);
-  if (team) userTick(w->CheckListBoxBlue[0], 4);
-  control<TComboBox>(*w, "ComboBox1")->setCurrentIndex(1);
-  w->ComboBox1Change();
-  const QStringList portraits0 = shownIn(w->RedFrames(0));
+  // The user's state under the previous rules: ten maps, the second map of
+  // every slot, ticks in two slots, and the second player model.
+  control<QSlider>(*w, "TrackBar1")->setValue(10);
+  for (int s = 0; s < 10; ++s) pickMap(*w, s, 1);
+  showSlot(*w, 4);
+  const QString title4 = title(*w);
+  QVERIFY(title4 != QStringLiteral("All"));
+  userTick(*w, 0, Team::Red, 2);
+  userTick(*w, 9, Team::Red, 7);
+  if (team) userTick(*w, 0, Team::Blue, 4);
+  chooseModel(*w, 1);
+  showSlot(*w, 0);
+  const QStringList portraits0 = shownIn(frames(*w));
   const QString player = shownIn(control<TImage>(*w, "ImagePlayer"));
   QVERIFY(!portraits0[0].isEmpty());
   QVERIFY(!player.isEmpty());
 
   userRules(*w, next);
-  QVERIFY(Dialogs::shown().empty());
-  QCOMPARE(w->FAppliedRules, next);
+  QVERIFY2(Dialogs::shown().empty(), boxes().constData());
+  QCOMPARE(w->cycle().rules(), *rulesMode(next));
+  QCOMPARE(w->cycle().mapCount(), 10);
 
   for (int s = 0; s < 10; ++s) {
-    QCOMPARE(itemsOf(w->ComboMaps[s]), kMapsOf[refilled ? next : prev]);
-    QCOMPARE(w->ComboMaps[s]->currentIndex(), refilled ? 0 : 1);
+    showSlot(*w, s);
+    QCOMPARE(itemsOf(mapList(*w)), kMapsOf[refilled ? next : prev]);
+    QCOMPARE(mapList(*w)->currentIndex(), refilled ? 0 : 1);
   }
-  QCOMPARE(w->LabelMap[4]->text(), refilled ? QStringLiteral("All") : title);
+  showSlot(*w, 4);
+  QCOMPARE(title(*w), refilled ? QStringLiteral("All") : title4);
 
   if (cleared) {
     for (int s = 0; s < 10; ++s) {
-      QCOMPARE(w->CheckListBoxRed[s]->tickedCount() + w->CheckListBoxBlue[s]->tickedCount(), 0);
-      QCOMPARE(row(w->FRedPicks[s]), Ints(17, -1));
-      QCOMPARE(row(w->FBluePicks[s]), Ints(17, -1));
-      QCOMPARE(w->FRedLast[s] + w->FBlueLast[s], -2);
-      QCOMPARE(w->FRedCount[s] + w->FBlueCount[s], 0);
-      QCOMPARE(shownIn(w->RedFrames(s)), QStringList(16, QString()));
+      showSlot(*w, s);
+      QCOMPARE(botList(*w, Team::Red)->tickedCount() + botList(*w, Team::Blue)->tickedCount(), 0);
+      QVERIFY(w->cycle().lineup(s, Team::Red).empty());
+      QVERIFY(w->cycle().lineup(s, Team::Blue).empty());
+      QCOMPARE(shownIn(frames(*w)), QStringList(16, QString()));
     }
   } else {
-    QVERIFY(w->CheckListBoxRed[0]->isTicked(2));
-    QVERIFY(w->CheckListBoxBlue[0]->isTicked(4));
-    QCOMPARE(picks(w->FRedPicks[9]), Ints{7});
-    QCOMPARE(w->FBlueCount[0], 1);
-    QCOMPARE(shownIn(w->RedFrames(0)), portraits0);
+    showSlot(*w, 0);
+    QVERIFY(botList(*w, Team::Red)->isTicked(2));
+    QVERIFY(botList(*w, Team::Blue)->isTicked(4));
+    QCOMPARE(lineupOf(*w, 9), QStringList{QStringLiteral("B07")});
+    QCOMPARE(w->cycle().lineup(0, Team::Blue).size(), std::size_t(1));
+    QCOMPARE(shownIn(frames(*w)), portraits0);
   }
 
   const bool nextTeam = next >= 2;
@@ -144,69 +184,75 @@ void TestRulesWindow::layoutOfEachGroup() {
   // Two human team mates and one opponent, set with the arrows.
   control<TSpinner>(*w, "UpDown8")->stepBy(2);
   control<TSpinner>(*w, "UpDown9")->stepBy(1);
-  QCOMPARE(w->OptionsPage->sameTeamHumans(), 2);
+  QCOMPARE(w->options()->sameTeamHumans(), 2);
+  control<QSlider>(*w, "TrackBar1")->setValue(10);
+  // The caption between the portrait rows.
+  auto* versus = control<QFrame>(*w, "PanelVS")->findChild<QLabel*>();
+  QVERIFY(versus);
 
   for (int rules : {0, 3, 1, 4}) {
     userRules(*w, rules);
     const bool individual = rules < 2;
     const QString red = rules == 0 ? "Choose bots:" : rules == 1 ? "Choose a bot:" : "RED bots:";
     for (int s = 0; s < 10; ++s) {
-      QCOMPARE(w->LabelRedBots[s]->text(), red);
-      QCOMPARE(w->LabelBlueBots[s]->isHidden(), individual);
-      QCOMPARE(w->CheckListBoxBlue[s]->isHidden(), individual);
-      QCOMPARE(w->PanelVSCaption[s]->text(), individual ? QString() : QStringLiteral("VS."));
-      QCOMPARE(w->CheckListBoxRed[s]->height(), individual ? 241 : 97);
+      showSlot(*w, s);
+      QCOMPARE(control<QLabel>(*w, "LabelRedBots")->text(), red);
+      QCOMPARE(control<QLabel>(*w, "LabelBlueBots")->isHidden(), individual);
+      QCOMPARE(botList(*w, Team::Blue)->isHidden(), individual);
+      QCOMPARE(versus->text(), individual ? QString() : QStringLiteral("VS."));
+      QCOMPARE(botList(*w, Team::Red)->height(), individual ? 241 : 97);
     }
-    QCOMPARE(w->FMaxPicks, rules == 0 ? 16 : rules == 1 ? 1 : 8);
+    QCOMPARE(w->cycle().limit(Team::Red), rules == 0 ? 16 : rules == 1 ? 1 : 8);
+    QCOMPARE(w->cycle().limit(Team::Blue), individual ? 0 : 8);
     QCOMPARE(control<TSpinner>(*w, "UpDown8")->value(), individual ? 0 : 2);
     QCOMPARE(control<TSpinner>(*w, "UpDown9")->value(), individual ? 0 : 1);
     for (QWidget* control : {static_cast<QWidget*>(control<TSpinner>(*w, "UpDown8")),
                              static_cast<QWidget*>(control<TSpinner>(*w, "UpDown9")),
                              static_cast<QWidget*>(control<TSpinner>(*w, "UpDown8")->edit()),
                              static_cast<QWidget*>(control<TSpinner>(*w, "UpDown9")->edit()),
-                             static_cast<QWidget*>(w->CheckBox1)})
+                             static_cast<QWidget*>(control<QCheckBox>(*w, "CheckBox1"))})
       QCOMPARE(control->isEnabled(), !individual);
-    QCOMPARE(w->Label13->text(), individual ? "Players" : "Players per team");
+    QCOMPARE(control<QLabel>(*w, "Label13")->text(), individual ? "Players" : "Players per team");
     // The counts themselves survive the individual layout.
-    QCOMPARE(w->OptionsPage->sameTeamHumans(), 2);
-    QCOMPARE(w->OptionsPage->opponentHumans(), 1);
+    QCOMPARE(w->options()->sameTeamHumans(), 2);
+    QCOMPARE(w->options()->opponentHumans(), 1);
   }
 }
 
 void TestRulesWindow::generatorSpinnerFollowsTheLimit() {
   writeCatalogue(*FSandbox);
   auto w = makeWindow();
-  QCOMPARE(w->UpDown6->value(), 4);
+  auto* players = control<TSpinner>(*w, "UpDown6");
+  QCOMPARE(players->value(), 4);
   userRules(*w, 0);
-  QCOMPARE(w->UpDown6->maximum(), 16);
-  QCOMPARE(w->UpDown6->value(), 4);  // raised maximum, same position
-  w->UpDown6->setValue(12);
+  QCOMPARE(players->maximum(), 16);
+  QCOMPARE(players->value(), 4);  // raised maximum, same position
+  players->setValue(12);
   userRules(*w, 2);
-  QCOMPARE(w->UpDown6->maximum(), 8);
-  QCOMPARE(w->UpDown6->value(), 8);
+  QCOMPARE(players->maximum(), 8);
+  QCOMPARE(players->value(), 8);
   userRules(*w, 1);
-  QCOMPARE(w->UpDown6->maximum(), 1);
-  QCOMPARE(w->UpDown6->value(), 1);
+  QCOMPARE(players->maximum(), 1);
+  QCOMPARE(players->value(), 1);
   userRules(*w, 0);
-  QCOMPARE(w->UpDown6->maximum(), 16);
-  QCOMPARE(w->UpDown6->value(), 1);
+  QCOMPARE(players->maximum(), 16);
+  QCOMPARE(players->value(), 1);
+  QCOMPARE(w->maps()->playersPerTeam(), 1);
 }
 
 void TestRulesWindow::modelIndexRememberedPerGroup() {
   writeCatalogue(*FSandbox, "teamMember=1\n");  // the blue side
   auto w = makeWindow();
   QCOMPARE(shownIn(control<TImage>(*w, "ImagePlayer")), QStringLiteral("B00/blue"));
-  control<TComboBox>(*w, "ComboBox1")->setCurrentIndex(3);
-  w->ComboBox1Change();
-  QCOMPARE(w->FTeamModelIndex, 3);
+  chooseModel(*w, 3);
+  QCOMPARE(teamModel(*w), 3);
   QCOMPARE(shownIn(control<TImage>(*w, "ImagePlayer")), QStringLiteral("B03/blue"));
 
   userRules(*w, 1);
   QCOMPARE(control<TComboBox>(*w, "ComboBox1")->currentIndex(), 0);
-  control<TComboBox>(*w, "ComboBox1")
-      ->setCurrentIndex(kTeamBots);  // the solo bot, last in the catalogue
-  w->ComboBox1Change();
-  QCOMPARE(w->FSingleModelIndex, kTeamBots);
+  chooseModel(*w, kTeamBots);  // the solo bot, last in the catalogue
+  QCOMPARE(singleModel(*w), kTeamBots);
+  QCOMPARE(teamModel(*w), 3);
   QCOMPARE(shownIn(control<TImage>(*w, "ImagePlayer")), QStringLiteral("Solo"));
   // The side does nothing in the individual modes.
   control<TRadioGroup>(*w, "RadioGroup2")->button(0)->click();
@@ -221,7 +267,8 @@ void TestRulesWindow::modelIndexRememberedPerGroup() {
   userRules(*w, 0);
   QCOMPARE(control<TComboBox>(*w, "ComboBox1")->currentText(), QStringLiteral("Solo"));
   QCOMPARE(shownIn(control<TImage>(*w, "ImagePlayer")), QStringLiteral("Solo"));
-  QCOMPARE(w->FTeamModelIndex, 3);
+  QCOMPARE(teamModel(*w), 3);
+  QCOMPARE(singleModel(*w), kTeamBots);
   QVERIFY(Dialogs::shown().empty());
 }
 
@@ -232,15 +279,14 @@ void TestRulesWindow::modelIndexOutsideTheListShowsNoPortrait() {
   QVERIFY(Dialogs::shown().empty());
   QCOMPARE(control<TComboBox>(*w, "ComboBox1")->currentIndex(), -1);
   QVERIFY(control<TImage>(*w, "ImagePlayer")->isFree());
-  QCOMPARE(w->FSingleModelIndex, -1);
+  QCOMPARE(singleModel(*w), -1);
   // A portrait shown, then a team mode whose remembered index is outside.
-  control<TComboBox>(*w, "ComboBox1")->setCurrentIndex(2);
-  w->ComboBox1Change();
+  chooseModel(*w, 2);
   QVERIFY(!control<TImage>(*w, "ImagePlayer")->isFree());
   userRules(*w, 2);
   QCOMPARE(control<TComboBox>(*w, "ComboBox1")->currentIndex(), -1);
   QVERIFY(control<TImage>(*w, "ImagePlayer")->isFree());
-  QCOMPARE(w->FTeamModelIndex, -1);
+  QCOMPARE(teamModel(*w), -1);
   // An empty catalogue: nothing to show, nothing read.
   FSandbox->writeIni("[Options]\nlastRules=1\n");
   auto empty = makeWindow();
@@ -253,10 +299,10 @@ void TestRulesWindow::damagedRulesIndexAppliesTeamDeathmatch() {
   writeCatalogue(*FSandbox, "lastRules=-1\n");
   auto w = makeWindow();
   QCOMPARE(control<TRadioGroup>(*w, "RadioGroup1")->itemIndex(), 2);
-  QCOMPARE(w->FAppliedRules, 2);
-  QCOMPARE(w->FMaxPicks, 8);
-  QCOMPARE(itemsOf(w->ComboMaps[0]), kMapsOf[2]);
-  QVERIFY(!w->CheckListBoxBlue[0]->isHidden());
+  QCOMPARE(w->cycle().rules(), RulesMode::TeamDeathmatch);
+  QCOMPARE(w->cycle().limit(Team::Red), 8);
+  QCOMPARE(itemsOf(mapList(*w)), kMapsOf[2]);
+  QVERIFY(!botList(*w, Team::Blue)->isHidden());
   QCOMPARE(control<TComboBox>(*w, "ComboBox1")->count(), kTeamBots);
   QCOMPARE(shownIn(control<TImage>(*w, "ImagePlayer")), QStringLiteral("B00/red"));
   QVERIFY(Dialogs::shown().empty());
@@ -266,14 +312,17 @@ void TestRulesWindow::noMapForTheRulesLeavesListsEmpty() {
   writeCatalogue(*FSandbox);
   auto w = makeWindow();
   userRules(*w, 1);
-  QCOMPARE(w->ComboMaps[0]->count(), 2);
+  QCOMPARE(mapList(*w)->count(), 2);
   // A catalogue with no Tournament map.
   FSandbox->writeIni("[Maps]\nm_teams=Teams,1,0,0\n[Bots]\nB00=1,m0_default\n");
   auto bare = makeWindow();
+  control<QSlider>(*bare, "TrackBar1")->setValue(kMapSlots);
   userRules(*bare, 1);
-  for (TComboBox* list : bare->ComboMaps) {
-    QCOMPARE(list->count(), 0);
-    QCOMPARE(list->currentIndex(), -1);
+  for (int s = 0; s < kMapSlots; ++s) {
+    showSlot(*bare, s);
+    QCOMPARE(mapList(*bare)->count(), 0);
+    QCOMPARE(mapList(*bare)->currentIndex(), -1);
+    QCOMPARE(bare->cycle().map(s), std::string());
   }
   QVERIFY(Dialogs::shown().empty());
 }

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSlider>
 #include <QtTest>
 #include <map>
 
@@ -135,8 +136,8 @@ void TestImportOpenArena::programStartsWithoutABox() {
       ParseCatalogue(IniFile::load(FSandbox->file(QStringLiteral("KORVENTA.INI"))));
   const auto forTeams =
       std::count_if(c.Maps.begin(), c.Maps.end(), [](const TMapEntry& m) { return m.ForTeams; });
-  QCOMPARE(w->ComboMaps[0]->count(), int(forTeams));
-  QCOMPARE(w->CheckListBoxRed[0]->count(), int(c.Bots.size()));
+  QCOMPARE(mapList(*w)->count(), int(forTeams));
+  QCOMPARE(botList(*w)->count(), int(c.Bots.size()));
 }
 
 void TestImportOpenArena::importedNamesPlayInTheEngine() {
@@ -150,7 +151,7 @@ void TestImportOpenArena::importedNamesPlayInTheEngine() {
   // Names with a hyphen and skins other than the model's own.
   const QStringList lineup1 = {"Cyber-Garg", "Murielle"}, lineup2 = {"Metalbot", "Broadklin"};
   auto w = makeWindow();
-  w->TrackBar1->setValue(2);
+  control<QSlider>(*w, "TrackBar1")->setValue(2);
   pickMap(*w, 0, QStringLiteral("pul1duel-oa"));
   pickMap(*w, 1, QStringLiteral("oa_dm5"));
   tick(*w, 0, true, lineup1);

@@ -17,6 +17,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -31,6 +32,19 @@
 using namespace TestSupport;
 
 namespace {
+
+// The page's controls by the names a user or assistive technology knows;
+// the tables and the chart are null until the page is first shown.
+QLabel* statusLabel(const TResultsPage& page) { return control<QLabel>(page, "LabelResults"); }
+QTableView* matchTable(const TResultsPage* page) {
+  return page->findChild<QTableView*>(QStringLiteral("TableMatches"));
+}
+QTableWidget* botTable(const TResultsPage* page) {
+  return page->findChild<QTableWidget*>(QStringLiteral("TableBots"));
+}
+QWidget* chartView(const TResultsPage* page) {
+  return page->findChild<QWidget*>(QStringLiteral("ChartPlaces"));
+}
 
 QByteArray realLog() {
   QFile file(QStringLiteral(TARVENOL_RESULTS_DATA "/openarena-games.log"));
@@ -49,6 +63,14 @@ QByteArray playerMatch(const QByteArray& map, const QByteArray& date, int me, in
   for (const auto& s : scores)
     log += "  5:00 score: " + QByteArray::number(s.first) + "  ping: 0  client: " + s.second + "\n";
   return log + "  5:10 ShutdownGame:\n";
+}
+
+// Brings the "Results" page to the front, as a click on its tab does.
+void showResultsTab(TForm1& w) {
+  QTabWidget* pages = control<QTabWidget>(w, "PageControl1");
+  for (int i = 0; i < pages->count(); ++i)
+    if (pages->tabText(i) == QStringLiteral("Results")) return pages->setCurrentIndex(i);
+  qFatal("no Results tab");
 }
 
 }  // namespace
@@ -91,7 +113,7 @@ class TestResultsPage : public QObject {
     return w;
   }
   static void waitForReading(TForm1& w, int readings = 1) {
-    QTRY_VERIFY_WITH_TIMEOUT(w.FResultsReadings >= readings, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.readings() >= readings, 15000);
   }
   std::unique_ptr<Sandbox> FSandbox;
 };
@@ -101,17 +123,19 @@ void TestResultsPage::emptyPageSaysHowMatchesGetThere() {
   {
     // A window not drawn yet has not begun to read the logs.
     const std::unique_ptr<TForm1> hidden = makeWindow();
-    QVERIFY(!hidden->FResultsStarted);
+    QCoreApplication::processEvents();
+    QVERIFY(!hidden->readingRuns());
+    QCOMPARE(hidden->readings(), 0);
   }
   waitForReading(*w);
-  TResultsPage* page = w->ResultsPage;
-  QCOMPARE(page->MatchesModel->rowCount(), 0);
-  QVERIFY2(page->LabelResults->text().startsWith(QStringLiteral("No match yet.")),
-           qPrintable(page->LabelResults->text()));
-  QVERIFY(page->LabelResults->text().contains(QDir::toNativeSeparators(base() + "/games.log")));
-  QVERIFY2(page->LabelResults->text().contains(QStringLiteral("with \"Create & run Q3A\":")),
-           qPrintable(page->LabelResults->text()));
-  QVERIFY(!page->ButtonClearResults->isEnabled());
+  TResultsPage* page = w->results();
+  QCOMPARE(page->matches()->rowCount(), 0);
+  QVERIFY2(statusLabel(*page)->text().startsWith(QStringLiteral("No match yet.")),
+           qPrintable(statusLabel(*page)->text()));
+  QVERIFY(statusLabel(*page)->text().contains(QDir::toNativeSeparators(base() + "/games.log")));
+  QVERIFY2(statusLabel(*page)->text().contains(QStringLiteral("with \"Create & run Q3A\":")),
+           qPrintable(statusLabel(*page)->text()));
+  QVERIFY(!control<QPushButton>(*page, "ButtonClearResults")->isEnabled());
   // Nothing to read: no database is made.
   QVERIFY(!QFile::exists(FSandbox->file(QStringLiteral("results.sqlite"))));
 }
@@ -121,19 +145,19 @@ void TestResultsPage::aLogTurnedOffIsSaid() {
   writeLog(realLog());  // an old log, no longer written
   auto w = window();
   waitForReading(*w);
-  const QString text = w->ResultsPage->LabelResults->text();
+  const QString text = statusLabel(*w->results())->text();
   QVERIFY2(text.contains(QStringLiteral("keeps no log")), qPrintable(text));
   QVERIFY(text.contains(QStringLiteral("q3config.cfg")));
   QVERIFY(text.contains(QStringLiteral("seta g_log games.log")));
-  QCOMPARE(w->ResultsPage->MatchesModel->rowCount(), 0);
+  QCOMPARE(w->results()->matches()->rowCount(), 0);
 }
 
 void TestResultsPage::matchesOfTheLog() {
   writeLog(realLog() + playerMatch("oa_dm1", "2026-12-16 20:00:00", 3, 5, 1));
   auto w = window();
   waitForReading(*w);
-  TResultsPage* page = w->ResultsPage;
-  TMatchesModel* model = page->MatchesModel;
+  TResultsPage* page = w->results();
+  const TMatchesModel* model = page->matches();
   QCOMPARE(model->rowCount(), 3);
   // Newest first: the player's match, with the catalogue's title, the
   // winner, the player's place and score.
@@ -147,29 +171,29 @@ void TestResultsPage::matchesOfTheLog() {
   QCOMPARE(model->index(1, 2).data().toString(), QStringLiteral("Team Deathmatch"));
   QCOMPARE(model->index(1, 3).data().toString(), QStringLiteral("Red 2 : 0 Blue"));
   QCOMPARE(model->index(1, 4).data().toString(), QString());
-  QVERIFY(page->LabelResults->isHidden());
+  QVERIFY(statusLabel(*page)->isHidden());
 
   // The tables and the chart of places are made when the page is first shown.
-  QVERIFY(!page->TableMatches && !page->TableBots && !page->ChartPlaces);
-  w->PageControl1->setCurrentWidget(w->TabSheet4);
+  QVERIFY(!matchTable(page) && !botTable(page) && !chartView(page));
+  showResultsTab(*w);
   w->show();
   QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-  QVERIFY(page->TableMatches && page->TableMatches->isVisible());
-  QCOMPARE(page->TableMatches->model(), model);
-  QVERIFY(page->ChartPlaces && page->ChartPlaces->isVisible());
-  QVERIFY(page->FChart);
-  QCOMPARE(page->ChartPlaces, page->FChart->view());
+  QVERIFY(matchTable(page) && matchTable(page)->isVisible());
+  QCOMPARE(matchTable(page)->model(), model);
+  QVERIFY(chartView(page) && chartView(page)->isVisible());
+  QVERIFY(page->chart());
+  QCOMPARE(chartView(page), page->chart()->view());
   // The record against each bot of the player's matches.
-  QVERIFY(page->TableBots->isVisible());
-  QCOMPARE(page->TableBots->rowCount(), 2);
+  QVERIFY(botTable(page)->isVisible());
+  QCOMPARE(botTable(page)->rowCount(), 2);
   QStringList bots;
   for (int r = 0; r < 2; ++r)
-    bots << page->TableBots->item(r, 0)->text() + QLatin1Char(' ') +
-                page->TableBots->item(r, 2)->text();
+    bots << botTable(page)->item(r, 0)->text() + QLatin1Char(' ') +
+                botTable(page)->item(r, 2)->text();
   bots.sort();
   QCOMPARE(bots, QStringList({QStringLiteral("Major 1 (100%)"), QStringLiteral("Sarge 0 (0%)")}));
-  QCOMPARE(page->FChart->points().size(), 1);
-  QCOMPARE(page->FChart->points().at(0).y(), 2.0);
+  QCOMPARE(page->chart()->points().size(), 1);
+  QCOMPARE(page->chart()->points().at(0).y(), 2.0);
 
   // A match's scoreboard, under the rules, the end reason and the winner.
   QStringList board;
@@ -192,23 +216,23 @@ void TestResultsPage::matchesOfTheLog() {
   waitForReading(*w, 2);
   QCOMPARE(model->rowCount(), 4);
   QCOMPARE(model->index(0, 4).data().toString(), QStringLiteral("1"));
-  QCOMPARE(page->FChart->points().size(), 2);
+  QCOMPARE(page->chart()->points().size(), 2);
 
   // "Clear…" asks; No keeps everything, Yes empties the history for good.
   Dialogs::clearShown();
   Dialogs::queueAnswer(Dialogs::No);
-  page->ButtonClearResults->click();
+  control<QPushButton>(*page, "ButtonClearResults")->click();
   QCOMPARE(model->rowCount(), 4);
   QCOMPARE(Dialogs::shown().size(), std::size_t(1));
   QVERIFY(Dialogs::shown()[0].text.startsWith(QStringLiteral("Clear the history of 4 matches?")));
   Dialogs::queueAnswer(Dialogs::Yes);
-  page->ButtonClearResults->click();
+  control<QPushButton>(*page, "ButtonClearResults")->click();
   QCOMPARE(model->rowCount(), 0);
-  QVERIFY(page->LabelResults->text().startsWith(QStringLiteral("No match yet.")));
+  QVERIFY(statusLabel(*page)->text().startsWith(QStringLiteral("No match yet.")));
   w.reset();
   w = window();
   waitForReading(*w);
-  QCOMPARE(w->ResultsPage->MatchesModel->rowCount(), 0);
+  QCOMPARE(w->results()->matches()->rowCount(), 0);
 }
 
 // A database that is not one: the window opens without a box, the page says
@@ -219,7 +243,7 @@ void TestResultsPage::anUnreadableDatabaseIsOneLine() {
   auto w = window();
   waitForReading(*w);
   QVERIFY2(Dialogs::shown().empty(), boxes().constData());
-  const QString text = w->ResultsPage->LabelResults->text();
+  const QString text = statusLabel(*w->results())->text();
   QVERIFY2(text.contains(QStringLiteral("results.sqlite")), qPrintable(text));
   QCOMPARE(FSandbox->read(QStringLiteral("results.sqlite")), QByteArray(2048, 'z'));
 }
@@ -231,8 +255,8 @@ void TestResultsPage::aLockedDatabaseIsTriedAgain() {
   writeLog(playerMatch("oa_dm1", "2026-12-16 20:00:00", 3, 5, 1));
   auto w = window();
   waitForReading(*w);
-  TResultsPage* page = w->ResultsPage;
-  QCOMPARE(page->MatchesModel->rowCount(), 1);
+  TResultsPage* page = w->results();
+  QCOMPARE(page->matches()->rowCount(), 1);
   {
     QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
     other.setDatabaseName(FSandbox->file(QStringLiteral("results.sqlite")));
@@ -240,18 +264,18 @@ void TestResultsPage::aLockedDatabaseIsTriedAgain() {
     QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
     writeLog(playerMatch("oa_dm1", "2026-12-16 21:00:00", 9, 2, 1), QIODevice::Append);
     waitForReading(*w, 2);
-    const QString text = page->LabelResults->text();
+    const QString text = statusLabel(*page)->text();
     QVERIFY2(text.contains(QStringLiteral("is locked by another program: it is tried again in a "
                                           "moment.")),
              qPrintable(text));
     QCOMPARE(text.count(QStringLiteral("locked")), 1);
-    QCOMPARE(page->MatchesModel->rowCount(), 1);
+    QCOMPARE(page->matches()->rowCount(), 1);
     QVERIFY(QSqlQuery(other).exec(QStringLiteral("COMMIT")));
     other.close();
   }
   QSqlDatabase::removeDatabase(QStringLiteral("other"));
-  QTRY_COMPARE_WITH_TIMEOUT(page->MatchesModel->rowCount(), 2, 10000);
-  QVERIFY(page->LabelResults->isHidden());
+  QTRY_COMPARE_WITH_TIMEOUT(page->matches()->rowCount(), 2, 10000);
+  QVERIFY(statusLabel(*page)->isHidden());
 }
 
 // Names, map names and end reasons from the game's log are shown as they are
@@ -280,16 +304,16 @@ void TestResultsPage::namesFromTheLogAreText() {
   writeLog(log);
   auto w = window();
   waitForReading(*w);
-  w->PageControl1->setCurrentWidget(w->TabSheet4);
+  showResultsTab(*w);
   QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-  TResultsPage* page = w->ResultsPage;
-  QCOMPARE(page->MatchesModel->rowCount(), 1);
-  QVERIFY2(page->LabelResults->text().contains(QString::fromUtf8(name)),
-           qPrintable(page->LabelResults->text()));
-  QCOMPARE(page->TableBots->item(0, 0)->text(), QString::fromUtf8(name));
-  QVERIFY(!markup.drawnIn(page->LabelResults));
-  QVERIFY(!markup.drawnIn(page->TableMatches));
-  QVERIFY(!markup.drawnIn(page->TableBots));
+  TResultsPage* page = w->results();
+  QCOMPARE(page->matches()->rowCount(), 1);
+  QVERIFY2(statusLabel(*page)->text().contains(QString::fromUtf8(name)),
+           qPrintable(statusLabel(*page)->text()));
+  QCOMPARE(botTable(page)->item(0, 0)->text(), QString::fromUtf8(name));
+  QVERIFY(!markup.drawnIn(statusLabel(*page)));
+  QVERIFY(!markup.drawnIn(matchTable(page)));
+  QVERIFY(!markup.drawnIn(botTable(page)));
   QVERIFY(!markup.drawnIn(page));
 
   QString about;
@@ -335,12 +359,12 @@ void TestResultsPage::closingNeverWaitsOnAReading() {
   }
   auto w = window();
   if (log == QStringLiteral("long")) {
-    QTRY_VERIFY_WITH_TIMEOUT(w->FResultsJob->isRunning(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->readingRuns(), 15000);
     QTest::qWait(300);
-    QVERIFY(w->FResultsJob->isRunning());
+    QVERIFY(w->readingRuns());
   } else {
     waitForReading(*w);
-    const QString text = w->ResultsPage->LabelResults->text();
+    const QString text = statusLabel(*w->results())->text();
     QVERIFY2(text.contains(QStringLiteral("The game's log %1 cannot be read: it is not a regular file.")
                                .arg(QDir::toNativeSeparators(games))),
              qPrintable(text));
@@ -370,7 +394,7 @@ void TestResultsPage::clearNeverWaitsOnAReading() {
   writeLog(playerMatch("oa_dm1", "2026-12-15 20:00:00", 3, 5, 1));
   auto w = window();
   waitForReading(*w);
-  TMatchesModel* model = w->ResultsPage->MatchesModel;
+  const TMatchesModel* model = w->results()->matches();
   QCOMPARE(model->rowCount(), 1);
   QByteArray piece;
   for (int n = 0; n < 1000; ++n)
@@ -380,18 +404,18 @@ void TestResultsPage::clearNeverWaitsOnAReading() {
     QVERIFY(file.open(QIODevice::Append));
     while (file.size() < (34 << 20)) file.write(piece);
   }
-  QTRY_VERIFY_WITH_TIMEOUT(w->FResultsJob->isRunning(), 15000);
+  QTRY_VERIFY_WITH_TIMEOUT(w->readingRuns(), 15000);
   QTest::qWait(300);
-  QVERIFY(w->FResultsJob->isRunning());
+  QVERIFY(w->readingRuns());
   Dialogs::queueAnswer(Dialogs::Yes);
   QElapsedTimer clearing;
   clearing.start();
-  w->ResultsPage->ButtonClearResults->click();
+  control<QPushButton>(*w->results(), "ButtonClearResults")->click();
   QVERIFY2(clearing.elapsed() < 2000, qPrintable(QString::number(clearing.elapsed())));
   QCOMPARE(model->rowCount(), 0);
   // The log's new part is read again; the cleared match stays away.
-  QTRY_VERIFY_WITH_TIMEOUT(model->rowCount() > 0 && !w->FResults.reading.partly &&
-                               !w->FResultsJob->isRunning(),
+  QTRY_VERIFY_WITH_TIMEOUT(model->rowCount() > 0 && !w->reading().reading.partly &&
+                               !w->readingRuns(),
                            60000);
   for (int r = 0; r < model->rowCount(); ++r)
     QVERIFY(!model->index(r, 0).data().toString().startsWith(QStringLiteral("2026-12-15")));

@@ -216,16 +216,18 @@ void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
       sandbox.writeJpeg(QStringLiteral("players/%1%2.jpg").arg(bot.toLower(), variant));
   auto w = makeWindow();
   QVERIFY(Dialogs::shown().empty());
-  w->TrackBar1->setValue(2);
+  control<QSlider>(*w, "TrackBar1")->setValue(2);
   pickMap(*w, 0, QStringLiteral("oa_dm1"));
   pickMap(*w, 1, QStringLiteral("aggressor"));
   tick(*w, 0, true, kMap1Red);
   tick(*w, 0, false, kMap1Blue);
   tick(*w, 1, true, kMap2Red);
   tick(*w, 1, false, kMap2Blue);
-  control<TComboBox>(*w, "ComboBox1")
-      ->setCurrentIndex(control<TComboBox>(*w, "ComboBox1")->findText(model));
-  w->ComboBox1Change();
+  TComboBox* models = control<TComboBox>(*w, "ComboBox1");
+  const int chosen = models->findText(model);
+  QVERIFY2(chosen >= 0, qPrintable(model));
+  models->setCurrentIndex(chosen);
+  emit models->activated(chosen);
   control<QPushButton>(*w, "Button3")->click();
   QVERIFY2(QFile::exists(home.baseoa() + QStringLiteral("/tarvtest.cfg")), "no script");
   for (const Dialogs::Shown& box : Dialogs::shown())
@@ -260,15 +262,15 @@ void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
   // The map change has closed the first match in the game's log: the window
   // reads it, with the player's own line on the chosen side, and the Results
   // page gives the player's place in it.
-  QTRY_VERIFY_WITH_TIMEOUT(!w->FResults.history.matches.empty(), 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(!w->reading().history.matches.empty(), 20000);
   {
-    const Results::Match& first = w->FResults.history.matches.back();
+    const Results::Match& first = w->reading().history.matches.back();
     QCOMPARE(QString::fromStdString(first.map), QStringLiteral("oa_dm1"));
     const int me = Results::playerIndex(first, GameLog::plainName(player.toStdString()));
     QVERIFY2(me >= 0, qPrintable(Results::winnerText(first)));
     QCOMPARE(first.players[std::size_t(me)].team, side + 1);
     QVERIFY(!first.players[std::size_t(me)].bot);
-    const TMatchesModel* shown = w->ResultsPage->MatchesModel;
+    const TMatchesModel* shown = w->results()->matches();
     QVERIFY(!shown->index(shown->rowCount() - 1, 4).data().toString().isEmpty());
   }
 

@@ -28,6 +28,7 @@
 #include "ui/Dialogs.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
+#include "ui/pages/MapsPage.h"
 #include "ui/pages/OptionsPage.h"
 
 using namespace TestSupport;
@@ -37,38 +38,53 @@ namespace {
 const char* const kBots[] = {"Ace",  "Bolt", "Cobra", "Dart", "Echo",
                              "Flint", "Gale", "Hawk", "Iris", "Jade"};
 
-// The catalogue and the lists as the rules handling leaves them: maps alpha
-// and bravo in every map list, the ten bots in every check list.
-void fillCatalogue(TForm1& w) {
-  w.SetCatalogueMaps(
-      {{"alpha", "Alpha", true, true, true}, {"bravo", "Bravo Yard", true, true, true}});
-  w.FBots.clear();
-  for (const char* bot : kBots) w.FBots.push_back({bot, true, std::string("m_") + bot});
-  w.FBots.push_back({"Marvok", true, "alpha_red"});
-  w.FBotCount = int(w.FBots.size());
-  for (int s = 0; s < 10; ++s) {
-    w.ComboMaps[s]->clear();
-    w.ComboMaps[s]->addItemBytes("alpha");
-    w.ComboMaps[s]->addItemBytes("bravo");
-    w.ComboMaps[s]->setCurrentIndex(s % 2);
-    w.PageControl2->setTabVisible(s, true);
-    w.CheckListBoxRed[s]->clear();
-    w.CheckListBoxBlue[s]->clear();
-    for (const char* bot : kBots) {
-      w.CheckListBoxRed[s]->addItemBytes(bot);
-      w.CheckListBoxBlue[s]->addItemBytes(bot);
-    }
-    std::fill(std::begin(w.FRedPicks[s]), std::end(w.FRedPicks[s]), -1);
-    std::fill(std::begin(w.FBluePicks[s]), std::end(w.FBluePicks[s]), -1);
-    w.FRedCount[s] = w.FBlueCount[s] = 0;
-  }
-  control<TComboBox>(w, "ComboBox1")->clear();
-  control<TComboBox>(w, "ComboBox1")->addItemBytes("Marvok");
-  control<TComboBox>(w, "ComboBox1")->setCurrentIndex(0);
+// The catalogue: maps alpha and bravo for every rules, the ten bots and
+// Marvok, the player's model, whose own model is `marvokModel`.
+QByteArray catalogue(const QByteArray& marvokModel = "alpha_red") {
+  QByteArray ini = "[Maps]\r\nalpha=Alpha,1,1,1\r\nbravo=\"Bravo Yard\",1,1,1\r\n[Bots]\r\n";
+  for (const char* bot : kBots) ini += QByteArray(bot) + "=1,m_" + bot + "\r\n";
+  return ini + "Marvok=1," + marvokModel + "\r\n";
 }
 
-void pick(int (&table)[17], int& count, std::initializer_list<int> positions) {
-  for (int p : positions) table[count++] = p;
+// The previews and portraits the catalogue's maps and models show.
+void writePictures(const Sandbox& sandbox) {
+  for (const char* picture : {"maps/alpha.jpg", "maps/bravo.jpg", "players/m_red.jpg",
+                              "players/m_blue.jpg", "players/alpha_red.jpg",
+                              "players/alpha_blue.jpg"})
+    sandbox.writeJpeg(QString::fromLatin1(picture));
+  for (const char* bot : kBots) sandbox.writeJpeg(QStringLiteral("players/m_%1.jpg").arg(bot));
+}
+
+// The rules chosen as the user does: a click on the item.
+void chooseRules(TForm1& w, int rules) {
+  control<TRadioGroup>(w, "RadioGroup1")->button(rules)->click();
+}
+
+// "My model" chosen as the user does.
+void chooseModel(TForm1& w, const QString& model) {
+  TComboBox* models = control<TComboBox>(w, "ComboBox1");
+  const int index = models->findText(model);
+  QVERIFY2(index >= 0, qPrintable(model));
+  models->setCurrentIndex(index);
+  emit models->activated(index);
+}
+
+// The number of maps in the cycle, set on its slider.
+void setMapCount(TForm1& w, int maps) { control<QSlider>(w, "TrackBar1")->setValue(maps); }
+
+// Ticks bots of kBots, by position, on a slot's list in the order given.
+void pick(TForm1& w, int slot, Team team, std::initializer_list<int> positions) {
+  for (int p : positions) {
+    const int item = itemOf(botList(w, team), QString::fromLatin1(kBots[p]));
+    QVERIFY2(item >= 0, kBots[p]);
+    userTick(w, slot, team, item);
+  }
+}
+
+// Highlights a bot on a slot's red list, as a click on its row does.
+void highlight(TForm1& w, int slot, const QString& bot) {
+  showSlot(w, slot);
+  botList(w)->setCurrentRow(itemOf(botList(w), bot));
 }
 
 // A game program that writes its folder and arguments, one a line.
@@ -121,6 +137,8 @@ class TestCreateRun : public QObject {
   std::unique_ptr<TForm1> FWindow;
   QString FSavedCurrent;
 
+  void openWindow(const QByteArray& ini);
+
   QString gamePath(const QString& relative = QString()) const {
     return QDir(FGame->path()).filePath(relative);
   }
@@ -167,13 +185,23 @@ void TestCreateRun::init() {
   recorder.close();
   recorder.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+  openWindow(catalogue());
+}
+
+// The window on the catalogue, as the tests start from it: Free for all,
+// two maps (alpha, bravo), Marvok's model, "Bot Skill" 4, slot 1 on show,
+// the options pointing at the game folder.
+void TestCreateRun::openWindow(const QByteArray& ini) {
+  FSandbox->writeIni(ini);
+  writePictures(*FSandbox);
   FWindow = makeWindow();
   TForm1& w = *FWindow;
-  fillCatalogue(w);
-  w.TrackBar1->setValue(2);
-  control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(0);
+  chooseRules(w, 0);
+  setMapCount(w, 2);
+  chooseMap(w, 1, QStringLiteral("bravo"));
+  chooseModel(w, QStringLiteral("Marvok"));
   control<TRadioGroup>(w, "RadioSkill")->setItemIndex(3);
-  w.PageControl2->setCurrentIndex(0);
+  showSlot(w, 0);
   control<QLineEdit>(w, "Edit9")->setText(gamePath(QStringLiteral("baseq3")));
   control<QLineEdit>(w, "Edit10")->setText(QStringLiteral("bu-hu"));
   control<QLineEdit>(w, "EditGameProgram")->setText(QStringLiteral("fakegame"));
@@ -191,25 +219,27 @@ void TestCreateRun::cleanup() {
 
 void TestCreateRun::scriptFromTheControls() {
   TForm1& w = *FWindow;
-  pick(w.FRedPicks[0], w.FRedCount[0], {1, 0});
-  pick(w.FRedPicks[1], w.FRedCount[1], {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  pick(w, 0, Team::Red, {1, 0});
+  pick(w, 1, Team::Red, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  showSlot(w, 0);
   w.BuildScript();
   w.BuildScript();  // a second build replaces the first
-  QCOMPARE(w.Memo1.size(), 6 * 2 + 9);
-  QCOMPARE(w.Memo1[4], QStringLiteral("// ALPHA - Alpha"));
-  QCOMPARE(w.Memo1[5], QStringLiteral("// BRAVO - Bravo Yard"));
-  QCOMPARE(w.Memo1[7], QStringLiteral("set add_1pri \"addbot Bolt 4;addbot Ace 4;\""));
-  QCOMPARE(w.Memo1[10], QStringLiteral("set add_2sec \"addbot Iris 4;addbot Jade 4;\""));
-  QCOMPARE(w.Memo1.last(), QStringLiteral("vstr m1"));
+  QCOMPARE(w.script().size(), 6 * 2 + 9);
+  QCOMPARE(w.script()[4], QStringLiteral("// ALPHA - Alpha"));
+  QCOMPARE(w.script()[5], QStringLiteral("// BRAVO - Bravo Yard"));
+  QCOMPARE(w.script()[7], QStringLiteral("set add_1pri \"addbot Bolt 4;addbot Ace 4;\""));
+  QCOMPARE(w.script()[10], QStringLiteral("set add_2sec \"addbot Iris 4;addbot Jade 4;\""));
+  QCOMPARE(w.script().last(), QStringLiteral("vstr m1"));
 
   // Tournament: each slot's highlighted bot, whatever is ticked; the map tab on show starts.
-  control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(1);
-  w.CheckListBoxRed[0]->setCurrentRow(0);
-  w.CheckListBoxRed[1]->setCurrentRow(1);
-  w.CheckListBoxRed[1]->setTicked(5, true);
-  w.PageControl2->setCurrentIndex(1);
+  chooseRules(w, 1);
+  chooseMap(w, 1, QStringLiteral("bravo"));  // the switch gave every slot the first map
+  highlight(w, 0, QStringLiteral("Ace"));
+  highlight(w, 1, QStringLiteral("Bolt"));
+  pick(w, 1, Team::Red, {5});
+  showSlot(w, 1);
   w.BuildScript();
-  QCOMPARE(w.Memo1.mid(7),
+  QCOMPARE(w.script().mid(7),
            QStringList({QStringLiteral("set m1 \"map alpha; kick Bolt; addbot Ace 4; set nextmap "
                                        "\"vstr m2\"; \""),
                         QStringLiteral("set m2 \"map bravo; kick Ace; addbot Bolt 4; set nextmap "
@@ -217,31 +247,33 @@ void TestCreateRun::scriptFromTheControls() {
                         QString(), QStringLiteral("vstr m2")}));
 
   // Team rules: the player joins the "Team side" of the Options page.
-  control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(3);
+  chooseRules(w, 3);
   for (const auto& [side, join] : {std::pair{0, "set join \"team red\""},
                                    std::pair{1, "set join \"team blue\""}}) {
-    control<TRadioGroup>(w, "RadioGroup2")->setItemIndex(side);
+    control<TRadioGroup>(w, "RadioGroup2")->button(side)->click();
     w.BuildScript();
-    QVERIFY2(w.Memo1.contains(QLatin1String(join)), qPrintable(w.Memo1.join(QLatin1Char('\n'))));
+    QVERIFY2(w.script().contains(QLatin1String(join)),
+             qPrintable(w.script().join(QLatin1Char('\n'))));
   }
-  QCOMPARE(w.SlotMapTitle(1), std::string("Bravo Yard"));
-  QCOMPARE(w.SlotMapName(32), std::string("0"));
-  QCOMPARE(w.SlotTourneyBot(-1), std::string("0"));
-  w.FMaps.pop_back();
-  QCOMPARE(w.SlotMapTitle(1), std::string("0"));
+  // A map the catalogue no longer holds has no title: the script says 0.
+  w.cycle().setMap(1, "gone");
+  w.BuildScript();
+  QVERIFY2(w.script().contains(QStringLiteral("// GONE - 0")),
+           qPrintable(w.script().join(QLatin1Char('\n'))));
 }
 
 void TestCreateRun::commandLineFromTheControls() {
   TForm1& w = *FWindow;
-  control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(2);
+  chooseRules(w, 2);
+  chooseModel(w, QStringLiteral("Marvok"));
   control<QLineEdit>(w, "Edit8")->setText(QStringLiteral("Marvok"));
   control<QLineEdit>(w, "Edit1")->setText(QStringLiteral("Frag Hall"));
   control<QLineEdit>(w, "Edit2")->setText(QStringLiteral("Tarvenol rules!"));
   control<TSpinner>(w, "UpDown7")->setValue(56);
-  pick(w.FRedPicks[0], w.FRedCount[0], {0, 1, 2});
-  pick(w.FBluePicks[0], w.FBlueCount[0], {3, 4, 5});
-  pick(w.FRedPicks[1], w.FRedCount[1], {0, 1, 2, 3});
-  pick(w.FBluePicks[1], w.FBlueCount[1], {4, 5, 6, 7});
+  pick(w, 0, Team::Red, {0, 1, 2});
+  pick(w, 0, Team::Blue, {3, 4, 5});
+  pick(w, 1, Team::Red, {0, 1, 2, 3});
+  pick(w, 1, Team::Blue, {4, 5, 6, 7});
   control<TSpinner>(w, "UpDown8")->setValue(1);
   control<TSpinner>(w, "UpDown9")->setValue(0);
   control<QCheckBox>(w, "CheckBox7")->setChecked(false);
@@ -274,17 +306,17 @@ void TestCreateRun::commandLineFromTheControls() {
       "\"alpha/red\" +set team_model \"alpha/red\" +set team_headmodel \"alpha/red\" +set sv_pure 0 +set g_friendlyFire 1 +set g_quadfactor 3 +set g_doWarmup 0 "
       "+set g_warmup 35 +set timelimit 15 +set fraglimit 10 +set capturelimit 20 +set bot_nochat 0";
   QCOMPARE(w.BuildCommandLine(), expected);
-  QCOMPARE(w.FCommandLine, expected);
+  QCOMPARE(w.commandLine(), expected);
   control<QCheckBox>(w, "CheckBox6")->setChecked(false);
   QVERIFY(w.BuildCommandLine().ends_with(" +set bot_nochat 1"));
 
   // Tournament: duels under Free-for-all rules once the cycle has more than one map.
-  control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(1);
+  chooseRules(w, 1);
   QCOMPARE(w.BuildCommandLine().substr(0, 19), std::string(" +set g_gametype 0 "));
-  w.TrackBar1->setValue(1);
+  setMapCount(w, 1);
   QCOMPARE(w.BuildCommandLine().substr(0, 19), std::string(" +set g_gametype 1 "));
 
-  control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(4);
+  chooseRules(w, 4);
   control<QLineEdit>(w, "EditFsGame")->setText(QStringLiteral("freeze"));
   control<QCheckBox>(w, "CheckBox7")->setChecked(true);
   control<TSpinner>(w, "UpDown11")->setValue(7);
@@ -344,7 +376,7 @@ void TestCreateRun::refusals() {
   QFETCH(QString, focus);
   TForm1& w = *FWindow;
   w.show();
-  w.PageControl1->setCurrentWidget(w.TabSheet2);
+  w.pages()->setCurrentWidget(w.maps());
   const QString missing = gamePath(QStringLiteral("nothere/baseq3"));
   const QString file = gamePath(QStringLiteral("fakegame"));
   const QString link = gamePath(QStringLiteral("deadlink")),
@@ -358,7 +390,7 @@ void TestCreateRun::refusals() {
   if (base == QLatin1String("<link>")) base = link;
   control<QLineEdit>(w, "Edit9")->setText(base);
   control<QLineEdit>(w, "Edit10")->setText(name);
-  control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(rules);
+  chooseRules(w, rules);
   control<QLineEdit>(w, "EditFsGame")->clear();
   QString pickerOpenedOn;
   Dialogs::setDialogHook([&](QDialog* dialog) {
@@ -368,11 +400,11 @@ void TestCreateRun::refusals() {
   control<QPushButton>(w, "Button3")->click();
 
   QCOMPARE(boxTexts(), QStringList{message});
-  QVERIFY(!w.Memo1.isEmpty());  // the script is built before any check
+  QVERIFY(!w.script().isEmpty());  // the script is built before any check
   QVERIFY(!QFileInfo::exists(script()));
   QVERIFY(!QFileInfo::exists(gamePath(QStringLiteral("nothere"))));
   QVERIFY(!QFileInfo::exists(gamePath(QStringLiteral("record.txt"))));  // nothing started
-  QVERIFY(w.FCommandLine.empty());
+  QVERIFY(w.commandLine().empty());
   if (page.isEmpty()) {
     QCOMPARE(Dialogs::shown()[0].icon, Dialogs::Icon::Warning);
     QCOMPARE(pickerOpenedOn, QDir::toNativeSeparators(QDir::currentPath()));
@@ -380,26 +412,26 @@ void TestCreateRun::refusals() {
   } else {
     QCOMPARE(Dialogs::shown()[0].icon, Dialogs::Icon::Information);
     QVERIFY(pickerOpenedOn.isEmpty());
-    QCOMPARE(w.PageControl1->currentWidget()->objectName(), page);
+    QCOMPARE(w.pages()->currentWidget()->objectName(), page);
     QCOMPARE(w.focusWidget()->objectName(), focus);
   }
 }
 
 void TestCreateRun::writesAndStartsTheGame() {
   TForm1& w = *FWindow;
-  control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(3);  // fs_game is needed only in Team Mod
+  chooseRules(w, 3);  // fs_game is needed only in Team Mod
   control<QLineEdit>(w, "EditFsGame")->clear();
   control<QLineEdit>(w, "Edit1")->setText(QStringLiteral("Frag \"Hall\""));
   control<QLineEdit>(w, "Edit8")->clear();  // an empty name stays an argument of its own
-  pick(w.FRedPicks[0], w.FRedCount[0], {0});
+  pick(w, 0, Team::Red, {0});
   control<QPushButton>(w, "Button3")->click();
 
   QCOMPARE(boxTexts(), QStringList{QStringLiteral("Script written successfully! :-)")});
   QByteArray expected;
-  for (const QString& line : w.Memo1) expected += line.toLatin1() + "\r\n";
+  for (const QString& line : w.script()) expected += line.toLatin1() + "\r\n";
   QCOMPARE(readScript(), expected);
   QVERIFY(expected.startsWith("//Script created by Q3A Tarvenol.\r\n"));
-  QVERIFY(w.FCommandLine.ends_with(" +exec bu-hu.cfg"));
+  QVERIFY(w.commandLine().ends_with(" +exec bu-hu.cfg"));
   QCOMPARE(QDir::currentPath(), QDir(gamePath()).canonicalPath());
 
   const QStringList run = recordedRun();
@@ -454,26 +486,25 @@ void TestCreateRun::namesTheConsoleWouldSplitAreNeverWritten() {
   FWindow = makeWindow();
   TForm1& w = *FWindow;
   control<TRadioGroup>(w, "RadioGroup1")->button(rules)->click();
-  w.TrackBar1->setValue(1);
+  setMapCount(w, 1);
   control<QLineEdit>(w, "Edit9")->setText(gamePath(QStringLiteral("baseq3")));
   control<QLineEdit>(w, "Edit10")->setText(QStringLiteral("bu-hu"));
   control<QLineEdit>(w, "EditGameProgram")->setText(QStringLiteral("fakegame"));
-  w.ComboMaps[0]->setCurrentIndex(w.ComboMaps[0]->findData(map.toUtf8()));
-  w.ComboMapsChange(0);
-  QCOMPARE(w.SlotMapName(0), map.toStdString());
+  chooseMap(w, 0, map);
+  QCOMPARE(w.cycle().map(0), map.toStdString());
   const auto tick = [](TCheckListBox* list, const QString& bot) {
     const int item = int(items(list).indexOf(bot));
     QVERIFY(item >= 0);
     list->items()->setData(list->items()->index(item), Qt::Checked, Qt::CheckStateRole);
   };
-  for (const QString& bot : red) tick(w.CheckListBoxRed[0], bot);
-  for (const QString& bot : blue) tick(w.CheckListBoxBlue[0], bot);
+  for (const QString& bot : red) tick(botList(w, Team::Red), bot);
+  for (const QString& bot : blue) tick(botList(w, Team::Blue), bot);
   // The title under the preview is text.
   if (map == QLatin1String("oa_dm1;echo PWNED")) {
-    QCOMPARE(w.LabelMap[0]->text(), markup.text());
-    QVERIFY(!markup.drawnIn(w.LabelMap[0]));
+    QCOMPARE(control<QLabel>(w, "LabelMap")->text(), markup.text());
+    QVERIFY(!markup.drawnIn(control<QLabel>(w, "LabelMap")));
   }
-  w.PageControl1->setCurrentWidget(w.TabSheet1);
+  w.pages()->setCurrentWidget(w.options());
 
   Dialogs::clearShown();
   bool boxDrawsMarkup = true;
@@ -482,19 +513,20 @@ void TestCreateRun::namesTheConsoleWouldSplitAreNeverWritten() {
   control<QPushButton>(w, "Button3")->click();
   Dialogs::setBoxHook(nullptr);
 
-  QCOMPARE(int(Dialogs::shown().size()), 1);
+  QVERIFY2(Dialogs::shown().size() == 1, boxes().constData());
   const Dialogs::Shown& box = Dialogs::shown().front();
   QCOMPARE(int(box.icon), int(Dialogs::Icon::Warning));
   QVERIFY2(box.text.startsWith(says), qPrintable(box.text));
   QVERIFY2(box.text.contains(line), qPrintable(box.text));
   QVERIFY(box.text.contains(QLatin1String("Nothing was written")));
   if (box.text.contains(QLatin1String("<img"))) QVERIFY(!boxDrawsMarkup);
-  QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet2);
-  QCOMPARE(w.PageControl2->currentWidget(), w.TabSheetMap[0]);
+  QCOMPARE(w.pages()->currentWidget(), w.maps());
+  QCOMPARE(control<QTabWidget>(w, "PageControl2")->currentWidget()->objectName(),
+           QStringLiteral("TabSheetMap1"));
   QVERIFY(!QFileInfo::exists(script()));
   QTest::qWait(300);
   QVERIFY(!QFileInfo::exists(gamePath(QStringLiteral("record.txt"))));
-  QVERIFY(w.FCommandLine.empty() || w.FCommandLine.find("+exec") == std::string::npos);
+  QVERIFY(w.commandLine().empty() || w.commandLine().find("+exec") == std::string::npos);
 }
 
 void TestCreateRun::overwriteAnswers_data() {
@@ -515,7 +547,10 @@ void TestCreateRun::overwriteAnswers() {
   QFETCH(bool, started);
   TForm1& w = *FWindow;
   writeOldScript();
-  w.FCommandLine = "earlier";
+  // A command line built before, for another server name.
+  control<QLineEdit>(w, "Edit1")->setText(QStringLiteral("earlier"));
+  const std::string earlier = w.BuildCommandLine();
+  control<QLineEdit>(w, "Edit1")->setText(QStringLiteral("now"));
   Dialogs::queueAnswer(answer);
   control<QPushButton>(w, "Button3")->click();
 
@@ -531,10 +566,10 @@ void TestCreateRun::overwriteAnswers() {
   QCOMPARE(Dialogs::shown().size(), std::size_t(written ? 2 : 1));
   QCOMPARE(readScript() != "old\r\n", written);
   if (started) {
-    QVERIFY(w.FCommandLine.ends_with(" +exec bu-hu.cfg"));
+    QVERIFY(w.commandLine().ends_with(" +exec bu-hu.cfg"));
     QCOMPARE(recordedRun().mid(1, 3), QStringList({"+set", "g_gametype", "0"}));
   } else {
-    QCOMPARE(w.FCommandLine, std::string("earlier"));
+    QCOMPARE(w.commandLine(), earlier);
     QCOMPARE(QDir::currentPath(), FSavedCurrent);
   }
 }
@@ -553,10 +588,10 @@ void TestCreateRun::typedNumbersCount_data() {
 void TestCreateRun::typedNumbersCount() {
   QFETCH(QString, path);
   TForm1& w = *FWindow;
-  control<TRadioGroup>(w, "RadioGroup1")->setItemIndex(2);
-  control<TRadioGroup>(w, "RadioGroup2")->setItemIndex(0);
-  w.RadioGroup3->setItemIndex(0);
-  w.PageControl2->setCurrentIndex(0);
+  chooseRules(w, 2);
+  control<TRadioGroup>(w, "RadioGroup2")->button(0)->click();
+  control<TRadioGroup>(w, "RadioGroup3")->button(0)->click();
+  showSlot(w, 0);
   control<QCheckBox>(w, "CheckBox4")->setChecked(true);
   control<QCheckBox>(w, "CheckBox5")->setChecked(true);
   control<QCheckBox>(w, "CheckBox7")->setChecked(true);
@@ -578,7 +613,7 @@ void TestCreateRun::typedNumbersCount() {
       {control<TSpinner>(w, "UpDown7"), "5", 56, "com_hunkmegs", "ram"},  // below the range
       {control<TSpinner>(w, "UpDown11"), "0", 1, "dmflags", "dmflags"},   // below the range
       {control<TSpinner>(w, "UpDown10"), "300", 300, "wpflags", "wpflags"},
-      {w.UpDown6, "3", 3, nullptr, "playersperteam"},
+      {control<TSpinner>(w, "UpDown6"), "3", 3, nullptr, "playersperteam"},
       {control<TSpinner>(w, "UpDown8"), "2", 2, nullptr, nullptr},
       {control<TSpinner>(w, "UpDown9"), "1", 1, nullptr, nullptr},
   };
@@ -609,10 +644,10 @@ void TestCreateRun::typedNumbersCount() {
     return;
   } else {
     // Players 3, two humans on the red side with the player, one opponent.
-    w.Button2->click();
-    QCOMPARE(w.FRedCount[0], 0);
-    QCOMPARE(w.FBlueCount[0], 2);
-    QCOMPARE(w.OptionsPage->sameTeamHumans(), 0);
+    control<QPushButton>(w, "Button2")->click();
+    QCOMPARE(int(w.cycle().lineup(0, Team::Red).size()), 0);
+    QCOMPARE(int(w.cycle().lineup(0, Team::Blue).size()), 2);
+    QCOMPARE(w.options()->sameTeamHumans(), 0);
     return;
   }
   for (const Typed& t : typed) {
@@ -621,8 +656,8 @@ void TestCreateRun::typedNumbersCount() {
     if (t.argument) QCOMPARE(recordedSet(QLatin1String(t.argument)), QString::number(t.value));
   }
   QCOMPARE(recordedSet(QStringLiteral("sv_maxclients")), QStringLiteral("11"));
-  QCOMPARE(w.OptionsPage->sameTeamHumans(), 0);
-  QCOMPARE(w.OptionsPage->opponentHumans(), 0);
+  QCOMPARE(w.options()->sameTeamHumans(), 0);
+  QCOMPARE(w.options()->opponentHumans(), 0);
 }
 
 // A slot in use without a map would write "map ;" into the script: the
@@ -630,22 +665,24 @@ void TestCreateRun::typedNumbersCount() {
 // map count do not matter.
 void TestCreateRun::usedSlotWithoutAMapIsRefused() {
   TForm1& w = *FWindow;
-  w.TrackBar1->setValue(3);
-  w.ComboMaps[2]->setCurrentIndex(-1);
-  w.ComboMaps[6]->setCurrentIndex(-1);
-  w.PageControl1->setCurrentWidget(w.TabSheet1);
-  w.PageControl2->setCurrentIndex(0);
+  setMapCount(w, 3);
+  // Slots left without a map (a catalogue that offered none).
+  w.cycle().setMap(2, std::string());
+  w.cycle().setMap(6, std::string());
+  w.pages()->setCurrentWidget(w.options());
+  showSlot(w, 0);
   control<QPushButton>(w, "Button3")->click();
   QCOMPARE(boxTexts(), QStringList{QStringLiteral("Choose a map for Map n\u00B03!")});
   QCOMPARE(Dialogs::shown()[0].icon, Dialogs::Icon::Information);
   QCOMPARE(Dialogs::shown()[0].caption, QStringLiteral("Q3A Tarvenol"));
-  QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet2);
-  QCOMPARE(w.PageControl2->currentWidget(), w.TabSheetMap[2]);
+  QCOMPARE(w.pages()->currentWidget(), w.maps());
+  QCOMPARE(control<QTabWidget>(w, "PageControl2")->currentWidget()->objectName(),
+           QStringLiteral("TabSheetMap3"));
   QVERIFY(!QFileInfo::exists(script()));
-  QVERIFY(w.FCommandLine.empty());
+  QVERIFY(w.commandLine().empty());
 
   Dialogs::clearShown();
-  w.TrackBar1->setValue(2);
+  setMapCount(w, 2);
   control<QPushButton>(w, "Button3")->click();
   QCOMPARE(boxTexts(), QStringList{QStringLiteral("Script written successfully! :-)")});
 }
@@ -653,8 +690,9 @@ void TestCreateRun::usedSlotWithoutAMapIsRefused() {
 // The game receives the catalogue's bytes as they stand in the file, also
 // where they are not UTF-8.
 void TestCreateRun::gameReceivesTheCatalogueBytes() {
+  FWindow.reset();
+  openWindow(catalogue("caf\xE9_red"));  // Latin-1
   TForm1& w = *FWindow;
-  w.FBots.back().Model = "caf\xE9_red";  // Latin-1
   control<QLineEdit>(w, "Edit8")->setText(QStringLiteral("Zo\u00EB"));
   control<QPushButton>(w, "Button3")->click();
   const QList<QByteArray> run = recordedBytes().split('\n');
@@ -679,7 +717,7 @@ void TestCreateRun::failedWriteKeepsTheOldScript() {
   QCOMPARE(error.caption, QStringLiteral("Q3A Tarvenol"));
   QVERIFY2(error.text.contains(script()), qPrintable(error.text));
   QCOMPARE(readScript(), QByteArray("old\r\n"));
-  QVERIFY(w.FCommandLine.empty());
+  QVERIFY(w.commandLine().empty());
   QCOMPARE(QDir::currentPath(), FSavedCurrent);
 }
 

@@ -3,9 +3,11 @@
 // starts the game; the ioquake3 dedicated server with OpenArena's data then
 // plays the cycle. Its console shows each map load, the bots that enter and
 // the bots that are kicked when the next map of the cycle runs.
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSlider>
 #include <QThread>
 #include <QtTest>
 #include <climits>
@@ -24,12 +26,35 @@ namespace {
 const QStringList kBots = {"Sarge", "Kyonshi", "Major", "Angelyss", "Jenna", "Tanisha"};
 
 // Gives the bot its own level as a user does: highlights it and presses the
-// level's key (0 back to the group).
+// level's key (0 back to the group); the page on show stays.
 void setLevel(TForm1& w, int s, const QString& bot, int level) {
-  TCheckListBox* list = w.CheckListBoxRed[s];
+  const int shown = w.cycle().shownSlot();
+  showSlot(w, s);
+  TCheckListBox* list = botList(w);
   list->setCurrentRow(itemOf(list, bot));
   QTest::keyClick(list, Qt::Key(Qt::Key_0 + level));
+  showSlot(w, shown);
 }
+
+// Highlights a bot on a slot's red list, as a click on its row does; the
+// page on show stays.
+void highlight(TForm1& w, int s, const QString& bot) {
+  const int shown = w.cycle().shownSlot();
+  showSlot(w, s);
+  botList(w)->setCurrentRow(itemOf(botList(w), bot));
+  showSlot(w, shown);
+}
+
+// Sets a map's own fraglimit in its page's spinner; the page on show stays.
+void setFragLimit(TForm1& w, int s, int limit) {
+  const int shown = w.cycle().shownSlot();
+  showSlot(w, s);
+  control<TBlankSpinner>(w, "SpinFragLimit")->setNumber(limit);
+  showSlot(w, shown);
+}
+
+// The number of maps in the cycle, set on its slider.
+void setMapCount(TForm1& w, int maps) { control<QSlider>(w, "TrackBar1")->setValue(maps); }
 
 // Every level the server gave the bot: the skill of each of its
 // "ClientUserinfoChanged" lines.
@@ -134,7 +159,7 @@ std::unique_ptr<TForm1> TestEngine::window(const GameFolder& game, int rules) {
 void TestEngine::freeForAll() {
   GameFolder game;
   auto w = window(game, 0);
-  w->TrackBar1->setValue(2);
+  setMapCount(*w, 2);
   pickMap(*w, 0, "oa_dm1");
   pickMap(*w, 1, "aggressor");
   tick(*w, 0, true, {"Sarge", "Kyonshi"});
@@ -146,12 +171,12 @@ void TestEngine::freeForAll() {
 void TestEngine::tournament() {
   GameFolder game;
   auto w = window(game, 1);
-  w->TrackBar1->setValue(2);
+  setMapCount(*w, 2);
   pickMap(*w, 0, "aggressor");
   pickMap(*w, 1, "oa_dm1");
   // Tournament plays the highlighted bot of each map.
-  w->CheckListBoxRed[0]->setCurrentRow(itemOf(w->CheckListBoxRed[0], "Tanisha"));
-  w->CheckListBoxRed[1]->setCurrentRow(itemOf(w->CheckListBoxRed[1], "Major"));
+  highlight(*w, 0, QStringLiteral("Tanisha"));
+  highlight(*w, 1, QStringLiteral("Major"));
   createAndRun(*w, game);
   proveCycle(game, "aggressor", {"Tanisha"}, "oa_dm1", {"Major"});
 }
@@ -164,11 +189,11 @@ void TestEngine::tournament() {
 void TestEngine::tournamentMovesOnByItself() {
   GameFolder game(QStringLiteral("+set timescale 10"));
   auto w = window(game, 1);
-  w->TrackBar1->setValue(2);
+  setMapCount(*w, 2);
   pickMap(*w, 0, "aggressor");
   pickMap(*w, 1, "oa_dm1");
-  w->CheckListBoxRed[0]->setCurrentRow(itemOf(w->CheckListBoxRed[0], "Tanisha"));
-  w->CheckListBoxRed[1]->setCurrentRow(itemOf(w->CheckListBoxRed[1], "Major"));
+  highlight(*w, 0, QStringLiteral("Tanisha"));
+  highlight(*w, 1, QStringLiteral("Major"));
   createAndRun(*w, game);
 
   const int loaded1 = waitFor(game, 0, {initGame(QStringLiteral("aggressor"))});
@@ -200,8 +225,8 @@ void TestEngine::tournamentMovesOnByItself() {
 void TestEngine::teamDeathmatch() {
   GameFolder game;
   auto w = window(game, 2);
-  w->CheckBox1->setChecked(false);
-  w->TrackBar1->setValue(2);
+  control<QCheckBox>(*w, "CheckBox1")->setChecked(false);
+  setMapCount(*w, 2);
   pickMap(*w, 0, "oa_dm1");
   pickMap(*w, 1, "aggressor");
   tick(*w, 0, true, {"Sarge", "Kyonshi"});
@@ -226,7 +251,7 @@ void TestEngine::eachBotPlaysAtItsLevel() {
   GameFolder game;
   auto w = window(game, rules);
   control<TRadioGroup>(*w, "RadioSkill")->setItemIndex(1);  // "Bring it on": 2
-  w->TrackBar1->setValue(2);
+  setMapCount(*w, 2);
   pickMap(*w, 0, "oa_dm1");
   pickMap(*w, 1, "aggressor");
   std::map<QString, QString> expected;
@@ -261,7 +286,7 @@ void TestEngine::eachBotPlaysAtItsLevel() {
 void TestEngine::resultsOfTheCycle() {
   GameFolder game(QStringLiteral("+set timescale 10"));
   auto w = window(game, 0);
-  w->TrackBar1->setValue(2);
+  setMapCount(*w, 2);
   pickMap(*w, 0, "oa_dm1");
   pickMap(*w, 1, "aggressor");
   tick(*w, 0, true, {"Sarge", "Kyonshi"});
@@ -305,10 +330,10 @@ void TestEngine::resultsOfTheCycle() {
   }
   QVERIFY2(expected.size() >= 2, qPrintable(expected.join(QLatin1Char('\n'))));
 
-  QTRY_COMPARE_WITH_TIMEOUT(int(w->FResults.history.matches.size()), int(expected.size()), 20000);
+  QTRY_COMPARE_WITH_TIMEOUT(int(w->reading().history.matches.size()), int(expected.size()), 20000);
   // In the order of the log (the page shows them by their date, which the
   // time scale of the test muddles).
-  std::vector<Results::Match> matches = w->FResults.history.matches;
+  std::vector<Results::Match> matches = w->reading().history.matches;
   std::sort(matches.begin(), matches.end(), [](auto& a, auto& b) { return a.id < b.id; });
   QStringList stored;
   for (auto m = matches.begin(); m != matches.end(); ++m) {
@@ -333,15 +358,15 @@ void TestEngine::eachMapEndsAtItsOwnFraglimit() {
   GameFolder game(QStringLiteral("+set timescale 10"));
   auto w = window(game, 0);
   control<TSpinner>(*w, "UpDown2")->setValue(0);
-  w->TrackBar1->setValue(2);
+  setMapCount(*w, 2);
   pickMap(*w, 0, "oa_dm1");
   pickMap(*w, 1, "aggressor");
   // Three bots a map, so that frags come soon even on a busy machine, where
   // the server's long frames at timescale 10 make the bots slow to meet.
   tick(*w, 0, true, {"Sarge", "Kyonshi", "Jenna"});
   tick(*w, 1, true, {"Major", "Angelyss", "Tanisha"});
-  w->SpinFragLimit[0]->setNumber(1);
-  w->SpinFragLimit[1]->setNumber(3);
+  setFragLimit(*w, 0, 1);
+  setFragLimit(*w, 1, 3);
   createAndRun(*w, game);
   int at = waitFor(game, 0, {initGame(QStringLiteral("oa_dm1"))});
   QVERIFY2(at >= 0, qPrintable("first map did not load:\n" + game.console().right(3000)));
@@ -382,8 +407,8 @@ void TestEngine::thirtyTwoMapsOfTenBots() {
       FSandbox->writeJpeg(QStringLiteral("players/%1%2.jpg").arg(bot.toLower(), variant));
   auto w = makeWindow();
   if (!Dialogs::shown().empty()) QFAIL(qPrintable(Dialogs::shown().front().text));
-  w->TrackBar1->setValue(32);
-  QCOMPARE(w->TrackBar1->value(), 32);
+  setMapCount(*w, 32);
+  QCOMPARE(w->cycle().mapCount(), 32);
   // Each map plays the bots of one third of the list: neighbours share none,
   // the last map and the first too.
   std::vector<QStringList> lineups;
@@ -392,7 +417,7 @@ void TestEngine::thirtyTwoMapsOfTenBots() {
     lineups.push_back(bots.mid((s % 3) * 10, 10));
     tick(*w, s, true, lineups.back());
   }
-  w->PageControl2->setCurrentIndex(0);
+  showSlot(*w, 0);
   QElapsedTimer timer;
   timer.start();
   createAndRun(*w, game);

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QSlider>
 #include <QTabWidget>
@@ -27,6 +28,7 @@
 #include "ini/IniFile.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
+#include "text/Text.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
@@ -63,7 +65,7 @@ void writePictures(const Sandbox& box) {
 }
 
 QList<QCheckBox*> flagBoxes(const TForm1& w) {
-  return {w.CheckBox1,
+  return {control<QCheckBox>(w, "CheckBox1"),
           control<QCheckBox>(w, "CheckBox2"),
           control<QCheckBox>(w, "CheckBox3"),
           control<QCheckBox>(w, "CheckBox4"),
@@ -85,16 +87,34 @@ QList<QCheckBox*> flagBoxes(const TForm1& w) {
           control<QCheckBox>(w, "CheckBox7")};
 }
 
+// The position of a slot's map among the maps its list offers; -1 for none.
+int slotMapIndex(TForm1& w, int slot) {
+  const std::string& map = w.cycle().map(slot);
+  return map.empty() ? -1 : mapList(w)->findText(displayText(map));
+}
+
+// Chooses an entry of "Rules" or "Team side" as the user does.
+void choose(TForm1& w, const char* group, int item) {
+  control<TRadioGroup>(w, group)->button(item)->click();
+}
+
+// Chooses the player's model as the user does.
+void chooseModel(TForm1& w, int item) {
+  TComboBox* models = control<TComboBox>(w, "ComboBox1");
+  models->setCurrentIndex(item);
+  emit models->activated(item);
+}
+
 // Every value the settings restore, as "name=value" lines, plus the enabled
 // states that the check boxes' handlers keep in step.
-QStringList snapshot(const TForm1& w) {
+QStringList snapshot(TForm1& w) {
   QStringList out;
   auto put = [&](const QString& name, const QVariant& value) {
     out << name + QLatin1Char('=') + value.toString();
   };
   for (TRadioGroup* group :
        {control<TRadioGroup>(w, "RadioGroup1"), control<TRadioGroup>(w, "RadioGroup2"),
-        w.RadioGroup3, control<TRadioGroup>(w, "RadioSkill")})
+        control<TRadioGroup>(w, "RadioGroup3"), control<TRadioGroup>(w, "RadioSkill")})
     put(group->objectName(), group->itemIndex());
   for (QLineEdit* edit : {control<QLineEdit>(w, "Edit1"), control<QLineEdit>(w, "Edit2"),
                           control<QLineEdit>(w, "Edit8"), control<QLineEdit>(w, "Edit9"),
@@ -108,20 +128,24 @@ QStringList snapshot(const TForm1& w) {
   for (TSpinner* spinner :
        {control<TSpinner>(w, "UpDown1"), control<TSpinner>(w, "UpDown2"),
         control<TSpinner>(w, "UpDown3"), control<TSpinner>(w, "UpDown4"),
-        control<TSpinner>(w, "UpDown5"), w.UpDown6, control<TSpinner>(w, "UpDown7"),
+        control<TSpinner>(w, "UpDown5"), control<TSpinner>(w, "UpDown6"),
+        control<TSpinner>(w, "UpDown7"),
         control<TSpinner>(w, "UpDown10"), control<TSpinner>(w, "UpDown11")})
     put(spinner->objectName(), spinner->value());
   for (TSpinner* spinner : {control<TSpinner>(w, "UpDown4"), control<TSpinner>(w, "UpDown10"),
                             control<TSpinner>(w, "UpDown11")})
     put(spinner->objectName() + QStringLiteral(".enabled"), spinner->isEnabled());
-  put(QStringLiteral("TrackBar1"), w.TrackBar1->value());
-  for (int s = 0; s < 10; ++s) put(QStringLiteral("ComboMaps%1").arg(s + 1), w.ComboMaps[s]->currentIndex());
-  put(QStringLiteral("PageControl2"), w.PageControl2->currentIndex());
+  put(QStringLiteral("TrackBar1"), control<QSlider>(w, "TrackBar1")->value());
+  for (int s = 0; s < 10; ++s) put(QStringLiteral("ComboMaps%1").arg(s + 1), slotMapIndex(w, s));
+  put(QStringLiteral("PageControl2"), control<QTabWidget>(w, "PageControl2")->currentIndex());
+  put(QStringLiteral("shownSlot"), w.cycle().shownSlot());
   put(QStringLiteral("ComboBox1"), control<TComboBox>(w, "ComboBox1")->currentIndex());
-  put(QStringLiteral("FSingleModelIndex"), w.FSingleModelIndex);
-  put(QStringLiteral("FTeamModelIndex"), w.FTeamModelIndex);
-  put(QStringLiteral("FSameTeamHumans"), w.OptionsPage->sameTeamHumans());
-  put(QStringLiteral("FOpponentHumans"), w.OptionsPage->opponentHumans());
+  // The model remembered for each group of rules, as the window keeps it.
+  const Settings::Values kept = w.CurrentSettings(Settings::Values{});
+  put(QStringLiteral("singleModel"), kept.singleModel);
+  put(QStringLiteral("teamModel"), kept.teamModel);
+  put(QStringLiteral("sameTeamHumans"), w.options()->sameTeamHumans());
+  put(QStringLiteral("opponentHumans"), w.options()->opponentHumans());
   return out;
 }
 
@@ -249,17 +273,16 @@ void TestSettingsWindow::firstStartShowsTheDefaults() {
       {"UpDown10", "1"},              // the stored 0 is below the range
       {"UpDown11", "1"},
       {"UpDown10.enabled", "false"},
-      {"FSingleModelIndex", "0"},
-      {"FSameTeamHumans", "0"},
-      {"FOpponentHumans", "0"},
+      {"singleModel", "0"},
+      {"sameTeamHumans", "0"},
+      {"opponentHumans", "0"},
       {"EditGameProgram", Platform::defaultGameProgram()},
   };
   for (const auto& [name, value] : expected)
     QVERIFY2(valueOf(v, QLatin1String(name)) == value,
              qPrintable(QStringLiteral("%1 is %2").arg(QLatin1String(name), valueOf(v, QLatin1String(name)))));
   // The first map of each list, or none while a list is empty.
-  for (int s = 0; s < 10; ++s)
-    QCOMPARE(w->ComboMaps[s]->currentIndex(), w->ComboMaps[s]->count() > 0 ? 0 : -1);
+  for (int s = 0; s < 10; ++s) QCOMPARE(slotMapIndex(*w, s), mapList(*w)->count() > 0 ? 0 : -1);
 }
 
 void TestSettingsWindow::everyControlSurvivesARestart() {
@@ -269,17 +292,17 @@ void TestSettingsWindow::everyControlSurvivesARestart() {
   {
     auto w = makeWindow();
     firstStart = snapshot(*w);
-    // Capture the Flag, side Blue, as the user would choose them.
-    control<TRadioGroup>(*w, "RadioGroup1")->setItemIndex(3);
-    w->RadioGroup1Click();
-    control<TRadioGroup>(*w, "RadioGroup2")->setItemIndex(1);
-    w->RadioGroup2Click();
-    w->RadioGroup3->setItemIndex(0);
+    // A model for the rules without teams, then Capture the Flag, side Blue
+    // and a team model, as the user would choose them.
+    choose(*w, "RadioGroup1", 0);
+    QVERIFY(control<TComboBox>(*w, "ComboBox1")->count() > 2);
+    chooseModel(*w, 2);
+    choose(*w, "RadioGroup1", 3);
+    choose(*w, "RadioGroup2", 1);
+    QVERIFY(control<TComboBox>(*w, "ComboBox1")->count() > 1);
+    chooseModel(*w, 1);
+    control<TRadioGroup>(*w, "RadioGroup3")->setItemIndex(0);
     control<TRadioGroup>(*w, "RadioSkill")->setItemIndex(1);
-    w->FSingleModelIndex = 2;
-    w->FTeamModelIndex = 1;
-    if (control<TComboBox>(*w, "ComboBox1")->count() > 1)
-      control<TComboBox>(*w, "ComboBox1")->setCurrentIndex(1);
     control<QLineEdit>(*w, "Edit1")->setText(QStringLiteral("Zo\u00EB's server"));
     control<QLineEdit>(*w, "Edit2")->setText(QStringLiteral("motd with = sign"));
     control<QLineEdit>(*w, "Edit8")->setText(QStringLiteral("Player"));
@@ -291,7 +314,7 @@ void TestSettingsWindow::everyControlSurvivesARestart() {
     const std::pair<TSpinner*, int> spinners[] = {
         {control<TSpinner>(*w, "UpDown1"), 33},   {control<TSpinner>(*w, "UpDown2"), 44},
         {control<TSpinner>(*w, "UpDown3"), 55},   {control<TSpinner>(*w, "UpDown4"), 66},
-        {control<TSpinner>(*w, "UpDown5"), 7},    {w->UpDown6, 6},
+        {control<TSpinner>(*w, "UpDown5"), 7},    {control<TSpinner>(*w, "UpDown6"), 6},
         {control<TSpinner>(*w, "UpDown7"), 200},  {control<TSpinner>(*w, "UpDown10"), 777},
         {control<TSpinner>(*w, "UpDown11"), 4321}};
     for (const auto& [spinner, value] : spinners) spinner->setValue(value);
@@ -299,11 +322,14 @@ void TestSettingsWindow::everyControlSurvivesARestart() {
     control<TSpinner>(*w, "UpDown8")->stepBy(2);
     control<TSpinner>(*w, "UpDown9")->stepBy(3);
     control<TSpinner>(*w, "UpDown9")->setValue(5);
-    w->TrackBar1->setValue(7);
+    // A map of its own on each of the ten slots the options keep, the last
+    // three beyond the map count.
+    control<QSlider>(*w, "TrackBar1")->setValue(10);
     for (int s = 0; s < 10; ++s)
-      if (const int n = w->ComboMaps[s]->count(); n > 1)
-        w->ComboMaps[s]->setCurrentIndex(1 + s % (n - 1));
-    w->PageControl2->setCurrentIndex(3);
+      if (const int n = mapList(*w)->count(); n > 1)
+        chooseMap(*w, s, mapList(*w)->itemText(1 + s % (n - 1)));
+    control<QSlider>(*w, "TrackBar1")->setValue(7);
+    showSlot(*w, 3);
     control<QLineEdit>(*w, "EditGameProgram")
         ->setText(QStringLiteral("/opt/ioquake3/ioquake3.x86_64"));
     before = snapshot(*w);
@@ -311,8 +337,8 @@ void TestSettingsWindow::everyControlSurvivesARestart() {
     QVERIFY(w->close());
     QVERIFY(Dialogs::shown().empty());
   }
-  QCOMPARE(valueOf(before, QStringLiteral("FSameTeamHumans")), QStringLiteral("2"));
-  QCOMPARE(valueOf(before, QStringLiteral("FOpponentHumans")), QStringLiteral("3"));
+  QCOMPARE(valueOf(before, QStringLiteral("sameTeamHumans")), QStringLiteral("2"));
+  QCOMPARE(valueOf(before, QStringLiteral("opponentHumans")), QStringLiteral("3"));
   // Every value really was changed (map lists only where they hold maps).
   for (int i = 0; i < before.size(); ++i) {
     if (before[i].contains(QLatin1String(".enabled=")) ||
@@ -371,13 +397,13 @@ void TestSettingsWindow::readingCases_data() {
   row("Latin-1 text", "playername=Zo\xEB", "", "Edit8", QStringLiteral("Zo\u00EB"));
   row("game program", "gameprogram=\"/opt/q3/ioquake3\"", "", "EditGameProgram",
       "/opt/q3/ioquake3");
-  row("single model", "singleModel=0x10", "", "FSingleModelIndex", "16");
+  row("single model", "singleModel=0x10", "", "singleModel", "16");
   // The human counts are stored spinner positions: 16 bits, then the range.
-  row("nSameteam kept as read", "nSameteam=3", "", "FSameTeamHumans", "3");
-  row("nSameteam low 16 bits", "nSameteam=65538", "", "FSameTeamHumans", "2");
-  row("nOpponents low 16 bits", "nOpponents=-65535", "", "FOpponentHumans", "1");
-  row("nSameteam above range", "nSameteam=9", "", "FSameTeamHumans", "8");
-  row("nOpponents -1 in 16 bits", "nOpponents=65535", "", "FOpponentHumans", "0");
+  row("nSameteam kept as read", "nSameteam=3", "", "sameTeamHumans", "3");
+  row("nSameteam low 16 bits", "nSameteam=65538", "", "sameTeamHumans", "2");
+  row("nOpponents low 16 bits", "nOpponents=-65535", "", "opponentHumans", "1");
+  row("nSameteam above range", "nSameteam=9", "", "sameTeamHumans", "8");
+  row("nOpponents -1 in 16 bits", "nOpponents=65535", "", "opponentHumans", "0");
   row("spinner shows the 16-bit count", "nSameteam=65538", "", "UpDown8", "2");
   row("sv_maxclients follows the counts", "nSameteam=65538\nnOpponents=-65535", "",
       "sv_maxclients", "11");
@@ -409,14 +435,10 @@ void TestSettingsWindow::readingCases() {
 }
 
 void TestSettingsWindow::restoreLastMapsAndStartMap() {
-  FBox->writeIni(kCatalogue);
-  auto w = makeWindow();
-  // Lists of three maps each, whatever the rules put there.
-  for (TComboBox* list : w->ComboMaps) {
-    list->clear();
-    for (const char* map : {"alpha", "bravo", "charlie"}) list->addItemBytes(map);
-  }
-  FBox->writeIni(kCatalogue +
+  // Team Deathmatch offers three maps here.
+  QByteArray threeMaps = kCatalogue;
+  threeMaps.replace("delta=Delta,1,1,1\n", "delta=Delta,0,1,1\n");
+  FBox->writeIni(threeMaps +
                  "[Options]\n"
                  "lastMap1=2\n"
                  "lastMap2=3\n"      // beyond the list: the first map
@@ -425,13 +447,25 @@ void TestSettingsWindow::restoreLastMapsAndStartMap() {
                  "lastMap5=abc\n"    // the default, the first map
                  "lastMap7=-2\n"
                  "lastMap10=1\n");  // lastMap6, 8 and 9 missing: the first map
-  w->RestoreLastMaps();
-  const int expected[10] = {2, 0, 0, 1, 0, 0, 0, 0, 0, 1};
-  for (int s = 0; s < 10; ++s) QCOMPARE(w->ComboMaps[s]->currentIndex(), expected[s]);
-  // Only an empty list is left with no map.
-  w->ComboMaps[2]->clear();
-  w->RestoreLastMaps();
-  QCOMPARE(w->ComboMaps[2]->currentIndex(), -1);
+  {
+    auto w = makeWindow();
+    QCOMPARE(items(mapList(*w)), QStringList({"alpha", "bravo", "charlie"}));
+    const int expected[10] = {2, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+    for (int s = 0; s < 10; ++s) QCOMPARE(slotMapIndex(*w, s), expected[s]);
+  }
+  // Only an empty list leaves a slot with no map.
+  QByteArray noTeamMaps = threeMaps;
+  for (const char* map : {"alpha=Alpha,1,", "bravo=\"Bravo Yard\",1,", "charlie=Charlie,1,"}) {
+    QByteArray without = map;
+    without.chop(2);
+    noTeamMaps.replace(map, without + "0,");
+  }
+  FBox->writeIni(noTeamMaps + "[Options]\nlastMap3=1\n");
+  {
+    auto w = makeWindow();
+    QCOMPARE(mapList(*w)->count(), 0);
+    for (int s = 0; s < 10; ++s) QCOMPARE(slotMapIndex(*w, s), -1);
+  }
 
   // startmap against the map count: a page beyond it has no tab to show.
   struct Case {
@@ -442,11 +476,11 @@ void TestSettingsWindow::restoreLastMapsAndStartMap() {
   const Case cases[] = {{"3", 5, 2},  {"5", 5, 4},  {"11", 5, 0}, {"0", 5, 0}, {"-3", 5, 0},
                         {"7", 5, 0},  {"10", 10, 9}, {"0x2", 10, 1}, {"x", 10, 0}};
   for (const Case& c : cases) {
-    for (int s = 0; s < 10; ++s) w->PageControl2->setTabVisible(s, s < c.maps);
-    w->PageControl2->setCurrentIndex(0);
-    FBox->writeIni(kCatalogue + "[Options]\nstartmap=" + c.startmap + "\n");
-    w->RestoreStartMap();
-    QVERIFY2(w->PageControl2->currentIndex() == c.page, c.startmap);
+    FBox->writeIni(kCatalogue + "[Options]\nnMaps=" + QByteArray::number(c.maps) +
+                   "\nstartmap=" + c.startmap + "\n");
+    auto w = makeWindow();
+    QVERIFY2(control<QTabWidget>(*w, "PageControl2")->currentIndex() == c.page, c.startmap);
+    QVERIFY2(w->cycle().shownSlot() == c.page, c.startmap);
   }
 }
 

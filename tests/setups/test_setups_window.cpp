@@ -18,11 +18,55 @@
 #include "tests/support/FifoWatch.h"
 #include "tests/editing/LineupWindow.h"
 #include "tests/support/QtTestRun.h"
+#include "script/ScriptLimits.h"
 #include "ui/Dialogs.h"
 
 using namespace TestSupport;
 using namespace LineupWindow;
 using Ints = std::vector<int>;
+
+namespace {
+
+QSlider* mapCount(const TForm1& w) { return control<QSlider>(w, "TrackBar1"); }
+
+// The items of a list that are ticked, in list order.
+Ints tickedItems(const TCheckListBox* list) {
+  Ints ticked;
+  for (int i = 0; i < list->count(); ++i)
+    if (list->isTicked(i)) ticked.push_back(i);
+  return ticked;
+}
+
+// One row of portraits of the slot on show: "ImageRed" or "ImageBlue".
+std::array<TImage*, 8> frames(const TForm1& w, const char* row) {
+  std::array<TImage*, 8> found{};
+  for (int f = 0; f < 8; ++f)
+    found[std::size_t(f)] = control<TImage>(w, QStringLiteral("%1%2").arg(QLatin1String(row)).arg(f + 1).toLatin1());
+  return found;
+}
+
+// Sets a slot's own limits in its spinners, as the user types them; blank
+// for none.
+void setLimits(TForm1& w, int slot, const MapLimits& limits) {
+  showSlot(w, slot);
+  control<TBlankSpinner>(w, "SpinFragLimit")->setNumber(limits.frag);
+  control<TBlankSpinner>(w, "SpinTimeLimit")->setNumber(limits.time);
+  control<TBlankSpinner>(w, "SpinCaptureLimit")->setNumber(limits.capture);
+}
+
+// Whether the game takes the whole script: no line over the console's
+// longest, the file no larger than its command buffer.
+bool withinTheGamesLimits(const QStringList& script) {
+  std::size_t bytes = 0;
+  for (const QString& line : script) {
+    const std::size_t size = std::size_t(line.toUtf8().size());
+    if (size > kLongestConsoleLine) return false;
+    bytes += size + 2;
+  }
+  return bytes <= kLargestScript;
+}
+
+}  // namespace
 
 class TestSetupsWindow : public QObject {
   Q_OBJECT
@@ -62,16 +106,15 @@ class TestSetupsWindow : public QObject {
 void TestSetupsWindow::cycleComesBackAfterARestart() {
   {
     auto w = makeWindow();  // Team Deathmatch
-    w->TrackBar1->setValue(3);
-    w->ComboMaps[1]->setCurrentIndex(w->ComboMaps[1]->findText("m_teams2"));
-    w->ComboMapsChange(1);
-    for (int b : {7, 2, 4}) userTick(w->CheckListBoxRed[1], b);
-    for (int b : {9, 11}) userTick(w->CheckListBoxBlue[1], b);
-    w->CheckListBoxRed[1]->setCurrentRow(4);
-    QTest::keyClick(w->CheckListBoxRed[1], Qt::Key_5);
-    w->CheckListBoxBlue[1]->setCurrentRow(11);
-    QTest::keyClick(w->CheckListBoxBlue[1], Qt::Key_1);
-    w->PageControl2->setCurrentIndex(1);
+    mapCount(*w)->setValue(3);
+    chooseMap(*w, 1, "m_teams2");
+    for (int b : {7, 2, 4}) userTick(*w, 1, Team::Red, b);
+    for (int b : {9, 11}) userTick(*w, 1, Team::Blue, b);
+    botList(*w)->setCurrentRow(4);
+    QTest::keyClick(botList(*w), Qt::Key_5);
+    botList(*w, Team::Blue)->setCurrentRow(11);
+    QTest::keyClick(botList(*w, Team::Blue), Qt::Key_1);
+    showSlot(*w, 1);
     QVERIFY(w->close());
   }
   // An import puts a map in front of the others and a bot goes missing: the
@@ -84,42 +127,52 @@ void TestSetupsWindow::cycleComesBackAfterARestart() {
   Dialogs::clearShown();
   auto w = makeWindow();
   QVERIFY2(Dialogs::shown().empty(), boxes().constData());
-  QCOMPARE(w->TrackBar1->value(), 3);
-  QCOMPARE(w->ComboMaps[1]->currentText(), QStringLiteral("m_teams2"));
-  QCOMPARE(w->ShownMapSlot(), 1);
+  QCOMPARE(mapCount(*w)->value(), 3);
+  QCOMPARE(w->cycle().shownSlot(), 1);
+  QCOMPARE(control<QTabWidget>(*w, "PageControl2")->currentIndex(), 1);
+  QCOMPARE(mapList(*w)->currentText(), QStringLiteral("m_teams2"));
   // B02 is gone, so the items after it moved up one place.
-  const TCheckListBox* red = w->CheckListBoxRed[1];
-  QCOMPARE(picks(w->FRedPicks[1]), Ints({6, 3}));
+  const TCheckListBox* red = botList(*w);
+  const TCheckListBox* blue = botList(*w, Team::Blue);
+  QCOMPARE(lineupOf(*w, 1), QStringList({"B07", "B04"}));
+  QCOMPARE(tickedItems(red), Ints({3, 6}));
   QCOMPARE(red->itemBytes(6), std::string("B07"));
   QCOMPARE(red->itemBytes(3), std::string("B04"));
-  QCOMPARE(w->FRedLevels[1][3], 5);
-  QCOMPARE(picks(w->FBluePicks[1]), Ints({8, 10}));
-  QCOMPARE(w->FBlueLevels[1][10], 1);
-  QCOMPARE(w->FRedCount[1], 2);
-  QCOMPARE(shownIn(w->RedFrames(1)).mid(0, 2), QStringList({"B07/red", "B04/red"}));
-  QCOMPARE(w->ImageRed[1][1]->badge(), 5);
+  QCOMPARE(w->cycle().level(1, Team::Red, "B04"), 5);
+  QCOMPARE(red->itemLevel(3), 5);
+  QCOMPARE(lineupOf(*w, 1, Team::Blue), QStringList({"B09", "B11"}));
+  QCOMPARE(tickedItems(blue), Ints({8, 10}));
+  QCOMPARE(w->cycle().level(1, Team::Blue, "B11"), 1);
+  QCOMPARE(blue->itemLevel(10), 1);
+  QCOMPARE(shownIn(frames(*w, "ImageRed")).mid(0, 3), QStringList({"B07/red", "B04/red", ""}));
+  QCOMPARE(control<TImage>(*w, "ImageRed2")->badge(), 5);
   QCOMPARE(w->statusBar()->currentMessage(),
            QStringLiteral("Not in the catalogue any more, left out of the cycle: B02"));
   w->BuildScript();
-  QCOMPARE(w->Memo1[10], QStringLiteral("set add_2r \"addbot B07 4 red;addbot B04 5 red;\""));
-  QCOMPARE(w->Memo1[11], QStringLiteral("set add_2b \"addbot B09 4 blue;addbot B11 1 blue;\""));
+  QCOMPARE(w->script()[10], QStringLiteral("set add_2r \"addbot B07 4 red;addbot B04 5 red;\""));
+  QCOMPARE(w->script()[11], QStringLiteral("set add_2b \"addbot B09 4 blue;addbot B11 1 blue;\""));
 }
 
 void TestSetupsWindow::tournamentBotsAndLevelsComeBack() {
   {
     auto w = makeWindow();
     userRules(*w, 1);
-    w->TrackBar1->setValue(2);
-    w->CheckListBoxRed[1]->setCurrentRow(8);
-    QTest::keyClick(w->CheckListBoxRed[1], Qt::Key_2);
+    mapCount(*w)->setValue(2);
+    showSlot(*w, 1);
+    botList(*w)->setCurrentRow(8);
+    QTest::keyClick(botList(*w), Qt::Key_2);
     QVERIFY(w->close());
   }
   auto w = makeWindow();
-  QCOMPARE(w->CheckListBoxRed[1]->currentRow(), 8);
-  QCOMPARE(w->CheckListBoxRed[0]->currentRow(), 0);
-  QCOMPARE(w->FRedLevels[1][8], 2);
+  QCOMPARE(w->cycle().tourney(1), (Pick{"B08", 2}));
+  QCOMPARE(w->cycle().tourney(0), (Pick{"B00", 0}));
+  showSlot(*w, 1);
+  QCOMPARE(botList(*w)->currentRow(), 8);
+  QCOMPARE(botList(*w)->itemLevel(8), 2);
+  showSlot(*w, 0);
+  QCOMPARE(botList(*w)->currentRow(), 0);
   w->BuildScript();
-  QVERIFY(w->Memo1.join('\n').contains("addbot B08 2;"));
+  QVERIFY(w->script().join('\n').contains("addbot B08 2;"));
 }
 
 // Each map's own limits come back after a restart, and every map's step of
@@ -128,21 +181,25 @@ void TestSetupsWindow::mapLimitsComeBackAndStartEachStep() {
   {
     auto w = makeWindow();
     userRules(*w, 3);
-    w->TrackBar1->setValue(3);
-    w->SetSlotLimits(0, {1, std::nullopt, 4});
-    w->SetSlotLimits(2, {std::nullopt, 0, std::nullopt});
+    mapCount(*w)->setValue(3);
+    setLimits(*w, 0, {1, std::nullopt, 4});
+    setLimits(*w, 2, {std::nullopt, 0, std::nullopt});
     QVERIFY(w->close());
   }
   QVERIFY(FSandbox->read("KORVENTA.INI").contains("limits1=1,,4\n"));
   auto w = makeWindow();
-  QCOMPARE(w->SlotLimits(0), (MapLimits{1, std::nullopt, 4}));
-  QCOMPARE(w->SlotLimits(1), MapLimits());
-  QCOMPARE(w->SlotLimits(2), (MapLimits{std::nullopt, 0, std::nullopt}));
+  QCOMPARE(w->cycle().limits(0), (MapLimits{1, std::nullopt, 4}));
+  QCOMPARE(w->cycle().limits(1), MapLimits());
+  QCOMPARE(w->cycle().limits(2), (MapLimits{std::nullopt, 0, std::nullopt}));
+  // The slot on show shows its own in its spinners.
+  QCOMPARE(w->cycle().shownSlot(), 2);
+  QCOMPARE(control<TBlankSpinner>(*w, "SpinFragLimit")->number(), std::nullopt);
+  QCOMPARE(control<TBlankSpinner>(*w, "SpinTimeLimit")->number(), std::optional<int>(0));
   control<TSpinner>(*w, "UpDown1")->setValue(30);
   control<TSpinner>(*w, "UpDown2")->setValue(12);
   control<TSpinner>(*w, "UpDown3")->setValue(6);
   w->BuildScript();
-  QStringList steps = w->Memo1.filter(QRegularExpression("^set m\\d"));
+  QStringList steps = w->script().filter(QRegularExpression("^set m\\d"));
   QCOMPARE(steps.size(), 3);
   QVERIFY2(steps[0].startsWith("set m1 \"fraglimit 1; timelimit 12; capturelimit 4; map "), qPrintable(steps[0]));
   QVERIFY2(steps[1].startsWith("set m2 \"fraglimit 30; timelimit 12; capturelimit 6; map "), qPrintable(steps[1]));
@@ -155,15 +212,15 @@ void TestSetupsWindow::setupsSaveLoadAndDelete() {
   QCOMPARE(control<TComboBox>(*w, "ComboSetup")->accessibleName(), QStringLiteral("Setup"));
   control<QLineEdit>(*w, "Edit9")->setText(QDir::toNativeSeparators(FSandbox->path() + "baseq3"));
   userRules(*w, 0);
-  w->TrackBar1->setValue(2);
+  mapCount(*w)->setValue(2);
   control<TSpinner>(*w, "UpDown1")->setValue(33);
   control<QLineEdit>(*w, "EditFsGame")->setText("osp");
-  for (int b : {5, 1}) userTick(w->CheckListBoxRed[1], b);
-  w->CheckListBoxRed[1]->setCurrentRow(1);
-  QTest::keyClick(w->CheckListBoxRed[1], Qt::Key_3);
-  w->SetSlotLimits(1, {std::nullopt, 9, std::nullopt});
+  for (int b : {5, 1}) userTick(*w, 1, Team::Red, b);
+  botList(*w)->setCurrentRow(1);
+  QTest::keyClick(botList(*w), Qt::Key_3);
+  setLimits(*w, 1, {std::nullopt, 9, std::nullopt});
   w->BuildScript();
-  const QStringList script = w->Memo1;
+  const QStringList script = w->script();
   QVERIFY(script.join('\n').contains("set m2 \"fraglimit 33; timelimit 9; capturelimit "));
   const std::string arguments = w->BuildCommandLine();
 
@@ -177,7 +234,7 @@ void TestSetupsWindow::setupsSaveLoadAndDelete() {
   // match back but keeps this machine's base folder.
   userRules(*w, 3);
   control<TSpinner>(*w, "UpDown1")->setValue(5);
-  w->SetSlotLimits(1, {});
+  setLimits(*w, 1, {});
   control<QLineEdit>(*w, "EditFsGame")->setText("other");
   control<QLineEdit>(*w, "Edit9")->setText("/elsewhere/baseq3");
   control<TComboBox>(*w, "ComboSetup")->setCurrentIndex(0);
@@ -187,7 +244,7 @@ void TestSetupsWindow::setupsSaveLoadAndDelete() {
   QCOMPARE(control<QLineEdit>(*w, "EditFsGame")->text(), QStringLiteral("osp"));
   QCOMPARE(control<QLineEdit>(*w, "Edit9")->text(), QStringLiteral("/elsewhere/baseq3"));
   w->BuildScript();
-  QCOMPARE(w->Memo1, script);
+  QCOMPARE(w->script(), script);
   control<QLineEdit>(*w, "Edit9")->setText(QDir::toNativeSeparators(FSandbox->path() + "baseq3"));
   QCOMPARE(w->BuildCommandLine(), arguments);
 
@@ -250,14 +307,13 @@ void TestSetupsWindow::badSetupFilesChangeNothing() {
 void TestSetupsWindow::thirtyTwoMapsComeBackAndOptionsKeepTheirMeaning() {
   {
     auto w = makeWindow();  // Team Deathmatch
-    w->TrackBar1->setValue(32);
+    mapCount(*w)->setValue(32);
     for (const int s : {10, 31}) {
-      w->ComboMaps[s]->setCurrentIndex(w->ComboMaps[s]->findText("m_teams2"));
-      w->ComboMapsChange(s);
-      for (int b : {3, 1}) userTick(w->CheckListBoxRed[s], b);
-      userTick(w->CheckListBoxBlue[s], s == 10 ? 5 : 6);
+      chooseMap(*w, s, "m_teams2");
+      for (int b : {3, 1}) userTick(*w, s, Team::Red, b);
+      userTick(*w, s, Team::Blue, s == 10 ? 5 : 6);
     }
-    w->PageControl2->setCurrentIndex(31);
+    showSlot(*w, 31);
     answerName("Long");
     control<QPushButton>(*w, "ButtonSaveSetup")->click();
     QVERIFY(w->close());
@@ -271,29 +327,31 @@ void TestSetupsWindow::thirtyTwoMapsComeBackAndOptionsKeepTheirMeaning() {
   QCOMPARE(ini.value("Cycle", "red32"), std::optional<std::string>("B03,B01"));
 
   auto check = [](TForm1& w) {
-    QCOMPARE(w.TrackBar1->value(), 32);
-    QCOMPARE(w.ShownMapSlot(), 31);
+    QCOMPARE(mapCount(w)->value(), 32);
+    QCOMPARE(w.cycle().shownSlot(), 31);
+    QCOMPARE(control<QTabWidget>(w, "PageControl2")->currentIndex(), 31);
+    QCOMPARE(mapList(w)->currentText(), QStringLiteral("m_teams2"));
     for (const int s : {10, 31}) {
-      QCOMPARE(w.ComboMaps[s]->currentText(), QStringLiteral("m_teams2"));
-      QCOMPARE(picks(w.FRedPicks[s]), Ints({3, 1}));
-      QCOMPARE(picks(w.FBluePicks[s]), Ints({s == 10 ? 5 : 6}));
+      QCOMPARE(w.cycle().map(s), std::string("m_teams2"));
+      QCOMPARE(lineupOf(w, s), QStringList({"B03", "B01"}));
+      QCOMPARE(lineupOf(w, s, Team::Blue), QStringList({s == 10 ? "B05" : "B06"}));
     }
     w.BuildScript();
-    QVERIFY(w.Memo1.contains("set add_32r \"addbot B03 4 red;addbot B01 4 red;\""));
-    QVERIFY(w.Memo1.contains("set add_11b \"addbot B05 4 blue;\""));
-    QVERIFY(w.FScriptLimit.text.empty());
+    QVERIFY(w.script().contains("set add_32r \"addbot B03 4 red;addbot B01 4 red;\""));
+    QVERIFY(w.script().contains("set add_11b \"addbot B05 4 blue;\""));
+    QVERIFY(withinTheGamesLimits(w.script()));
   };
   auto w = makeWindow();
-  // A page not on show draws its portraits when it is first shown.
-  QVERIFY(w->RedFrames(10)[0]->isFree());
-  QCOMPARE(shownIn(w->RedFrames(31)[0]), QStringLiteral("B03/red"));
-  w->PageControl2->setCurrentIndex(10);
-  QCOMPARE(shownIn(w->RedFrames(10)[0]), QStringLiteral("B03/red"));
-  QCOMPARE(shownIn(w->BlueFrames(10)[0]), QStringLiteral("B05/blue"));
-  w->PageControl2->setCurrentIndex(31);
+  // The portraits are those of the slot on show.
+  QCOMPARE(shownIn(frames(*w, "ImageRed")[0]), QStringLiteral("B03/red"));
+  QCOMPARE(shownIn(frames(*w, "ImageBlue")[0]), QStringLiteral("B06/blue"));
+  showSlot(*w, 10);
+  QCOMPARE(shownIn(frames(*w, "ImageRed")[0]), QStringLiteral("B03/red"));
+  QCOMPARE(shownIn(frames(*w, "ImageBlue")[0]), QStringLiteral("B05/blue"));
+  showSlot(*w, 31);
   check(*w);
   // The setup brings all 32 back over a cycle of two.
-  w->TrackBar1->setValue(2);
+  mapCount(*w)->setValue(2);
   control<TComboBox>(*w, "ComboSetup")
       ->setCurrentIndex(control<TComboBox>(*w, "ComboSetup")->findText("Long"));
   emit control<TComboBox>(*w, "ComboSetup")
@@ -304,46 +362,46 @@ void TestSetupsWindow::thirtyTwoMapsComeBackAndOptionsKeepTheirMeaning() {
 TARVENOL_QTEST_MAIN(TestSetupsWindow)
 #include "test_setups_window.moc"
 
-// A start makes only the map page on show; the others hold the stored cycle
-// until they are made, once the window is drawn. A page shown later draws
-// every portrait of its line-up: without teams, the red list's ninth and
-// tenth bots fill the lower rows.
+// A start shows one map page: the slots not on show hold the stored cycle,
+// and their pages hold no controls until they come on show. A page shown
+// later draws every portrait of its line-up: without teams, the red list's
+// ninth and tenth bots fill the lower rows.
 void TestSetupsWindow::pagesNotOnShowAreMadeWhenNeeded() {
-  const Ints ten = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  const QStringList ten = {"B00", "B01", "B02", "B03", "B04", "B05", "B06", "B07", "B08", "B09"};
   {
     auto w = makeWindow();
     userRules(*w, 0);  // Free for all
-    w->TrackBar1->setValue(3);
-    for (int b : ten) userTick(w->CheckListBoxRed[2], b);
-    w->SetSlotLimits(1, {7, std::nullopt, std::nullopt});
-    w->ComboMaps[2]->setCurrentIndex(1);
-    w->PageControl2->setCurrentIndex(0);
+    mapCount(*w)->setValue(3);
+    for (int b = 0; b < 10; ++b) userTick(*w, 2, Team::Red, b);
+    setLimits(*w, 1, {7, std::nullopt, std::nullopt});
+    chooseMap(*w, 2, mapList(*w)->itemText(1));
+    showSlot(*w, 0);
     QVERIFY(w->close());
   }
   Dialogs::clearShown();
   auto w = makeWindow();
-  QCOMPARE(w->ShownMapSlot(), 0);
-  QVERIFY(w->MapPageMade(0));
-  QVERIFY(!w->MapPageMade(1) && !w->MapPageMade(2) && !w->MapPageMade(kMapSlots - 1));
-  QVERIFY(!w->TabSheetMap[2]->findChild<TCheckListBox*>());
-  // What the pages hold until they are made.
-  QCOMPARE(picks(w->FRedPicks[2]), ten);
-  QVERIFY(w->SlotBotTicked(2, false, 9) && !w->SlotBotTicked(2, false, 10));
-  QCOMPARE(w->SlotMapIndex(2), 1);
-  QCOMPARE(w->SlotLimits(1).frag, std::optional<int>(7));
+  QCOMPARE(w->cycle().shownSlot(), 0);
+  QVERIFY(control<QWidget>(*w, "TabSheetMap1")->findChild<TCheckListBox*>());
+  for (const char* page : {"TabSheetMap2", "TabSheetMap3", "TabSheetMap32"})
+    QVERIFY2(!control<QWidget>(*w, page)->findChild<TCheckListBox*>(), page);
+  // What the slots not on show hold.
+  QCOMPARE(lineupOf(*w, 2), ten);
+  QVERIFY(w->cycle().isPicked(2, Team::Red, "B09") && !w->cycle().isPicked(2, Team::Red, "B10"));
+  QCOMPARE(w->cycle().map(2), mapList(*w)->itemText(1).toStdString());
+  QCOMPARE(w->cycle().limits(1).frag, std::optional<int>(7));
 
   w->show();
   QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-  QTRY_VERIFY(w->MapPageMade(kMapSlots - 1));
-  QCOMPARE(w->SpinFragLimit[1]->number(), std::optional<int>(7));
-  QCOMPARE(w->CheckListBoxRed[2]->tickedCount(), 10);
-  QCOMPARE(w->LabelRedBots[2]->text(), QStringLiteral("Choose bots:"));
-  QVERIFY(w->CheckListBoxRed[2]->isVisible() == false && w->CheckListBoxBlue[2]->isHidden());
-  // Not drawn until shown.
-  QCOMPARE(shownIn(w->ImageRed[2][0]), QString());
-  w->PageControl2->setCurrentIndex(2);
-  QVERIFY(w->CheckListBoxRed[2]->isVisible());
-  QCOMPARE(shownIn(w->RedFrames(2)),
+  QVERIFY(shownIn(frames(*w, "ImageRed")).join(QString()).isEmpty());
+  showSlot(*w, 1);
+  QCOMPARE(control<TBlankSpinner>(*w, "SpinFragLimit")->number(), std::optional<int>(7));
+  showSlot(*w, 2);
+  QVERIFY(control<QWidget>(*w, "TabSheetMap3")->findChild<TCheckListBox*>());
+  QCOMPARE(mapList(*w)->currentIndex(), 1);
+  QCOMPARE(botList(*w)->tickedCount(), 10);
+  QCOMPARE(control<QLabel>(*w, "LabelRedBots")->text(), QStringLiteral("Choose bots:"));
+  QVERIFY(botList(*w)->isVisible() && botList(*w, Team::Blue)->isHidden());
+  QCOMPARE(shownIn(frames(*w, "ImageRed")) + shownIn(frames(*w, "ImageBlue")),
            QStringList({"B00", "B01", "B02", "B03", "B04", "B05", "B06", "B07", "B08", "B09", "",
                         "", "", "", "", ""}));
   QVERIFY2(Dialogs::shown().empty(), boxes().constData());

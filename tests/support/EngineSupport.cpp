@@ -129,30 +129,21 @@ QString kickedLine(const QString& bot) {
   return QStringLiteral("print \"%1^7 was kicked").arg(bot);
 }
 
-int itemOf(const TCheckListBox* list, const QString& bot) {
-  for (int i = 0; i < list->count(); ++i)
-    if (list->itemText(i) == bot) return i;
-  return -1;
-}
-
 void pickMap(TForm1& w, int s, const QString& map) {
-  const int index = w.ComboMaps[s]->findText(map);
-  QVERIFY2(index >= 0, qPrintable(map));
-  w.ComboMaps[s]->setCurrentIndex(index);
-  w.ComboMapsChange(s);
+  const int shown = w.cycle().shownSlot();
+  TestSupport::chooseMap(w, s, map);
+  TestSupport::showSlot(w, shown);
 }
 
 void tick(TForm1& w, int s, bool red, const QStringList& bots) {
-  TCheckListBox* list = red ? w.CheckListBoxRed[s] : w.CheckListBoxBlue[s];
+  const int shown = w.cycle().shownSlot();
+  const Team team = red ? Team::Red : Team::Blue;
   for (const QString& bot : bots) {
-    const int i = itemOf(list, bot);
+    const int i = TestSupport::itemOf(TestSupport::botList(w, team), bot);
     QVERIFY2(i >= 0, qPrintable(bot));
-    list->setTicked(i, true);
-    if (red)
-      w.CheckListBoxRedClick(s);
-    else
-      w.CheckListBoxBlueClick(s);
+    TestSupport::userTick(w, s, team, i);
   }
+  TestSupport::showSlot(w, shown);
 }
 
 void createAndRun(TForm1& w, const GameFolder& game) {
@@ -162,7 +153,7 @@ void createAndRun(TForm1& w, const GameFolder& game) {
   QVERIFY2(QFile::exists(script), "the script was not written");
   for (const Dialogs::Shown& box : Dialogs::shown())
     QVERIFY2(box.icon == Dialogs::Icon::Information, qPrintable(box.text));
-  QVERIFY(w.FCommandLine.find(" +exec tarvtest.cfg") != std::string::npos);
+  QVERIFY(w.commandLine().find(" +exec tarvtest.cfg") != std::string::npos);
 }
 
 void proveCycle(const GameFolder& game, const QString& map1, const QStringList& lineup1,

@@ -53,8 +53,8 @@ QString initGame(const QString& map);
 QString connectedLine(const QString& bot);
 QString kickedLine(const QString& bot);
 
-// Window steps, as a user takes them.
-int itemOf(const TCheckListBox* list, const QString& bot);
+// Window steps, as a user takes them on a slot's page, coming back to the
+// page that was on show (the cycle starts from it).
 void pickMap(TForm1& w, int s, const QString& map);
 void tick(TForm1& w, int s, bool red, const QStringList& bots);
 // Presses "Create && run Q3A" and checks the script was written.

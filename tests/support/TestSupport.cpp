@@ -8,9 +8,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QAbstractItemView>
+#include <QTabWidget>
 #include <QWidget>
 
 #include "platform/Platform.h"
+#include "text/Text.h"
 #include "ui/Dialogs.h"
 
 namespace TestSupport {
@@ -117,6 +119,45 @@ bool Markup::drawnIn(QWidget* widget) const {
   // A few pixels of the colour could be an edge of something else; the
   // picture and the heading's letters are hundreds of them.
   return hits >= 64;
+}
+
+TComboBox* mapList(const TForm1& w) { return control<TComboBox>(w, "ComboMaps"); }
+
+TCheckListBox* botList(const TForm1& w, Team team) {
+  return control<TCheckListBox>(w, team == Team::Red ? "CheckListBoxRed" : "CheckListBoxBlue");
+}
+
+void showSlot(TForm1& w, int slot) {
+  control<QTabWidget>(w, "PageControl2")->setCurrentIndex(slot);
+}
+
+void chooseMap(TForm1& w, int slot, const QString& map) {
+  showSlot(w, slot);
+  TComboBox* list = mapList(w);
+  const int index = list->findText(map);
+  if (index < 0) qFatal("no map %s", qPrintable(map));
+  list->setCurrentIndex(index);
+  emit list->activated(index);
+}
+
+void userTick(TForm1& w, int slot, Team team, int item, bool ticked) {
+  showSlot(w, slot);
+  TCheckListBox* list = botList(w, team);
+  // Through the list's items, as its view does for a click.
+  list->items()->setData(list->items()->index(item), ticked ? Qt::Checked : Qt::Unchecked,
+                         Qt::CheckStateRole);
+}
+
+int itemOf(const TCheckListBox* list, const QString& text) {
+  for (int i = 0; i < list->count(); ++i)
+    if (list->itemText(i) == text) return i;
+  return -1;
+}
+
+QStringList lineupOf(TForm1& w, int slot, Team team) {
+  QStringList names;
+  for (const Pick& pick : w.cycle().lineup(slot, team)) names << displayText(pick.bot);
+  return names;
 }
 
 }  // namespace TestSupport

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ui/TForm1.h"
+#include "ui/Widgets.h"
 
 class QComboBox;
 class QAbstractItemView;
@@ -75,6 +76,22 @@ template <class T>
 T* find(QWidget* root, const QString& name) {
   return root->findChild<T*>(name);
 }
+
+// ---- The "Maps and bots" page as the user works it ---------------------------
+// Its one set of controls shows the slot on show: the map list and the bot
+// lists of that slot.
+TComboBox* mapList(const TForm1& w);
+TCheckListBox* botList(const TForm1& w, Team team = Team::Red);
+// Brings a slot's page to the front, as a click on its tab does.
+void showSlot(TForm1& w, int slot);
+// Chooses a map on a slot as the user does in its map list.
+void chooseMap(TForm1& w, int slot, const QString& map);
+// Ticks or unticks an item of a slot's bot list as the user does.
+void userTick(TForm1& w, int slot, Team team, int item, bool ticked = true);
+// The item of a list that shows the text; -1 for none.
+int itemOf(const TCheckListBox* list, const QString& text);
+// The names of a slot's line-up, in tick order.
+QStringList lineupOf(TForm1& w, int slot, Team team = Team::Red);
 
 // A control of the window by the object name it is known by, as a user or
 // assistive technology reaches it; a missing one stops the test.

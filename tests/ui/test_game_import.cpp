@@ -23,6 +23,7 @@
 #include "ui/Dialogs.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
+#include "ui/pages/OptionsPage.h"
 
 using namespace TestSupport;
 
@@ -46,13 +47,8 @@ std::vector<std::string> itemsOf(const TCheckListBox* list) {
   return items;
 }
 
-std::vector<std::string> picksOf(const TCheckListBox* list, const int (&picks)[17]) {
-  std::vector<std::string> names;
-  for (int k = 0; k < 17 && picks[k] >= 0; ++k) names.push_back(list->itemBytes(picks[k]));
-  return names;
-}
-
-// Ticks an item as the player does, so that the window's handler runs.
+// Ticks an item of the list on show as the player does, with a click on its
+// tick box, so that the window's handler runs.
 void tick(TCheckListBox* list, int row) {
   list->scrollToRow(row);
   const QRect rect = list->itemRect(row);
@@ -127,8 +123,9 @@ void TestGameImport::gameProgramField() {
   for (const char* name : {"LabelGameProgram", "EditGameProgram", "ButtonGameProgram"})
     QVERIFY(
         control<QGroupBox>(w, "GroupBox3")->rect().contains(control<QWidget>(w, name)->geometry()));
-  w.PageControl1->setCurrentWidget(w.TabSheet1);
-  QVERIFY(w.TabSheet1->rect().contains(control<QGroupBox>(w, "GroupBox3")->geometry()));
+  w.pages()->setCurrentWidget(w.options());
+  QCOMPARE(control<QGroupBox>(w, "GroupBox3")->parentWidget(), w.options());
+  QVERIFY(w.options()->rect().contains(control<QGroupBox>(w, "GroupBox3")->geometry()));
 
   const QString program = FGame->filePath(QStringLiteral("my game"));
   QFile(program).open(QIODevice::WriteOnly);
@@ -176,16 +173,19 @@ void TestGameImport::gameFolderOffersItsMapsAndBots() {
 
   // The player's choices: slot 2 on bravo, the model Bolt, Cobra then Ace
   // ticked red in slot 1 and Bolt blue.
-  w.ComboMaps[1]->setCurrentIndex(1);
-  w.ComboMapsChange(1);
+  chooseMap(w, 1, QStringLiteral("bravo"));
   control<TComboBox>(w, "ComboBox1")->setCurrentIndex(1);
   w.ComboBox1Change();
-  tick(w.CheckListBoxRed[0], 2);
-  tick(w.CheckListBoxRed[0], 0);
-  tick(w.CheckListBoxBlue[0], 1);
-  QCOMPARE(picksOf(w.CheckListBoxRed[0], w.FRedPicks[0]),
-           (std::vector<std::string>{"Cobra", "Ace"}));
-  w.SetBotLevel(0, false, 2, 4);  // Cobra plays at "Hardcore"
+  showSlot(w, 0);
+  tick(botList(w, Team::Red), 2);
+  tick(botList(w, Team::Red), 0);
+  tick(botList(w, Team::Blue), 1);
+  QCOMPARE(lineupOf(w, 0, Team::Red), (QStringList{"Cobra", "Ace"}));
+  // Cobra plays at "Hardcore": its item highlighted, the key 4.
+  botList(w, Team::Red)->setFocus();
+  botList(w, Team::Red)->setCurrentRow(2);
+  QTest::keyClick(botList(w, Team::Red), Qt::Key_4);
+  QCOMPARE(w.cycle().level(0, Team::Red, "Cobra"), 4);
   const QByteArray before = FSandbox->read(QStringLiteral("KORVENTA.INI"));
   control<QLineEdit>(w, "Edit1")->setText(QStringLiteral("Changed, not yet saved"));
 
@@ -203,7 +203,7 @@ void TestGameImport::gameFolderOffersItsMapsAndBots() {
   QCOMPARE(Dialogs::shown()[0].buttons, int(Dialogs::Yes | Dialogs::No));
   if (answer == Dialogs::No) {
     QCOMPARE(FSandbox->read(QStringLiteral("KORVENTA.INI")), before);
-    QCOMPARE(w.ComboMaps[0]->count(), 2);
+    QCOMPARE(mapList(w)->count(), 2);
     return;
   }
 
@@ -213,30 +213,33 @@ void TestGameImport::gameFolderOffersItsMapsAndBots() {
   QVERIFY(after.contains("delta=Delta,1,0,0"));
   QVERIFY(after.contains("Aaron=1,aaron_default"));
   QVERIFY(!after.contains("Changed"));
-  for (int s = 0; s < 10; ++s) {
-    QCOMPARE(w.ComboMaps[s]->count(), 3);
-    QCOMPARE(itemsOf(w.CheckListBoxRed[s]),
-             (std::vector<std::string>{"Ace", "Bolt", "Cobra", "Aaron"}));
+  const std::vector<std::string> bots{"Ace", "Bolt", "Cobra", "Aaron"};
+  for (const auto& [slot, map] : {std::pair{1, "bravo"}, std::pair{0, "alpha"}}) {
+    showSlot(w, slot);
+    QCOMPARE(w.cycle().shownSlot(), slot);
+    QCOMPARE(mapList(w)->count(), 3);
+    QCOMPARE(mapList(w)->selectedBytes(), std::string(map));
+    QCOMPARE(w.cycle().map(slot), std::string(map));
+    QCOMPARE(itemsOf(botList(w, Team::Red)), bots);
+    QCOMPARE(itemsOf(botList(w, Team::Blue)), bots);
   }
-  QCOMPARE(w.ComboMaps[0]->selectedBytes(), std::string("alpha"));
-  QCOMPARE(w.ComboMaps[1]->selectedBytes(), std::string("bravo"));
   QCOMPARE(control<TComboBox>(w, "ComboBox1")->selectedBytes(), std::string("Bolt"));
   QCOMPARE(control<TComboBox>(w, "ComboBox1")->count(), 4);
-  QCOMPARE(picksOf(w.CheckListBoxRed[0], w.FRedPicks[0]),
-           (std::vector<std::string>{"Cobra", "Ace"}));
-  QCOMPARE(w.FRedCount[0], 2);
-  QCOMPARE(picksOf(w.CheckListBoxBlue[0], w.FBluePicks[0]), std::vector<std::string>{"Bolt"});
-  QVERIFY(w.CheckListBoxRed[0]->isTicked(2) && w.CheckListBoxRed[0]->isTicked(0));
-  QCOMPARE(w.CheckListBoxRed[0]->tickedCount(), 2);
-  QCOMPARE(w.FRedLevels[0][2], 4);
-  QCOMPARE(w.ImageRed[0][0]->badge(), 4);
+  QCOMPARE(lineupOf(w, 0, Team::Red), (QStringList{"Cobra", "Ace"}));
+  QCOMPARE(lineupOf(w, 0, Team::Blue), QStringList{"Bolt"});
+  QVERIFY(botList(w, Team::Red)->isTicked(2) && botList(w, Team::Red)->isTicked(0));
+  QCOMPARE(botList(w, Team::Red)->tickedCount(), 2);
+  QVERIFY(botList(w, Team::Blue)->isTicked(1));
+  QCOMPARE(botList(w, Team::Blue)->tickedCount(), 1);
+  QCOMPARE(w.cycle().level(0, Team::Red, "Cobra"), 4);
+  QCOMPARE(botList(w, Team::Red)->itemLevel(2), 4);
+  QCOMPARE(control<TImage>(w, "ImageRed1")->badge(), 4);
   QCOMPARE(control<QLineEdit>(w, "Edit1")->text(), QStringLiteral("Changed, not yet saved"));
   QCOMPARE(Dialogs::shown().size(), std::size_t(1));
 
   // The new bot can be ticked like the others.
-  tick(w.CheckListBoxRed[0], 3);
-  QCOMPARE(picksOf(w.CheckListBoxRed[0], w.FRedPicks[0]),
-           (std::vector<std::string>{"Cobra", "Ace", "Aaron"}));
+  tick(botList(w, Team::Red), 3);
+  QCOMPARE(lineupOf(w, 0, Team::Red), (QStringList{"Cobra", "Ace", "Aaron"}));
 }
 
 // A folder of a game the program knows (Debian's OpenArena, in a home of the
@@ -292,7 +295,7 @@ void TestGameImport::knownGameBringsItsProgram() {
   const QByteArray ini = FSandbox->read(QStringLiteral("KORVENTA.INI"));
   QVERIFY(ini.contains("\noa_dm1="));
   QVERIFY(ini.contains("\nSarge="));
-  QVERIFY(w.ComboMaps[0]->findData(QByteArray("oa_dm1")) >= 0);
+  QVERIFY(mapList(w)->findData(QByteArray("oa_dm1")) >= 0);
   QVERIFY(QFileInfo::exists(FSandbox->file(QStringLiteral("maps/oa_dm1.jpg"))));
 }
 
@@ -387,7 +390,7 @@ void TestGameImport::importCanBeCancelledAndTakesNoClick() {
   QCOMPARE(Dialogs::shown().size(), std::size_t(1));
   QCOMPARE(FSandbox->read(QStringLiteral("KORVENTA.INI")), before);
   QCOMPARE(QDir(FSandbox->file(QStringLiteral("maps"))).entryList(), picturesBefore);
-  QCOMPARE(w.ComboMaps[0]->count(), 2);
+  QCOMPARE(mapList(w)->count(), 2);
 }
 
 TARVENOL_QTEST_MAIN(TestGameImport)

@@ -236,17 +236,19 @@ void TestMainWindow::windowFrame() {
   QCOMPARE(QFontInfo(control<QLabel>(w, "Label2")->font()).family(), QStringLiteral("Tahoma"));
   QCOMPARE(w.font().pixelSize(), 11);
 
-  QCOMPARE(w.PageControl1->count(), 4);
-  QCOMPARE(w.PageControl1->tabText(0), QStringLiteral("Options"));
-  QCOMPARE(w.PageControl1->tabText(1), QStringLiteral("Maps and bots"));
-  QCOMPARE(w.PageControl1->tabText(2), QStringLiteral("Team Mod"));
-  QCOMPARE(w.PageControl1->tabText(3), QStringLiteral("Results"));
-  QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet2);
-  QCOMPARE(w.PageControl1->size(), QSize(582, 441));
-  QCOMPARE(w.PageControl2->size(), QSize(572, 299));
+  QTabWidget* pages = control<QTabWidget>(w, "PageControl1");
+  QCOMPARE(w.pages(), pages);
+  QCOMPARE(pages->count(), 4);
+  QCOMPARE(pages->tabText(0), QStringLiteral("Options"));
+  QCOMPARE(pages->tabText(1), QStringLiteral("Maps and bots"));
+  QCOMPARE(pages->tabText(2), QStringLiteral("Team Mod"));
+  QCOMPARE(pages->tabText(3), QStringLiteral("Results"));
+  QCOMPARE(pages->currentWidget(), control<QWidget>(w, "TabSheet2"));
+  QCOMPARE(pages->size(), QSize(582, 441));
+  QCOMPARE(control<QTabWidget>(w, "PageControl2")->size(), QSize(572, 299));
   QVERIFY(control<QPushButton>(w, "Button3")->isDefault());
-  QVERIFY(w.Memo1.isEmpty());
-  QVERIFY(w.FCommandLine.empty());
+  QVERIFY(w.script().isEmpty());
+  QVERIFY(w.commandLine().empty());
 }
 
 void TestMainWindow::everyControlAsDrawn() {
@@ -323,7 +325,7 @@ void TestMainWindow::radioGroupItems() {
       {control<TRadioGroup>(w, "RadioGroup2"), {"Red", "Blue"}},
       {control<TRadioGroup>(w, "RadioSkill"),
        {"I can win", "Bring it on", "Hurt me plenty", "Hardcore", "Nightmare!"}},
-      {w.RadioGroup3, {"Current map", "All used maps"}}};
+      {control<TRadioGroup>(w, "RadioGroup3"), {"Current map", "All used maps"}}};
   for (const auto& [group, items] : groups) {
     QCOMPARE(group->count(), int(items.size()));
     for (int i = 0; i < items.size(); ++i) {
@@ -342,32 +344,37 @@ void TestMainWindow::radioGroupItems() {
   QCOMPARE(clicks.count(), 1);
 }
 
+// Every map page shows the one set of controls, for its own slot: the page
+// whose tab is chosen holds it, and the cycle shows that slot.
 void TestMainWindow::mapPagesFromOnePattern() {
   TForm1 w(nullptr, TForm1::Startup::ControlsOnly);
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
-  const char* mapLabels[] = {"Label10", "Label17", "Label18", "Label19", "Label25",
-                             "Label26", "Label27", "Label28", "Label29", "Label30"};
-  const char* titleFrames[] = {"Panel2", "Panel3", "Panel5",  "Panel6",  "Panel7",
-                               "Panel8", "Panel9", "Panel10", "Panel11", "Panel12"};
-  QCOMPARE(w.PageControl2->count(), 32);
+  auto* tabs = control<QTabWidget>(w, "PageControl2");
+  QCOMPARE(tabs->count(), 32);
+  for (int s = 0; s < 32; ++s) QCOMPARE(tabs->isTabVisible(s), s == 0);
+  // The controls exist once, whichever page is on show.
+  for (const char* name : {"ComboMaps", "ImageMap", "LabelMap", "CheckListBoxRed",
+                           "CheckListBoxBlue", "ImageRed1", "ImageBlue8", "SpinFragLimit"})
+    QCOMPARE(w.findChildren<QWidget*>(QString::fromLatin1(name)).size(), 1);
+  control<QSlider>(w, "TrackBar1")->setValue(32);
   for (int s = 0; s < 32; ++s) {
     const int k = s + 1;
     QWidget* page = w.findChild<QWidget*>(QStringLiteral("TabSheetMap%1").arg(k));
     QVERIFY(page);
-    QCOMPARE(w.PageControl2->indexOf(page), s);
-    QCOMPARE(w.PageControl2->tabText(s), QString::fromUtf8("Map n\u00B0%1 ").arg(k));
-    QCOMPARE(page->property("Tag").toInt(), s);
-    QCOMPARE(w.PageControl2->isTabVisible(s), s == 0);
-    // The pages after the tenth name their label and title frame by number.
-    auto* label = page->findChild<QLabel*>(
-        s < 10 ? QString::fromLatin1(mapLabels[s]) : QStringLiteral("MapLabel%1").arg(k));
-    QVERIFY(label);
+    QCOMPARE(tabs->indexOf(page), s);
+    QCOMPARE(tabs->tabText(s), QString::fromUtf8("Map n\u00B0%1 ").arg(k));
+    QVERIFY(tabs->isTabVisible(s));
+    showSlot(w, s);
+    QCOMPARE(w.cycle().shownSlot(), s);
+    QCOMPARE(tabs->currentWidget(), page);
+    auto* label = page->findChild<QLabel*>(QStringLiteral("MapLabel"));
+    QVERIFY(label && label->isVisibleTo(&w));
     QCOMPARE(label->text(), QStringLiteral("Choose a map:"));
     QVERIFY(fitsText(label));
-    auto* combo = page->findChild<TComboBox*>(QStringLiteral("ComboMaps%1").arg(k));
-    QVERIFY(combo && !combo->isEditable());
-    auto* preview = page->findChild<TImage*>(QStringLiteral("ImageMap%1").arg(k));
+    auto* combo = page->findChild<TComboBox*>(QStringLiteral("ComboMaps"));
+    QVERIFY(combo && !combo->isEditable() && combo->isVisibleTo(&w));
+    auto* preview = page->findChild<TImage*>(QStringLiteral("ImageMap"));
     QVERIFY(preview && preview->size() == QSize(199, 199) && preview->isFree());
     // A picture is stretched over the whole frame.
     QImage tiny(2, 2, QImage::Format_RGB32);
@@ -377,25 +384,23 @@ void TestMainWindow::mapPagesFromOnePattern() {
     QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::red));
     QCOMPARE(shown.pixelColor(shown.width() - 1, shown.height() - 1), QColor(Qt::red));
     preview->clearPicture();
-    auto* frame = page->findChild<QFrame*>(
-        s < 10 ? QString::fromLatin1(titleFrames[s]) : QStringLiteral("TitleFrame%1").arg(k));
+    auto* frame = page->findChild<QFrame*>(QStringLiteral("TitleFrame"));
     QVERIFY(frame && frame->size() == QSize(201, 20));
-    auto* title = frame->findChild<QLabel*>(QStringLiteral("LabelMap%1").arg(k));
+    auto* title = frame->findChild<QLabel*>(QStringLiteral("LabelMap"));
     QVERIFY(title && title->text().isEmpty());
-    auto* redLabel = page->findChild<QLabel*>(QStringLiteral("LabelRedBots%1").arg(k));
-    auto* blueLabel = page->findChild<QLabel*>(QStringLiteral("LabelBlueBots%1").arg(k));
+    auto* redLabel = page->findChild<QLabel*>(QStringLiteral("LabelRedBots"));
+    auto* blueLabel = page->findChild<QLabel*>(QStringLiteral("LabelBlueBots"));
     QVERIFY(redLabel && redLabel->text() == QStringLiteral("RED bots:"));
     QVERIFY(blueLabel && blueLabel->text() == QStringLiteral("BLUE bots:"));
-    auto* red = page->findChild<TCheckListBox*>(QStringLiteral("CheckListBoxRed%1").arg(k));
-    auto* blue = page->findChild<TCheckListBox*>(QStringLiteral("CheckListBoxBlue%1").arg(k));
+    auto* red = page->findChild<TCheckListBox*>(QStringLiteral("CheckListBoxRed"));
+    auto* blue = page->findChild<TCheckListBox*>(QStringLiteral("CheckListBoxBlue"));
     QVERIFY(red && red->size() == QSize(89, 97));
     QVERIFY(blue && blue->size() == QSize(89, 97));
-    auto* vs = page->findChild<QFrame*>(QStringLiteral("PanelVS%1").arg(k));
+    auto* vs = page->findChild<QFrame*>(QStringLiteral("PanelVS"));
     QVERIFY(vs && vs->size() == QSize(230, 257));
     for (const char* colour : {"Red", "Blue"})
       for (int i = 1; i <= 8; ++i) {
-        auto* portrait =
-            vs->findChild<TImage*>(QStringLiteral("Image%1%2%3").arg(k).arg(colour).arg(i));
+        auto* portrait = vs->findChild<TImage*>(QStringLiteral("Image%1%2").arg(colour).arg(i));
         QVERIFY(portrait && portrait->size() == QSize(57, 57) && portrait->isFree());
       }
   }
@@ -523,18 +528,18 @@ void TestMainWindow::humanSpinnersFollowStepsNotTyping() {
     QTest::keyClick(row.spinner, Qt::Key_Up);
     QTest::keyClick(row.spinner, Qt::Key_Up);
     QCOMPARE(row.spinner->value(), 2);
-    QCOMPARE((w.OptionsPage->*row.kept)(), 2);
+    QCOMPARE((w.options()->*row.kept)(), 2);
     // Typing changes the spinner, which the generator reads, but not the count.
     row.spinner->edit()->selectAll();
     QTest::keyClicks(row.spinner, QStringLiteral("5"));
     QTest::keyClick(row.spinner, Qt::Key_Tab);
     QCOMPARE(row.spinner->value(), 5);
-    QCOMPARE((w.OptionsPage->*row.kept)(), 2);
+    QCOMPARE((w.options()->*row.kept)(), 2);
     // Stepping past the range stays in it.
     row.spinner->setFocus();
     for (int i = 0; i < 12; ++i) QTest::keyClick(row.spinner, Qt::Key_Up);
     QCOMPARE(row.spinner->value(), 8);
-    QCOMPARE((w.OptionsPage->*row.kept)(), 8);
+    QCOMPARE((w.options()->*row.kept)(), 8);
   }
   // A typed number beyond the range is not taken.
   control<TSpinner>(w, "UpDown7")->edit()->selectAll();
@@ -547,18 +552,16 @@ void TestMainWindow::humanSpinnersFollowStepsNotTyping() {
 
 void TestMainWindow::startupLeavesTablesEmpty() {
   auto w = makeWindow();
-  for (int s = 0; s < 10; ++s) {
-    QCOMPARE(w->FRedLast[s], -1);
-    QCOMPARE(w->FBlueLast[s], -1);
-    QCOMPARE(w->FRedCount[s], 0);
-    QCOMPARE(w->FBlueCount[s], 0);
-    for (int k = 0; k < 17; ++k) {
-      QCOMPARE(w->FRedPicks[s][k], -1);
-      QCOMPARE(w->FBluePicks[s][k], -1);
-    }
+  for (int s = 0; s < kMapSlots; ++s) {
+    QVERIFY(w->cycle().lineup(s, Team::Red).empty());
+    QVERIFY(w->cycle().lineup(s, Team::Blue).empty());
+    QVERIFY(w->cycle().tourney(s).bot.empty());
   }
-  QCOMPARE(w->PageControl1->currentWidget(), w->TabSheet2);
-  QCOMPARE(w->PageControl2->currentIndex(), 0);
+  QCOMPARE(botList(*w, Team::Red)->tickedCount(), 0);
+  QCOMPARE(botList(*w, Team::Blue)->tickedCount(), 0);
+  QCOMPARE(w->pages()->currentWidget(), control<QWidget>(*w, "TabSheet2"));
+  QCOMPARE(control<QTabWidget>(*w, "PageControl2")->currentIndex(), 0);
+  QCOMPARE(w->cycle().shownSlot(), 0);
 }
 
 void TestMainWindow::handlerErrorsShowTheErrorBox() {
@@ -577,7 +580,7 @@ void TestMainWindow::handlerErrorsShowTheErrorBox() {
 
 void TestMainWindow::everyFieldIsNamed() {
   FSandbox->writeIni(
-      "[Maps]\nq3dm1=Arena Gate,1,1,1\nq3dm2=House of Pain,1,1,1\n"
+      "[Maps]\nq3dm1=\"Arena Gate\",1,1,1\nq3dm2=\"House of Pain\",1,1,1\n"
       "[Bots]\nAnarki=1,anarki_default\nSarge=1,sarge_default\n");
   for (const char* picture : {"maps/q3dm1.jpg", "maps/q3dm2.jpg", "players/anarki_default.jpg",
                               "players/anarki_red.jpg", "players/anarki_blue.jpg",
@@ -587,9 +590,7 @@ void TestMainWindow::everyFieldIsNamed() {
   auto w = makeWindow();
   w->show();
   QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-  // The map pages not on show are made once the window has been drawn.
-  QTRY_VERIFY(w->MapPageMade(kMapSlots - 1));
-  w->ComboMaps[1]->setCurrentIndex(1);
+  chooseMap(*w, 0, QStringLiteral("q3dm2"));
 
   struct Field {
     QString name;     // the field's object name
@@ -616,16 +617,13 @@ void TestMainWindow::everyFieldIsNamed() {
       {"UpDown10", "Enter a number manually:"},
       {"EditFsGame", "[fs_game]"},
   };
-  for (int k = 1; k <= 10; ++k) {
-    fields.push_back({QStringLiteral("ComboMaps%1").arg(k), "Choose a map:"});
-    fields.push_back({QStringLiteral("CheckListBoxRed%1").arg(k), "RED bots:"});
-    fields.push_back({QStringLiteral("CheckListBoxBlue%1").arg(k), "BLUE bots:"});
-  }
-  // Each map's own limits are read out as the Options page's.
-  for (int k = 1; k <= kMapSlots; ++k)
-    for (const auto& [limit, spoken] : {std::pair{"Frag", "Fraglimit:"}, std::pair{"Time", "Timelimit:"},
-                                        std::pair{"Capture", "Capturelimit:"}})
-      fields.push_back({QStringLiteral("Spin%1Limit%2").arg(QLatin1String(limit)).arg(k), spoken});
+  fields.push_back({"ComboMaps", "Choose a map:"});
+  fields.push_back({"CheckListBoxRed", "RED bots:"});
+  fields.push_back({"CheckListBoxBlue", "BLUE bots:"});
+  // The map's own limits are read out as the Options page's.
+  for (const auto& [limit, spoken] : {std::pair{"Frag", "Fraglimit:"}, std::pair{"Time", "Timelimit:"},
+                                      std::pair{"Capture", "Capturelimit:"}})
+    fields.push_back({QStringLiteral("Spin%1Limit").arg(QLatin1String(limit)), spoken});
   // Check boxes and radio buttons are named by their own captions.
   for (QAbstractButton* button : w->findChildren<QAbstractButton*>())
     if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
@@ -651,15 +649,22 @@ void TestMainWindow::everyFieldIsNamed() {
     }
   }
 
-  // Relabelled lists and captions are read out with their new text.
+  // Relabelled lists and captions are read out with their new text, on
+  // whichever map page is on show.
+  control<QSlider>(*w, "TrackBar1")->setValue(10);
+  TSpinner* players = control<TSpinner>(*w, "UpDown6");
   control<TRadioGroup>(*w, "RadioGroup1")->button(0)->click();
-  QCOMPARE(spokenFor(w->CheckListBoxRed[3]).name, QStringLiteral("Choose bots:"));
-  QCOMPARE(spokenFor(w->UpDown6).name, QStringLiteral("Players"));
+  showSlot(*w, 3);
+  QCOMPARE(spokenFor(botList(*w)).name, QStringLiteral("Choose bots:"));
+  QCOMPARE(spokenFor(players).name, QStringLiteral("Players"));
   control<TRadioGroup>(*w, "RadioGroup1")->button(1)->click();
-  QCOMPARE(spokenFor(w->CheckListBoxRed[0]).name, QStringLiteral("Choose a bot:"));
+  showSlot(*w, 0);
+  QCOMPARE(spokenFor(botList(*w)).name, QStringLiteral("Choose a bot:"));
   control<TRadioGroup>(*w, "RadioGroup1")->button(3)->click();
-  QCOMPARE(spokenFor(w->CheckListBoxRed[9]).name, QStringLiteral("RED bots:"));
-  QCOMPARE(spokenFor(w->UpDown6).name, QStringLiteral("Players per team"));
+  showSlot(*w, 9);
+  QCOMPARE(w->cycle().shownSlot(), 9);
+  QCOMPARE(spokenFor(botList(*w)).name, QStringLiteral("RED bots:"));
+  QCOMPARE(spokenFor(players).name, QStringLiteral("Players per team"));
 }
 
 TARVENOL_QTEST_MAIN(TestMainWindow)

@@ -9,7 +9,8 @@
 #include "catalogue/Catalogue.h"
 #include "cycle/MapSlots.h"
 #include "cycle/RulesMode.h"
-#include "editing/Lineup.h"
+#include "editing/Random.h"
+#include "editing/Randomize.h"
 #include "editing/Rules.h"
 #include "editing/Skill.h"
 #include "gamedata/FirstStart.h"
@@ -23,154 +24,43 @@
 #include "ui/GameImport.h"
 #include "ui/Guard.h"
 #include "ui/TForm1.h"
+#include "ui/pages/MapsPage.h"
 #include "ui/pages/OptionsPage.h"
-
-namespace {
-
-QByteArray bytesOf(const std::string& text) {
-  return QByteArray(text.data(), qsizetype(text.size()));
-}
-
-// The names of a line-up's picks, oldest first.
-std::vector<std::string> pickNames(const TCheckListBox* list, const int (&picks)[Lineup::kRowSize]) {
-  std::vector<std::string> names;
-  for (int k = 0; k < Lineup::kRowSize && picks[k] >= 0; ++k)
-    names.push_back(list->itemBytes(picks[k]));
-  return names;
-}
-
-// Ticks the named bots again in their new places, oldest pick first, and
-// makes the line-up table hold them in that order.
-void repick(TCheckListBox* list, const std::vector<std::string>& names, int (&picks)[Lineup::kRowSize], int& last,
-            int& count) {
-  Lineup::clear(Lineup::Row{picks, last, count});
-  int n = 0;
-  for (const std::string& name : names) {
-    for (int i = 0; i < list->count(); ++i) {
-      if (list->itemBytes(i) != name) continue;
-      list->setTicked(i, true);
-      picks[n++] = i;
-      break;
-    }
-  }
-  last = n - 1;
-  count = n;
-}
-
-void selectRow(TCheckListBox* list, const std::string& name) {
-  for (int i = 0; i < list->count(); ++i)
-    if (list->itemBytes(i) == name) return list->setCurrentRow(i);
-}
-
-}  // namespace
 
 std::shared_ptr<const IniFile> TForm1::ReadIniFile() const {
   if (FStartupIni) return FStartupIni;
   return std::make_shared<const IniFile>(IniFile::load(Platform::cataloguePath()));
 }
 
-void TForm1::SetCatalogueMaps(std::vector<TMapEntry> maps) {
-  FMaps = std::move(maps);
-  FMapCount = int(FMaps.size());
-  FMapByName.clear();
-  for (std::size_t i = 0; i < FMaps.size(); ++i) FMapByName[FMaps[i].Name] = i;
-}
-
 void TForm1::LoadCatalogue() {
-  TCatalogue c = ParseCatalogue(*ReadIniFile());
-  FMapKeys = std::move(c.MapKeys);
-  FBotKeys = std::move(c.BotKeys);
-  FMapLines = std::move(c.MapLines);
-  FBotLines = std::move(c.BotLines);
-  FItemList = std::move(c.ItemList);
-  SetCatalogueMaps(std::move(c.Maps));
-  FBots = std::move(c.Bots);
-  FBotCount = int(FBots.size());
-  for (const std::string& text : c.Messages)
+  for (const std::string& text : FCatalogue.load(*ReadIniFile()))
     Dialogs::message(this, Dialogs::Icon::Information, QStringLiteral("Information"),
                      displayText(text));
-}
-
-std::string TForm1::ResolveModel(const std::string& text, const std::string& variant) const {
-  const QByteArray folder = QFile::encodeName(Platform::dataFolder());
-  return ResolveModelText(std::string(folder.constData(), std::size_t(folder.size())),
-                          char(Platform::separator().unicode()), FBots, text, variant);
+  FCycle.followCatalogue(FCatalogue.mapsFor(FOptions->rules()), FCatalogue.lineupBots());
+  FMaps->showCatalogue();
 }
 
 void TForm1::RefreshCatalogue() {
-  // What is chosen now, by name: positions change when the catalogue does.
-  const int rulesItem = OptionsPage->rules();
-  const std::optional<RulesMode> rules = rulesMode(rulesItem);
-  std::array<std::string, kMapSlots> maps;
-  for (int s = 0; s < kMapSlots; ++s) maps[std::size_t(s)] = ComboMaps[std::size_t(s)]->selectedBytes();
-  const std::string model = OptionsPage->modelBytes();
-  struct Slot {
-    std::vector<std::string> red, blue;
-    std::string redRow, blueRow;
-    std::vector<std::pair<std::string, int>> redLevels, blueLevels;  // bots with a level of their own
-  };
-  std::array<Slot, kMapSlots> kept;
-  for (int s = 0; s < kMapSlots; ++s) {
-    Slot& slot = kept[std::size_t(s)];
-    TCheckListBox* red = CheckListBoxRed[std::size_t(s)];
-    TCheckListBox* blue = CheckListBoxBlue[std::size_t(s)];
-    slot.red = pickNames(red, FRedPicks[s]);
-    slot.blue = pickNames(blue, FBluePicks[s]);
-    slot.redRow = red->itemBytes(red->currentRow());
-    slot.blueRow = blue->itemBytes(blue->currentRow());
-    for (const bool isBlue : {false, true}) {
-      const Skill::Levels& levels = Levels(s, isBlue);
-      for (int i = 0; i < int(levels.size()); ++i)
-        if (levels[std::size_t(i)] != 0)
-          (isBlue ? slot.blueLevels : slot.redLevels)
-              .emplace_back((isBlue ? blue : red)->itemBytes(i), levels[std::size_t(i)]);
-    }
-  }
-
+  // The cycle keeps its maps and bots by name: a slot whose map is gone takes
+  // the first, bots that are gone leave their line-ups.
+  const std::string model = FOptions->modelBytes();
   LoadCatalogue();
 
-  // The map lists of the rules, each slot on its map where the map is still there.
-  FillMapLists(unsigned(rulesItem));
-  for (int s = 0; s < kMapSlots; ++s) {
-    TComboBox* list = ComboMaps[std::size_t(s)];
-    const int index = list->findData(bytesOf(maps[std::size_t(s)]));
-    if (index >= 0 && index != list->currentIndex()) {
-      list->setCurrentIndex(index);
-      ComboMapsChange(s);
-    }
-  }
-
   // The player's models, on the model chosen.
-  const bool team = isTeamMode(rules);
-  const std::vector<std::string> models = Rules::modelNames(team, FBots);
+  const bool team = Rules::isTeam(FOptions->rules());
+  const std::vector<std::string> models = Rules::modelNames(team, FCatalogue.bots());
   const auto same = std::find(models.begin(), models.end(), model);
-  OptionsPage->setModels(TItemTexts(models), same != models.end() ? int(same - models.begin())
-                                             : team               ? FTeamModelIndex
-                                                                  : FSingleModelIndex);
+  FOptions->setModels(TItemTexts(models), same != models.end() ? int(same - models.begin())
+                                          : team               ? FTeamModelIndex
+                                                               : FSingleModelIndex);
   ComboBox1Change();
+}
 
-  // The bot lists, with the same bots ticked in the same order.
-  for (auto* family : {&CheckListBoxRed, &CheckListBoxBlue})
-    for (TCheckListBox* list : *family) list->clear();
-  FillBotLists();
-  for (int s = 0; s < kMapSlots; ++s) {
-    const Slot& slot = kept[std::size_t(s)];
-    TCheckListBox* red = CheckListBoxRed[std::size_t(s)];
-    TCheckListBox* blue = CheckListBoxBlue[std::size_t(s)];
-    repick(red, slot.red, FRedPicks[s], FRedLast[s], FRedCount[s]);
-    repick(blue, slot.blue, FBluePicks[s], FBlueLast[s], FBlueCount[s]);
-    selectRow(red, slot.redRow);
-    selectRow(blue, slot.blueRow);
-    // Each bot keeps its own level.
-    for (const bool isBlue : {false, true})
-      for (const auto& [name, level] : isBlue ? slot.blueLevels : slot.redLevels) {
-        TCheckListBox* list = isBlue ? blue : red;
-        for (int i = 0; i < list->count(); ++i)
-          if (list->itemBytes(i) == name) Skill::set(Levels(s, isBlue), i, level);
-      }
-    CheckListBoxRedClick(s);
-    CheckListBoxBlueClick(s);
-  }
+void TForm1::FillFirstCycle(int maps) {
+  ::FillFirstCycle(FCycle, maps, FCatalogue.mapsFor(FOptions->rules()), GeneratorSettings(),
+                   FCatalogue.lineupBots(), TRandom::next);
+  FMaps->showCycle();
+  PageControl1->setCurrentWidget(FMaps);
 }
 
 namespace {
@@ -216,7 +106,7 @@ void TForm1::OfferImport(const QString& folder) {
     if (QDir::cleanPath(folder) != QDir::cleanPath(script)) {
       if (const QString problem = FirstStart::makeScriptFolder(*install); !problem.isEmpty())
         Dialogs::message(this, Dialogs::Icon::Warning, programCaption(), problem);
-      OptionsPage->setBaseFolder(QDir::toNativeSeparators(script));
+      FOptions->setBaseFolder(QDir::toNativeSeparators(script));
     }
   }
 
@@ -236,15 +126,15 @@ void TForm1::OfferImport(const QString& folder) {
                              : QDir::toNativeSeparators(folder));
   // The game's own program, when the one set does not start that game, and
   // only if the player wants it.
-  if (install && !startsGame(OptionsPage->gameProgram(), *install)) {
+  if (install && !startsGame(FOptions->gameProgram(), *install)) {
     const QString program = displayText(install->program);
-    const QString current = OptionsPage->gameProgram().isEmpty() ? Platform::defaultGameProgram()
-                                                                 : OptionsPage->gameProgram();
+    const QString current = FOptions->gameProgram().isEmpty() ? Platform::defaultGameProgram()
+                                                                 : FOptions->gameProgram();
     if (Dialogs::message(this, Dialogs::Icon::Information, programCaption(),
                          QStringLiteral("The game program \"%1\" does not start %2. Start %2 "
                                         "with \"%3\" instead?")
                              .arg(current, game, program),
                          Dialogs::Yes | Dialogs::No, Dialogs::Yes) == Dialogs::Yes)
-      OptionsPage->setGameProgram(program);
+      FOptions->setGameProgram(program);
   }
 }

@@ -31,9 +31,10 @@ constexpr int kResultsCheckMs = 2000;
 void TForm1::BuildResultsPage(QWidget* page) {
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
-  ResultsPage = new TResultsPage(page);
-  layout->addWidget(ResultsPage);
-  ResultsPage->OnClear = [this] { RunHandler([this] { ButtonClearResultsClick(); }); };
+  FResultsPage = new TResultsPage(page);
+  layout->addWidget(FResultsPage);
+  connect(FResultsPage, &TResultsPage::clearClicked, this,
+          [this] { RunHandler([this] { ButtonClearResultsClick(); }); });
   FResultsJob = new QFutureWatcher<Results::Update>(this);
   connect(FResultsJob, &QFutureWatcher<Results::Update>::finished, this,
           [this] { RunHandler([this] { ResultsRead(); }); });
@@ -41,7 +42,8 @@ void TForm1::BuildResultsPage(QWidget* page) {
   FResultsTimer->setInterval(kResultsCheckMs);
   connect(FResultsTimer, &QTimer::timeout, this, [this] { RunHandler([this] { CheckResults(); }); });
   connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
-    if (PageControl1->currentWidget() == TabSheet4) RunHandler([this] { ShowResults(); });
+    if (PageControl1->currentWidget() == FResultsPage->parentWidget())
+      RunHandler([this] { ShowResults(); });
   });
 }
 
@@ -54,7 +56,7 @@ void TForm1::StartResults() { FResultsTimer->start(); }
 
 void TForm1::CheckResults() {
   const QString stamp = Results::logsStamp(
-      Results::logsOf(OptionsPage->baseFolder(), TeamModPage->fsGame().trimmed()));
+      Results::logsOf(FOptions->baseFolder(), FTeamMod->fsGame().trimmed()));
   if (!FResultsStarted || stamp != FResultsStamp || FResults.reading.again()) ReadResults();
 }
 
@@ -66,8 +68,8 @@ void TForm1::ReadResults() {
   }
   FResultsAgain = false;
   const QString database = ResultsDatabase();
-  const QString base = OptionsPage->baseFolder();
-  const QString mod = TeamModPage->fsGame().trimmed();
+  const QString base = FOptions->baseFolder();
+  const QString mod = FTeamMod->fsGame().trimmed();
   FResultsStamp = Results::logsStamp(Results::logsOf(base, mod));
   if (database.isEmpty()) {
     FResults = Results::Update();
@@ -110,11 +112,10 @@ void TForm1::ResultsRead() {
 void TForm1::ShowResults() {
   TResultsPage::View view;
   view.history = FResults.history;
-  view.player = GameLog::plainName(typedBytes(OptionsPage->playerName()));
+  view.player = GameLog::plainName(typedBytes(FOptions->playerName()));
   view.mapTitle = [this](const std::string& map) {
-    for (const TMapEntry& entry : FMaps)
-      if (entry.Name == map) return displayText(entry.Title);
-    return QString();
+    const std::string title = FCatalogue.scriptTitle(map);
+    return title.empty() ? QString() : displayText(title);
   };
   view.lines = FResults.logs.lines + FResults.reading.lines;
   const QString database = ResultsDatabase();
@@ -138,7 +139,7 @@ void TForm1::ShowResults() {
             .arg(paths.isEmpty() ? QStringLiteral("games.log in the base folder")
                                  : paths.join(QStringLiteral(", ")));
   }
-  ResultsPage->Show(std::move(view));
+  FResultsPage->Show(std::move(view));
 }
 
 void TForm1::ButtonClearResultsClick() {
@@ -163,3 +164,5 @@ void TForm1::ButtonClearResultsClick() {
   FResults.history = Results::load(ResultsDatabase());
   ShowResults();
 }
+
+bool TForm1::readingRuns() const { return FResultsJob->isRunning(); }

@@ -21,15 +21,11 @@
 
 namespace {
 
-Settings::Values readSettings(const TForm1& form) { return Settings::read(*form.ReadIniFile()); }
-
 TError saveError(const QString& path, const QString& reason) {
   return TError(QStringLiteral("Cannot save the settings to %1: %2").arg(path, reason));
 }
 
 }  // namespace
-
-void TForm1::LoadSettings() { ApplySettings(readSettings(*this)); }
 
 void TForm1::ApplySettings(const Settings::Values& v) {
   // The model positions come before the rules: applying the rules selects the
@@ -41,29 +37,24 @@ void TForm1::ApplySettings(const Settings::Values& v) {
   Options::show(this, v);
   // The human-player spinners show these with the team layout; like every
   // stored spinner position they are 16-bit and held in range.
-  OptionsPage->setHumans(Settings::spinnerPosition(v.nSameteam, 0, 8),
-                         Settings::spinnerPosition(v.nOpponents, 0, 8));
+  FOptions->setHumans(Settings::spinnerPosition(v.nSameteam, 0, 8),
+                      Settings::spinnerPosition(v.nOpponents, 0, 8));
 }
 
-void TForm1::RestoreLastMaps() {
-  const Settings::Values v = readSettings(*this);
+void TForm1::RestoreLastMaps(const Settings::Values& v) {
+  const std::vector<std::string> offered = FCatalogue.mapsFor(FOptions->rules());
+  const int count = int(offered.size());
   for (int s = 0; s < kMapSlots; ++s) {
     // Slots beyond the stored keys start on the first map; the cycle's own
     // section places their maps later.
     const int index = s < Settings::kOptionMapSlots ? v.lastMap[std::size_t(s)] : 0;
-    const int count = SlotMapCount(s);
     // A position outside the list (the catalogue has changed since) selects
     // the first map, as a first start does; only an empty list has none.
-    SetSlotMapIndex(s, index >= 0 && index < count ? index : count > 0 ? 0 : -1);
+    const int chosen = index >= 0 && index < count ? index : count > 0 ? 0 : -1;
+    FCycle.setMap(s, chosen >= 0 ? offered[std::size_t(chosen)] : std::string());
   }
-}
-
-void TForm1::RestoreStartMap() {
-  const int page = readSettings(*this).startmap;
-  if (page < 1 || page > kMapSlots) return;
-  // A page whose tab is hidden lies beyond the map count and cannot be shown.
-  const int index = PageControl2->indexOf(TabSheetMap[std::size_t(page - 1)]);
-  if (index >= 0 && PageControl2->isTabVisible(index)) PageControl2->setCurrentIndex(index);
+  // The remembered map page, when it is one of the maps in use.
+  FCycle.showSlot(v.startmap - 1);
 }
 
 Settings::Values TForm1::CurrentSettings(const Settings::Values& before) const {
@@ -71,12 +62,17 @@ Settings::Values TForm1::CurrentSettings(const Settings::Values& before) const {
   v.singleModel = FSingleModelIndex;
   v.teamModel = FTeamModelIndex;
   // The remembered counts, not the spinners: these show 0 under individual rules.
-  v.nSameteam = OptionsPage->sameTeamHumans();
-  v.nOpponents = OptionsPage->opponentHumans();
-  for (int s = 0; s < Settings::kOptionMapSlots; ++s)
-    v.lastMap[std::size_t(s)] = ComboMaps[std::size_t(s)]->currentIndex();
-  const auto shown = std::find(TabSheetMap.begin(), TabSheetMap.end(), PageControl2->currentWidget());
-  v.startmap = shown == TabSheetMap.end() ? 0 : int(shown - TabSheetMap.begin()) + 1;
+  v.nSameteam = FOptions->sameTeamHumans();
+  v.nOpponents = FOptions->opponentHumans();
+  // Each of the first slots' map as its place among the maps of the rules.
+  const std::vector<std::string> offered = FCatalogue.mapsFor(FOptions->rules());
+  for (int s = 0; s < Settings::kOptionMapSlots; ++s) {
+    const auto found = std::find(offered.begin(), offered.end(), FCycle.map(s));
+    v.lastMap[std::size_t(s)] = FCycle.map(s).empty() || found == offered.end()
+                                    ? -1
+                                    : int(found - offered.begin());
+  }
+  v.startmap = FCycle.shownSlot() + 1;
   return v;
 }
 

@@ -15,6 +15,7 @@
 #include "ini/IniFile.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
+#include "setups/CycleModel.h"
 #include "setups/CycleStore.h"
 #include "setups/Setups.h"
 #include "text/Text.h"
@@ -22,6 +23,7 @@
 #include "ui/Dialogs.h"
 #include "ui/TForm1.h"
 #include "ui/pages/BottomBar.h"
+#include "ui/pages/MapsPage.h"
 #include "ui/pages/OptionsPage.h"
 
 namespace {
@@ -37,69 +39,13 @@ QString shownName(const Setups::Listed& setup) {
 
 }  // namespace
 
-CycleStore::Cycle TForm1::CaptureCycle() const {
-  CycleStore::Cycle cycle;
-  cycle.maps = TrackBar1->value();
-  cycle.shown = std::max(ShownMapSlot() + 1, 1);
-  const bool duel = rulesMode(OptionsPage->rules()) == RulesMode::Tournament;
-  cycle.bySlot.resize(std::size_t(kMapSlots));
-  for (int s = 0; s < kMapSlots; ++s) {
-    CycleStore::Slot& slot = cycle.bySlot[std::size_t(s)];
-    const TCheckListBox* red = CheckListBoxRed[std::size_t(s)];
-    const TCheckListBox* blue = CheckListBoxBlue[std::size_t(s)];
-    slot.map = ComboMaps[std::size_t(s)]->selectedBytes();
-    slot.limits = SlotLimits(s);
-    for (int j = 0; j < FRedCount[s] && j < Lineup::kRowSize; ++j)
-      slot.red.push_back({red->itemBytes(FRedPicks[s][j]), Skill::of(FRedLevels[std::size_t(s)], FRedPicks[s][j])});
-    for (int j = 0; j < FBlueCount[s] && j < Lineup::kRowSize; ++j)
-      slot.blue.push_back({blue->itemBytes(FBluePicks[s][j]), Skill::of(FBlueLevels[std::size_t(s)], FBluePicks[s][j])});
-    if (duel && red->currentRow() >= 0)
-      slot.tourney = {red->itemBytes(red->currentRow()), Skill::of(FRedLevels[std::size_t(s)], red->currentRow())};
-  }
-  return cycle;
-}
+CycleStore::Cycle TForm1::CaptureCycle() const { return CycleStore::stored(FCycle); }
 
-void TForm1::ApplyCycle(const CycleStore::Cycle& cycle) {
-  const int rules = OptionsPage->rules();
-  const CycleStore::Placement placed =
-      CycleStore::place(cycle, SlotMapItems(0), SlotBotItems(0, false), FMaxPicks,
-                        Rules::isTeam(rules) ? Lineup::kTeamLimit : 0);
-  TrackBar1->setValue(placed.maps);
-  for (int s = 0; s < kMapSlots; ++s) {
-    const CycleStore::PlacedSlot& slot = placed.bySlot[std::size_t(s)];
-    if (slot.map >= 0 && slot.map != SlotMapIndex(s)) {
-      SetSlotMapIndex(s, slot.map);
-      ComboMapsChange(s);
-    }
-    SetSlotLimits(s, slot.limits);
-    // The line-ups as they were ticked, each bot with its level.
-    for (const bool blue : {false, true}) {
-      Skill::Levels& levels = Levels(s, blue);
-      int* picks = blue ? FBluePicks[s] : FRedPicks[s];
-      int& last = blue ? FBlueLast[s] : FRedLast[s];
-      int& count = blue ? FBlueCount[s] : FRedCount[s];
-      for (int i = 0; i < SlotBotCount(s, blue); ++i)
-        if (SlotBotTicked(s, blue, i)) SetSlotBotTicked(s, blue, i, false);
-      std::fill(levels.begin(), levels.end(), 0);
-      Lineup::clear(Lineup::Row{picks, last, count});
-      for (const CycleStore::PlacedBot& bot : blue ? slot.blue : slot.red) {
-        SetSlotBotTicked(s, blue, bot.item, true);
-        picks[++last] = bot.item;
-        Skill::set(levels, bot.item, bot.level);
-      }
-    }
-    if (slot.tourney.item >= 0) {
-      SetSlotBotRow(s, false, slot.tourney.item);
-      Skill::set(FRedLevels[std::size_t(s)], slot.tourney.item, slot.tourney.level);
-    }
-    CheckListBoxRedClick(s);
-    if (Rules::isTeam(rules)) CheckListBoxBlueClick(s);
-    ShowLevels(s);
-  }
-  // The page on show; one beyond the map count cannot be shown.
-  const int index = PageControl2->indexOf(TabSheetMap[std::size_t(placed.shown - 1)]);
-  if (index >= 0 && PageControl2->isTabVisible(index)) PageControl2->setCurrentIndex(index);
-  const std::string line = CycleStore::droppedLine(placed.dropped);
+void TForm1::ApplyCycle(const CycleStore::Cycle& stored) {
+  const std::vector<std::string> dropped = CycleStore::load(
+      FCycle, stored, FCatalogue.mapsFor(FOptions->rules()), FCatalogue.lineupBots());
+  FMaps->showCycle();
+  const std::string line = CycleStore::droppedLine(dropped);
   if (!line.empty()) statusBar()->showMessage(displayText(line));
 }
 
@@ -112,7 +58,7 @@ void TForm1::FillSetupList(const QString& path) {
   std::vector<std::pair<QString, QString>> shown;
   for (const Setups::Listed& setup : listing.setups)
     shown.emplace_back(shownName(setup), setup.path);
-  BottomBar->setSetups(shown, path);
+  FBottom->setSetups(shown, path);
   // The files left out, in one line beside what the status bar says already
   // (at start-up, the maps and bots left out of the cycle).
   if (const QString line = Setups::refusedLine(listing.refused); !line.isEmpty()) {
@@ -123,7 +69,7 @@ void TForm1::FillSetupList(const QString& path) {
 }
 
 void TForm1::ComboSetupChange() {
-  const QString path = BottomBar->chosenSetupPath();
+  const QString path = FBottom->chosenSetupPath();
   if (path.isEmpty()) return;
   // This machine's own values come from the window, not from the setup.
   const Settings::Values machine = CurrentSettings(Settings::read(*ReadIniFile()));
@@ -132,7 +78,7 @@ void TForm1::ComboSetupChange() {
   if (!setup) {
     Dialogs::message(this, Dialogs::Icon::Warning, programCaption(),
                      QStringLiteral("The setup \"%1\" cannot be loaded from %2: %3")
-                         .arg(BottomBar->chosenSetupText(), path, why));
+                         .arg(FBottom->chosenSetupText(), path, why));
     return;
   }
   ApplySetup(*setup);
@@ -140,22 +86,11 @@ void TForm1::ComboSetupChange() {
 
 void TForm1::ApplySetup(const Setups::Setup& setup) {
   // As a start with these settings: the options, the rules applied in full,
-  // each slot's map, then the cycle by name.
+  // each slot's map and the map page on show, then the cycle by name.
   ApplySettings(setup.values);
-  FAppliedRules = rulesIndex(Rules::isTeam(OptionsPage->rules()) ? RulesMode::Tournament
-                                                                 : RulesMode::TeamDeathmatch);
-  RadioGroup1Click();
-  for (int s = 0; s < kMapSlots; ++s) {
-    const int index = s < Settings::kOptionMapSlots ? setup.values.lastMap[std::size_t(s)] : 0;
-    const int count = SlotMapCount(s);
-    SetSlotMapIndex(s, index >= 0 && index < count ? index : count > 0 ? 0 : -1);
-    ComboMapsChange(s);
-  }
-  const int page = setup.values.startmap;
-  if (page >= 1 && page <= kMapSlots) {
-    const int index = PageControl2->indexOf(TabSheetMap[std::size_t(page - 1)]);
-    if (index >= 0 && PageControl2->isTabVisible(index)) PageControl2->setCurrentIndex(index);
-  }
+  ApplyRules(true);
+  RestoreLastMaps(setup.values);
+  FMaps->showCycle();
   statusBar()->clearMessage();
   if (!setup.cycle.bySlot.empty()) ApplyCycle(setup.cycle);
 }
@@ -166,7 +101,7 @@ void TForm1::ButtonSaveSetupClick() {
   dialog.setWindowTitle(programCaption());
   dialog.setLabelText(QStringLiteral("Save the setup as:"));
   // The name the chosen file holds is offered.
-  const QString chosen = BottomBar->chosenSetupPath();
+  const QString chosen = FBottom->chosenSetupPath();
   for (const Setups::Listed& setup : Setups::list(setupsFolder()).setups)
     if (setup.path == chosen) dialog.setTextValue(displayText(setup.name));
   if (Dialogs::exec(&dialog) != QDialog::Accepted) return;
@@ -216,9 +151,9 @@ void TForm1::ButtonSaveSetupClick() {
 }
 
 void TForm1::ButtonDeleteSetupClick() {
-  const QString path = BottomBar->chosenSetupPath();
+  const QString path = FBottom->chosenSetupPath();
   if (path.isEmpty()) return;
-  const QString name = BottomBar->chosenSetupText();
+  const QString name = FBottom->chosenSetupText();
   if (Dialogs::message(this, Dialogs::Icon::Warning, programCaption(),
                        QStringLiteral("Delete the setup \"%1\"?").arg(name),
                        Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
