@@ -34,7 +34,7 @@
 // then every round runs the cases, in an order that rotates from round to
 // round. The medians are printed with the ratios to the bare window; the exit
 // status is 1 when a ratio of the drawn times is above its goal (1.3 with the
-// sample catalogue, 2 with the large one, with or without the long cycle, 8
+// sample catalogue, 1.5 with the large one, with or without the long cycle, 8
 // for the first start). The first start is left out, with a line that says
 // so, when OpenArena is not the one game installed (Debian packages
 // openarena and openarena-server).
@@ -498,12 +498,12 @@ int main(int argc, char* argv[]) {
   cases.emplace_back("sample catalogue", sample + QStringLiteral("/q3a-tarvenol"),
                      work.filePath(QStringLiteral("sample.log")), 1.3);
   cases.emplace_back("3,000 maps, 1,000 bots", large + QStringLiteral("/q3a-tarvenol"),
-                     work.filePath(QStringLiteral("large.log")), 2.0);
+                     work.filePath(QStringLiteral("large.log")), 1.5);
   // The same with a remembered cycle of 32 maps, full line-ups on every map.
   cases.emplace_back("sample, 32-map cycle", sampleCycle + QStringLiteral("/q3a-tarvenol"),
                      work.filePath(QStringLiteral("sample32.log")), 1.3);
   cases.emplace_back("3,000 maps, 32-map cycle", largeCycle + QStringLiteral("/q3a-tarvenol"),
-                     work.filePath(QStringLiteral("large32.log")), 2.0);
+                     work.filePath(QStringLiteral("large32.log")), 1.5);
   // A first start finds the games installed on the machine; it is timed when
   // that is OpenArena alone, which it then imports.
   const QString first = work.filePath(QStringLiteral("first"));
