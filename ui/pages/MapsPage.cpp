@@ -291,7 +291,8 @@ void TMapsPage::showTabs() {
   FShowing = true;
   const int n = FCycle.mapCount();
   if (TrackBar1->value() != n) TrackBar1->setValue(n);
-  for (int s = 0; s < kMapSlots; ++s) PageControl2->setTabVisible(s, s < n);
+  for (int s = 0; s < kMapSlots; ++s)
+    if (PageControl2->isTabVisible(s) != (s < n)) PageControl2->setTabVisible(s, s < n);
   PageControl2->setCurrentIndex(FCycle.shownSlot());
   Label8->setText(n == 1 ? QStringLiteral("1 map") : QStringLiteral("%1 maps").arg(n));
   // The slot's controls go to the page on show.
