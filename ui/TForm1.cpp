@@ -62,9 +62,8 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   // KORVENTA.INI is read once, for the catalogue and every step of the
   // settings below.
   FStartupIni = catalogue ? std::move(catalogue) : ReadIniFile();
-  // 3. The catalogue. The map page draws its pictures once, for the cycle
-  // as it comes back.
-  FMaps->holdPictures(true);
+  // 3. The catalogue. The map page shows the cycle once, as it comes back.
+  FMaps->hold(true);
   LoadCatalogue();
   // 4. The settings, the rules applied in full, each slot's remembered map
   // and the remembered map page.
@@ -74,7 +73,7 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   RestoreLastMaps(values);
   // 5. The cycle of the last run, maps and bots by name, with the line-ups.
   RestoreCycle();
-  FMaps->holdPictures(false);
+  FMaps->hold(false);
   FStartupIni.reset();
   // 6. The saved setups.
   FillSetupList();

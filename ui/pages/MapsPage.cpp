@@ -271,6 +271,7 @@ void TMapsPage::showLayout() {
 }
 
 void TMapsPage::showCycle() {
+  if (FHeld) return;
   showTabs();
   showMap();
   showLineups();
@@ -281,9 +282,9 @@ void TMapsPage::showSlot(int slot) {
   if (FCycle.showSlot(slot)) showCycle();
 }
 
-void TMapsPage::holdPictures(bool held) {
-  if (FPicturesHeld == held) return;
-  FPicturesHeld = held;
+void TMapsPage::hold(bool held) {
+  if (FHeld == held) return;
+  FHeld = held;
   if (!held) showCycle();
 }
 
@@ -318,7 +319,7 @@ void TMapsPage::showMap() {
     return;
   }
   LabelMap->setText(displayText(map->Title));
-  if (FPicturesHeld) return;
+  if (FHeld) return;
   const QImage picture = FPictures.load(FCatalogue.previewPath(map->Name),
                                         ImageMap->size() * ImageMap->devicePixelRatioF());
   if (picture.isNull())
@@ -346,7 +347,7 @@ void TMapsPage::showLineups() {
 }
 
 void TMapsPage::showPortraits() {
-  if (FPicturesHeld) return;
+  if (FHeld) return;
   const bool team = isTeamMode(FCycle.rules());
   // In a team mode the lower rows show the blue list; without teams the red
   // list's portraits fill all four rows.

@@ -42,10 +42,10 @@ class TMapsPage : public QWidget {
   void showCycle();
   // Brings the slot's page to the front (a slot in use) and shows it.
   void showSlot(int slot);
-  // While the window starts, the page shows names, ticks and limits but
-  // loads no picture: the cycle passes through states that are never seen.
-  // Released, it draws the slot on show.
-  void holdPictures(bool held);
+  // While the window starts, the page shows nothing of the cycle, which
+  // passes through states that are never seen (no picture is loaded for
+  // them). Released, it shows the cycle as it is.
+  void hold(bool held);
 
   // ---- The generator ---------------------------------------------------------
   // "Players" or "Players per team", "Same bot only on 1 team", "Random
@@ -110,7 +110,7 @@ class TMapsPage : public QWidget {
   TPictures& FPictures;
   std::vector<std::string> FOffered;  // the maps the rules offer, as the map list holds them
   bool FShowing = false;              // the controls are being set from the model
-  bool FPicturesHeld = false;         // no picture is loaded (the window starts)
+  bool FHeld = false;                 // the cycle is not shown (the window starts)
   Runner FRunner;
 
   // The map cycle and the generator.
