@@ -72,6 +72,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/startup/LongCycle.h"
 #include "ini/IniFile.h"
 #include "gamedata/Installs.h"
 #include "tests/editing/JpegFixtures.h"
@@ -419,30 +420,7 @@ void prepareLongCycle(const QString& from, const QString& folder) {
                   folder + QLatin1Char('/') + sub + QLatin1Char('/') + name);
   }
   IniFile ini = IniFile::load(from + QStringLiteral("/KORVENTA.INI"));
-  // The maps offered in Team Deathmatch (the teams flag after the title).
-  std::vector<std::string> maps;
-  for (const std::string& key : ini.keys("Maps")) {
-    const std::string value = ini.value("Maps", key).value_or(std::string());
-    const std::size_t comma = value.rfind("\",");
-    if (comma != std::string::npos && value.compare(comma + 2, 1, "1") == 0) maps.push_back(key);
-  }
-  const std::vector<std::string> bots = ini.keys("Bots");
-  if (maps.empty() || bots.size() < 16) fail("the catalogue for the long cycle is too small");
-  ini.setValue("Options", "lastRules", "2");
-  ini.setValue("Options", "nMaps", "10");
-  ini.setValue("Cycle", "maps", "32");
-  ini.setValue("Cycle", "shown", "32");
-  for (std::size_t s = 0; s < 32; ++s) {
-    const std::string k = std::to_string(s + 1);
-    ini.setValue("Cycle", "map" + k, maps[s % maps.size()]);
-    std::string red, blue;
-    for (std::size_t j = 0; j < 8; ++j) {
-      red += (j ? "," : "") + bots[(s * 16 + j) % bots.size()];
-      blue += (j ? "," : "") + bots[(s * 16 + 8 + j) % bots.size()] + " 3";
-    }
-    ini.setValue("Cycle", "red" + k, red);
-    ini.setValue("Cycle", "blue" + k, blue);
-  }
+  if (!addLongCycle(ini, 32)) fail("the catalogue for the long cycle is too small");
   const std::string bytes = ini.bytes();
   QFile file(folder + QStringLiteral("/KORVENTA.INI"));
   if (!file.open(QIODevice::WriteOnly) ||

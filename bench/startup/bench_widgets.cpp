@@ -11,9 +11,8 @@
 #include <QFile>
 #include <QTabWidget>
 #include <cstdio>
-#include <string>
-#include <vector>
 
+#include "bench/startup/LongCycle.h"
 #include "ini/IniFile.h"
 #include "tests/support/TestSupport.h"
 #include "ui/pages/MapsPage.h"
@@ -25,29 +24,7 @@ constexpr int kGoal = 300;
 // The sample catalogue with a remembered 32-map Team Deathmatch cycle.
 QByteArray sampleWithLongCycle() {
   IniFile ini = IniFile::load(QStringLiteral(TARVENOL_SAMPLE_INI));
-  std::vector<std::string> maps;
-  for (const std::string& key : ini.keys("Maps")) {
-    const std::string value = ini.value("Maps", key).value_or(std::string());
-    const std::size_t comma = value.rfind("\",");
-    if (comma != std::string::npos && value.compare(comma + 2, 1, "1") == 0) maps.push_back(key);
-  }
-  const std::vector<std::string> bots = ini.keys("Bots");
-  if (maps.empty() || bots.size() < 16) qFatal("the sample catalogue is too small");
-  ini.setValue("Options", "lastRules", "2");
-  ini.setValue("Options", "nMaps", "10");
-  ini.setValue("Cycle", "maps", "32");
-  ini.setValue("Cycle", "shown", "1");
-  for (std::size_t s = 0; s < 32; ++s) {
-    const std::string k = std::to_string(s + 1);
-    ini.setValue("Cycle", "map" + k, maps[s % maps.size()]);
-    std::string red, blue;
-    for (std::size_t j = 0; j < 8; ++j) {
-      red += (j ? "," : "") + bots[(s * 16 + j) % bots.size()];
-      blue += (j ? "," : "") + bots[(s * 16 + 8 + j) % bots.size()] + " 3";
-    }
-    ini.setValue("Cycle", "red" + k, red);
-    ini.setValue("Cycle", "blue" + k, blue);
-  }
+  if (!addLongCycle(ini, 1)) qFatal("the sample catalogue is too small");
   return QByteArray::fromStdString(ini.bytes());
 }
 
