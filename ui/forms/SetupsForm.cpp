@@ -2,6 +2,7 @@
 // The cycle kept between runs ([Cycle] of KORVENTA.INI) and the named setups:
 // the window's side. Storing, reading and placing by name live in setups/.
 #include <QDir>
+#include <QScopeGuard>
 #include <QInputDialog>
 #include <QPushButton>
 #include <QSlider>
@@ -86,11 +87,13 @@ void TForm1::ComboSetupChange() {
 
 void TForm1::ApplySetup(const Setups::Setup& setup) {
   // As a start with these settings: the options, the rules applied in full,
-  // each slot's map and the map page on show, then the cycle by name.
+  // each slot's map and the map page on show, then the cycle by name. The
+  // map page shows the outcome once, as at the start.
+  FMaps->hold(true);
+  const auto show = qScopeGuard([this] { FMaps->hold(false); });
   ApplySettings(setup.values);
   ApplyRules(true);
   RestoreLastMaps(setup.values);
-  FMaps->showCycle();
   statusBar()->clearMessage();
   if (!setup.cycle.bySlot.empty()) ApplyCycle(setup.cycle);
 }

@@ -425,7 +425,6 @@ void TMapsPage::run(const std::function<void()>& edit) {
 }
 
 void TMapsPage::mapCountChanged(int count) {
-  if (FShowing) return;
   const int shown = FCycle.shownSlot();
   FCycle.setMapCount(count);
   showTabs();
@@ -434,7 +433,6 @@ void TMapsPage::mapCountChanged(int count) {
 }
 
 void TMapsPage::tabChosen(int index) {
-  if (FShowing) return;
   showSlot(index);
 }
 
