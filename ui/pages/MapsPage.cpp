@@ -121,11 +121,14 @@ void TMapsPage::buildTabs() {
   }
   // Narrow tabs, so that ten map pages fit in one row; with more, the tab
   // bar scrolls with its arrow buttons and every number stays whole. The style
-  // sheet is the tab bar's alone, set once the tabs are there.
+  // sheet is the tab bar's alone, set once the tabs are there. The chosen tab
+  // stands 2 pixels higher with the same outer size as the others, so that
+  // choosing a tab does not lay out the whole row again.
   PageControl2->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)->setStyleSheet(
       QStringLiteral("QTabBar::tab { padding: 3px 2px; min-width: 50px; margin-top: 2px;"
                      " border: 1px solid #a8a8a8; border-bottom: none; background: #e4e4e4; }"
-                     "QTabBar::tab:selected { margin-top: 0px; background: #f6f6f6; }"
+                     "QTabBar::tab:selected { margin-top: 0px; padding-top: 4px;"
+                     " padding-bottom: 4px; background: #f6f6f6; }"
                      "QTabBar::tab:hover { background: #f0f0f0; }"));
   PageControl2->setCurrentIndex(0);
   connect(PageControl2, &QTabWidget::currentChanged, this,
