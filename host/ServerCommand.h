@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The dedicated server's launch and the player's joining game.
+//
+// The server takes the options that belong to a server (the player's name and
+// model stay with the player's game) with "+set dedicated", "+set net_port"
+// and the script's "+exec" last. What others on the machine must not read
+// (the rcon password of this run, the join password) never goes on a command
+// line, which every local user can list: it is typed into the server's
+// console once it runs.
+#include <string>
+#include <vector>
+
+#include "host/HostOptions.h"
+#include "script/CommandLine.h"
+
+namespace Host {
+
+struct ServerLaunch {
+  std::string commandLine;           // " +set dedicated 1 +set net_port 27960 ... +exec <script>.cfg"
+  std::vector<std::string> console;  // lines typed into its console once it runs
+};
+
+// `scriptName` without ".cfg"; `rconPassword` made for this run.
+ServerLaunch serverLaunch(const CommandLineInput& in, const HostOptions& host,
+                          const std::string& scriptName, const std::string& rconPassword);
+
+// The player's game joining the server on 127.0.0.1: the player's name and
+// model, the join password when one is set, in team rules the chosen side
+// ("team red"/"team blue", run once the player is in), and "+connect".
+// `side`: 0 red, 1 blue.
+std::string joinCommandLine(const CommandLineInput& in, const HostOptions& host, int side);
+
+// A password of `length` letters and digits from the system's random source.
+std::string randomPassword(int length = 16);
+
+}  // namespace Host
