@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view kOptions = "Options";
 constexpr std::string_view kTeamMod = "TeamMod";
+constexpr std::string_view kServer = "Server";
 constexpr std::size_t kMaxStringLength = 2047;
 
 constexpr std::string_view kLastMapNames[kOptionMapSlots] = {
@@ -83,6 +84,13 @@ void forEachKey(V& v, F&& f) {
   text(t, "fs_game", v.fs_game);
   boolean(t, "wp_manual", v.wp_manual);
   boolean(t, "dm_manual", v.dm_manual);
+  const auto h = kServer;
+  integer(h, "where", v.where);
+  text(h, "program", v.serverprogram);
+  integer(h, "port", v.port);
+  text(h, "password", v.password);
+  boolean(h, "internet", v.internet);
+  boolean(h, "join", v.join);
 }
 
 int hexDigit(char c) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The stored options: sections [Options] and [TeamMod] of KORVENTA.INI.
+// The stored options: sections [Options], [TeamMod] and [Server] of
+// KORVENTA.INI.
 //
 // Values holds every setting as it is read from or written to the file; the
 // window puts them into its controls and takes them back. Reading turns the
@@ -83,6 +84,14 @@ struct Values {
   std::string fs_game = "freeze";
   bool wp_manual = false;
   bool dm_manual = false;
+  // [Server]: where the game runs (0 in the player's game, 1 on the dedicated
+  // server) and the dedicated server's set-up.
+  int where = 0;
+  std::string serverprogram;  // empty: the server of the game program
+  int port = 27960;
+  std::string password;       // empty: none
+  bool internet = false;
+  bool join = true;
 
   bool operator==(const Values&) const = default;
 };
@@ -91,7 +100,7 @@ struct Values {
 Values defaults();
 
 // The keys in the order they are written: [Options] first, "gameprogram"
-// last in it, then [TeamMod].
+// last in it, then [TeamMod], then [Server].
 const std::vector<Key>& keys();
 
 // Every key of the file, a missing or unreadable one at its default.

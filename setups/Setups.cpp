@@ -47,7 +47,11 @@ QString escaped(QByteArrayView bytes) {
 
 }  // namespace
 
-bool isMachineKey(std::string_view name) { return name == "baseq3dir" || name == "gameprogram"; }
+bool isMachineKey(std::string_view name) {
+  // The game's folder and programs belong to the machine ("program" is the
+  // dedicated server's, in [Server]).
+  return name == "baseq3dir" || name == "gameprogram" || name == "program";
+}
 
 std::string bytesOf(const Setup& setup) {
   IniFile file = IniFile::fromBytes(std::string());
@@ -73,6 +77,7 @@ std::optional<Setup> fromBytes(const std::string& bytes, const Settings::Values&
   setup.values = Settings::read(file);
   setup.values.baseq3dir = machine.baseq3dir;
   setup.values.gameprogram = machine.gameprogram;
+  setup.values.serverprogram = machine.serverprogram;
   if (auto cycle = CycleStore::read(file)) setup.cycle = std::move(*cycle);
   else {
     // No stored line-ups: the maps by their positions, as the options keep them.

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
 #include <deque>
 
 namespace Dialogs {
@@ -94,6 +96,37 @@ int message(QWidget* parent, Icon icon, const QString& caption, const QString& t
     }
   }
   return answerOf(box);
+}
+
+int choose(QWidget* parent, Icon icon, const QString& caption, const QString& text,
+           const QString& yes, const QString& no, const QString& abort, int defaultButton) {
+  State& s = state();
+  // A test reads the buttons' texts as the record's details.
+  s.shown.push_back({caption, icon, text, Yes | No | Abort,
+                     QStringList{yes, no, abort}.join(QLatin1Char('|'))});
+  if (s.testMode) {
+    if (s.answers.empty()) return defaultButton;
+    const int answer = s.answers.front();
+    s.answers.pop_front();
+    // Esc or closing the box cancels.
+    return answer == PressEscape || answer == CloseBox ? Abort : answer;
+  }
+  QMessageBox box(parent);
+  box.setWindowTitle(caption);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(text);
+  box.setIcon(icon == Icon::Information ? QMessageBox::Information
+              : icon == Icon::Warning   ? QMessageBox::Warning
+                                        : QMessageBox::Critical);
+  box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort);
+  box.button(QMessageBox::Yes)->setText(yes);
+  box.button(QMessageBox::No)->setText(no);
+  box.button(QMessageBox::Abort)->setText(abort);
+  box.setDefaultButton(toStandard(defaultButton));
+  box.setEscapeButton(QMessageBox::Abort);
+  box.exec();
+  const int answer = answerOf(box);
+  return answer == 0 ? Abort : answer;
 }
 
 void showError(QWidget* parent, const QString& text) {

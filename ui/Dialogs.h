@@ -34,6 +34,12 @@ int message(QWidget* parent, Icon icon, const QString& caption, const QString& t
 int message(QWidget* parent, Icon icon, const QString& caption, const QString& text,
             const QString& details, int buttons = Ok, int defaultButton = Ok);
 
+// A question whose buttons say what they do: `names` gives the text of each
+// button offered (Yes, No, Abort), in that order. Esc and closing the box
+// answer Abort ("Cancel"), which must be offered.
+int choose(QWidget* parent, Icon icon, const QString& caption, const QString& text,
+           const QString& yes, const QString& no, const QString& abort, int defaultButton);
+
 // The program's general error box: error icon, caption "Q3A Tarvenol", OK.
 void showError(QWidget* parent, const QString& text);
 

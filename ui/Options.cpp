@@ -65,6 +65,12 @@ const Binding kBindings[] = {
     Bind<QLineEdit, std::string>{"EditFsGame", &Settings::Values::fs_game},
     Bind<QCheckBox, bool>{"CheckBox5", &Settings::Values::wp_manual},
     Bind<QCheckBox, bool>{"CheckBox7", &Settings::Values::dm_manual},
+    Bind<TRadioGroup, int>{"RadioServer", &Settings::Values::where},
+    Bind<QLineEdit, std::string>{"EditServerProgram", &Settings::Values::serverprogram},
+    Bind<TSpinner, int>{"UpDownPort", &Settings::Values::port},
+    Bind<QLineEdit, std::string>{"EditServerPassword", &Settings::Values::password},
+    Bind<QCheckBox, bool>{"CheckInternet", &Settings::Values::internet},
+    Bind<QCheckBox, bool>{"CheckJoin", &Settings::Values::join},
 };
 
 template <class Control>
@@ -147,6 +153,17 @@ CommandLineInput commandLine(const Settings::Values& v) {
   // "Bots are allowed to talk": the key bot_nochat keeps the box's own tick.
   in.BotChat = v.bot_nochat;
   return in;
+}
+
+HostOptions hostOptions(const Settings::Values& v) {
+  HostOptions host;
+  host.dedicated = v.where == 1;
+  host.program = v.serverprogram;
+  host.port = v.port;
+  host.password = v.password;
+  host.internet = v.internet;
+  host.join = v.join;
+  return host;
 }
 
 }  // namespace Options

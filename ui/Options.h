@@ -4,6 +4,7 @@
 // stored setting to the control that shows it, by the control's object name,
 // so that the settings, the setups and the launch all read and write the
 // options through the same value.
+#include "host/HostOptions.h"
 #include "script/CommandLine.h"
 #include "settings/Settings.h"
 
@@ -26,5 +27,8 @@ Settings::Values take(const QWidget* window, const Settings::Values& before);
 // Team Mod flags. The caller adds the cycle (maps and line-ups), the human
 // players as the rules count them and the player's model value.
 CommandLineInput commandLine(const Settings::Values& values);
+
+// Where the game runs and the dedicated server's set-up.
+HostOptions hostOptions(const Settings::Values& values);
 
 }  // namespace Options

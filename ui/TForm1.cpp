@@ -17,7 +17,9 @@
 #include "ui/Dialogs.h"
 #include "ui/Guard.h"
 #include "ui/pages/BottomBar.h"
+#include "ui/ServerControl.h"
 #include "ui/pages/MapsPage.h"
+#include "ui/pages/ServerPage.h"
 #include "ui/pages/OptionsPage.h"
 #include "ui/pages/TeamModPage.h"
 
@@ -75,8 +77,9 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   RestoreCycle();
   FMaps->hold(false);
   FStartupIni.reset();
-  // 6. The saved setups.
+  // 6. The saved setups, and a dedicated server kept running at the last close.
   FillSetupList();
+  FServerControl->findKept();
   // 7. The history of matches, read from the game's logs once the window is
   // drawn.
   StartResults();
@@ -118,6 +121,9 @@ void TForm1::BuildControls() {
   PageControl1->addTab(FTeamMod, QStringLiteral("Team Mod"));
   PageControl1->addTab(results, QStringLiteral("Results"));
   BuildResultsPage(results);
+  FServerPage = new TServerPage(PageControl1);
+  PageControl1->addTab(FServerPage, QStringLiteral("Server"));
+  FServerControl = new TServerControl(FServerPage, this);
   FBottom = new TBottomBar(client);
   FBottom->setGeometry(0, 441, 582, 48);
   PageControl1->setCurrentWidget(FMaps);
@@ -135,6 +141,7 @@ void TForm1::CommitTypedNumbers() {
   FOptions->commitTypedNumbers();
   FMaps->commitTypedNumbers();
   FTeamMod->commitTypedNumbers();
+  FServerPage->commitTypedNumbers();
 }
 
 void TForm1::ReportPictureErrors() { FPictures.report(this); }
@@ -150,6 +157,9 @@ void TForm1::ConnectHandlers() {
   connect(FOptions, &TOptionsPage::gameProgramPickRequested, this,
           on(&TForm1::ButtonGameProgramClick));
   connect(FMaps, &TMapsPage::generateClicked, this, on(&TForm1::Button2Click));
+  connect(FServerPage, &TServerPage::programPickRequested, this,
+          on(&TForm1::ButtonServerProgramClick));
+  connect(FServerPage, &TServerPage::exportClicked, this, on(&TForm1::ButtonExportServerClick));
   FMaps->setRunner([this](const std::function<void()>& edit) { RunHandler(edit); });
   connect(FBottom, &TBottomBar::aboutClicked, this, on(&TForm1::ButtonAboutClick));
   connect(FBottom, &TBottomBar::createClicked, this, on(&TForm1::Button3Click));
@@ -171,6 +181,14 @@ void TForm1::ConnectHandlers() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // A server the program runs is stopped, kept running, or the window stays
+  // (when the session ends nothing can wait for an answer: it is stopped).
+  if (FEnding) {
+    FServerControl->process().stop();
+  } else if (!FServerControl->mayClose()) {
+    event->ignore();
+    return;
+  }
   const std::optional<QString> failure = failureOf([this] {
     CommitTypedNumbers();
     FormClose();

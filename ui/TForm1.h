@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The main window: a frame of pages (ui/pages/) over the cycle's model, the
-// options and the catalogue. Its commands are defined across ui/:
-//   ui/TForm1.cpp                  the frame, the start-up, closing
-//   ui/forms/CatalogueForm.cpp     the catalogue and the import from a game's folder
-//   ui/forms/RulesForm.cpp         rules modes, the player's model, "Generate"
-//   ui/forms/ScriptForm.cpp        script, command line, create and run, dialogs
-//   ui/forms/SettingsForm.cpp      settings load and save
-//   ui/forms/SetupsForm.cpp        the cycle kept between runs, named setups
-//   ui/forms/ResultsForm.cpp       the Results page: reading the game's logs
+// options and the catalogue. Its commands: ui/TForm1.cpp (the frame, start-up,
+// closing) and ui/forms/: CatalogueForm (the catalogue, the import),
+// RulesForm (rules, the player's model, "Generate"), ScriptForm (script,
+// command line, create and run, the server, dialogs), SettingsForm, SetupsForm
+// (the cycle kept, named setups), ResultsForm (reading the game's logs).
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -30,6 +27,8 @@ class TBottomBar;
 class TMapsPage;
 class TOptionsPage;
 class TResultsPage;
+class TServerControl;
+class TServerPage;
 class TTeamModPage;
 template <class T>
 class QFutureWatcher;
@@ -47,26 +46,24 @@ struct Setup;
 class TForm1 : public QMainWindow {
   Q_OBJECT
  public:
-  // ControlsOnly builds the window with its design values and stops there
-  // (no catalogue, no settings). `catalogue` is KORVENTA.INI as the start has
-  // read it already; without it the construction reads the file itself.
+  // ControlsOnly builds the window with its design values alone. `catalogue`:
+  // KORVENTA.INI as the start read it; without it the window reads it.
   enum class Startup { Run, ControlsOnly };
   explicit TForm1(QWidget* owner = nullptr, Startup startup = Startup::Run,
                   std::shared_ptr<const IniFile> catalogue = nullptr);
   ~TForm1() override;
-
-  // ---- What the window is made of and holds ---------------------------------
   TOptionsPage* options() const { return FOptions; }
   TMapsPage* maps() const { return FMaps; }
   TTeamModPage* teamMod() const { return FTeamMod; }
   TResultsPage* results() const { return FResultsPage; }
   TBottomBar* bottomBar() const { return FBottom; }
-  // The pages' tabs: "Options", "Maps and bots", "Team Mod", "Results".
+  TServerPage* server() const { return FServerPage; }
+  TServerControl* serverControl() const { return FServerControl; }
+  // The pages' tabs: "Options", "Maps and bots", "Team Mod", "Results", "Server".
   QTabWidget* pages() const { return PageControl1; }
   // The cycle, the one record of what it plays; the pages show it.
   Cycle& cycle() { return FCycle; }
   const TWindowCatalogue& catalogue() const { return FCatalogue; }
-
   // ---- Commands (the buttons' and lists' handlers) ---------------------------
   // Every handler runs through here: the numbers typed into spinners count,
   // an error that escapes is shown in the general error box, and pictures
@@ -78,6 +75,8 @@ class TForm1 : public QMainWindow {
   void Button2Click();      // "Generate"
   void Button1Click();      // the base folder's "...": its picker, and the import it offers
   void ButtonGameProgramClick();
+  void ButtonServerProgramClick();
+  void ButtonExportServerClick();
   void ButtonAboutClick();
   void Button3Click();  // "Create & run Q3A"
   void ComboSetupChange();
@@ -93,7 +92,6 @@ class TForm1 : public QMainWindow {
   std::string BuildCommandLine();
   const std::string& commandLine() const { return FCommandLine; }
 
-  // ---- The catalogue ---------------------------------------------------------
   // KORVENTA.INI as it stands: during start-up the one reading that the
   // catalogue and the settings share, at any other time read afresh.
   std::shared_ptr<const IniFile> ReadIniFile() const;
@@ -122,8 +120,6 @@ class TForm1 : public QMainWindow {
   void ApplySetup(const Setups::Setup& setup);
   // Lists the setup files in "Setup:", selecting the one at `path`.
   void FillSetupList(const QString& path = QString());
-
-  // ---- The Results page --------------------------------------------------------
   QString ResultsDatabase() const;
   void StartResults();
   void CheckResults();
@@ -135,13 +131,12 @@ class TForm1 : public QMainWindow {
   const Results::Update& reading() const { return FResults; }
   int readings() const { return FResultsReadings; }
   bool readingRuns() const;
-
   // One warning box for the pictures that could not be loaded.
   void ReportPictureErrors();
 
  protected:
-  // Saves the settings; when they cannot be saved the user chooses between
-  // closing without them and keeping the window open to try again.
+  // Asks about a running server, saves the settings; when they cannot be saved
+  // the user closes without them or keeps the window open to try again.
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -158,6 +153,8 @@ class TForm1 : public QMainWindow {
   // Shows what stops "Create & run Q3A" and takes the user to mend it; false
   // when nothing does.
   bool CreateStopped();
+  // "Create & run Q3A" on the dedicated server, the script written.
+  void RunOnServer(const QString& base);
   // What "Generate" is set to on the pages.
   TGenerator GeneratorSettings() const;
 
@@ -183,6 +180,8 @@ class TForm1 : public QMainWindow {
   TTeamModPage* FTeamMod = nullptr;
   TResultsPage* FResultsPage = nullptr;
   TBottomBar* FBottom = nullptr;
+  TServerPage* FServerPage = nullptr;
+  TServerControl* FServerControl = nullptr;
 
   QTimer* FResultsTimer = nullptr;
   QFutureWatcher<Results::Update>* FResultsJob = nullptr;

@@ -27,7 +27,7 @@ std::vector<std::string> keyNames(std::string_view section) {
 
 }  // namespace
 
-TEST(SettingsKeys, WrittenInTableOrderWithGameProgramLastInOptions) {
+TEST(SettingsKeys, WrittenInTableOrderWithGameProgramLastInOptionsAndServerLast) {
   const std::vector<std::string> options = {
       "singleModel", "teamModel",  "teamMember", "lastRules",     "whattorand",
       "botskill",    "servername", "message",    "playername",    "baseq3dir",
@@ -41,19 +41,26 @@ TEST(SettingsKeys, WrittenInTableOrderWithGameProgramLastInOptions) {
       "dmflags", "wpflags", "itemreset", "teamreset", "weaponstay", "playerclip",
       "nightmare", "machinegun", "shotgun", "grenade", "rocket", "lightning",
       "railgun", "plasma", "bfg", "fs_game", "wp_manual", "dm_manual"};
+  const std::vector<std::string> server = {"where", "program", "port", "password", "internet",
+                                           "join"};
   EXPECT_EQ(keyNames("Options"), options);
   EXPECT_EQ(keyNames("TeamMod"), teamMod);
-  ASSERT_EQ(Settings::keys().size(), options.size() + teamMod.size());
-  // [Options] comes first, as one block.
+  EXPECT_EQ(keyNames("Server"), server);
+  ASSERT_EQ(Settings::keys().size(), options.size() + teamMod.size() + server.size());
+  // [Options] comes first, as one block, then [TeamMod], then [Server].
   for (std::size_t i = 0; i < Settings::keys().size(); ++i)
-    EXPECT_EQ(Settings::keys()[i].section, i < options.size() ? "Options" : "TeamMod") << i;
+    EXPECT_EQ(Settings::keys()[i].section, i < options.size()                  ? "Options"
+                                           : i < options.size() + teamMod.size() ? "TeamMod"
+                                                                                 : "Server")
+        << i;
 
-  // Written into an empty file, the keys come out in that order, in two new
+  // Written into an empty file, the keys come out in that order, in three new
   // sections.
   IniFile file;
   Settings::write(file, Settings::defaults());
   EXPECT_EQ(file.keys("Options"), options);
   EXPECT_EQ(file.keys("TeamMod"), teamMod);
+  EXPECT_EQ(file.keys("Server"), server);
   EXPECT_EQ(file.bytes().find("[Options]\n"), 0u);
 }
 

@@ -350,7 +350,8 @@ void TestSettingsWindow::everyControlSurvivesARestart() {
   QCOMPARE(snapshot(*again), before);
   // The file holds every key once.
   const IniFile file = IniFile::load(FBox->file(QStringLiteral("KORVENTA.INI")));
-  QCOMPARE(file.keys("Options").size() + file.keys("TeamMod").size(), Settings::keys().size());
+  QCOMPARE(file.keys("Options").size() + file.keys("TeamMod").size() + file.keys("Server").size(),
+           Settings::keys().size());
 }
 
 void TestSettingsWindow::readingCases_data() {

@@ -15,6 +15,9 @@
 #include <optional>
 
 #include "cycle/RulesMode.h"
+#include "host/ServerCommand.h"
+#include "host/ServerExport.h"
+#include "host/ServerPrograms.h"
 #include "platform/CataloguePath.h"
 #include "platform/Platform.h"
 #include "script/ArgSplit.h"
@@ -32,6 +35,8 @@
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
+#include "ui/ServerControl.h"
+#include "ui/pages/ServerPage.h"
 #include "ui/pages/MapsPage.h"
 #include "ui/pages/OptionsPage.h"
 #include "ui/pages/TeamModPage.h"
@@ -62,14 +67,23 @@ void TForm1::BuildScript() {
 
 // ---- Launch arguments -------------------------------------------------------
 
+namespace {
+
+// The launch's input: the options as typed (a text goes out as the UTF-8 of
+// what it shows), the cycle, the human players and the player's model.
+CommandLineInput launchInput(TForm1& w, const Settings::Values& values) {
+  CommandLineInput in = Options::commandLine(values);
+  takeCycle(in, w.cycle());
+  in.SameTeamHumans = w.options()->sameTeamShown();
+  in.OpponentHumans = w.options()->opponentsShown();
+  in.Model = w.catalogue().resolveModel(w.options()->modelBytes(), "model");
+  return in;
+}
+
+}  // namespace
+
 std::string TForm1::BuildCommandLine() {
-  // The options as typed: a text goes out as the UTF-8 of what it shows.
-  CommandLineInput in = Options::commandLine(Options::take(this, Settings::defaults()));
-  takeCycle(in, FCycle);
-  in.SameTeamHumans = FOptions->sameTeamShown();
-  in.OpponentHumans = FOptions->opponentsShown();
-  in.Model = FCatalogue.resolveModel(FOptions->modelBytes(), "model");
-  FCommandLine = buildCommandLine(in);
+  FCommandLine = buildCommandLine(launchInput(*this, Options::take(this, Settings::defaults())));
   return FCommandLine;
 }
 
@@ -215,6 +229,10 @@ void TForm1::Button3Click() {
   const Write write = askOverwrite(this, path);
   if (write == Write::Abort) return;
   if (write == Write::Yes) writeScript(this, path, Memo1);
+  if (FServerPage->dedicated()) {
+    RunOnServer(base);
+    return;
+  }
 
   BuildCommandLine();
   FCommandLine += " +exec " + typedBytes(FOptions->scriptName()) + ".cfg";
@@ -240,6 +258,115 @@ void TForm1::Button3Click() {
                            QStringLiteral("\" could not be started: ") + launch.reason);
       break;
   }
+}
+
+// ---- The dedicated server ---------------------------------------------------
+
+namespace {
+
+// The game program as "Create & run Q3A" starts it.
+QString gameProgramOf(const TOptionsPage* options) {
+  return options->gameProgram().isEmpty() ? Platform::defaultGameProgram()
+                                          : options->gameProgram();
+}
+
+// The server program: the one chosen, else the one of the game program.
+QString serverProgramOf(const TOptionsPage* options, const TServerPage* server) {
+  if (!server->serverProgram().isEmpty()) return server->serverProgram();
+  const QString folder = gameFolderOf(options->baseFolder(), Platform::separator());
+  const GameCommand game = gameCommand(gameProgramOf(options), folder);
+  if (!game.arguments.empty()) return QString();
+  return QString::fromStdString(Host::serverProgramFor(game.program.toStdString()));
+}
+
+struct ServerSetUp {
+  CommandLineInput input;
+  HostOptions host;
+  Host::ServerLaunch launch;
+  QString program;
+};
+
+// The server's set-up from the options; throws what stops it.
+ServerSetUp serverSetUp(TForm1& w, const std::string& rconPassword) {
+  const Settings::Values values = Options::take(&w, Settings::defaults());
+  ServerSetUp set;
+  set.input = launchInput(w, values);
+  set.host = Options::hostOptions(values);
+  set.program = serverProgramOf(w.options(), w.server());
+  if (set.program.isEmpty())
+    throw TError(QStringLiteral("No dedicated server is known for the game program \"") +
+                 gameProgramOf(w.options()) +
+                 QStringLiteral("\". Choose it as \"Server program:\" on the Server page."));
+  set.launch =
+      Host::serverLaunch(set.input, set.host, typedBytes(w.options()->scriptName()), rconPassword);
+  if (!set.launch.problem.empty()) throw TError(displayText(set.launch.problem));
+  return set;
+}
+
+}  // namespace
+
+void TForm1::RunOnServer(const QString& base) {
+  const std::string rcon = Host::randomPassword();
+  const ServerSetUp set = serverSetUp(*this, rcon);
+  TServerControl::Launch launch;
+  launch.program = set.program;
+  launch.commandLine = set.launch.commandLine;
+  launch.console = set.launch.console;
+  launch.rconPassword = rcon;
+  launch.port = set.host.port;
+  launch.folder = gameFolderOf(base, Platform::separator());
+  launch.join = set.host.join;
+  launch.baseDir = base;
+  launch.gameProgram = gameProgramOf(FOptions);
+  launch.joinCommandLine =
+      Host::joinCommandLine(set.input, set.host, FOptions->side() < 1 ? 0 : 1);
+  PageControl1->setCurrentWidget(FServerPage);
+  FServerControl->run(launch);
+}
+
+void TForm1::ButtonServerProgramClick() {
+  QString start = serverProgramOf(FOptions, FServerPage);
+  while (!start.isEmpty() && !QFileInfo(start).isDir()) {
+    const QString parent = QFileInfo(start).path();
+    start = parent == start ? QString() : parent;
+  }
+  if (start.isEmpty()) start = QDir::homePath();
+  QFileDialog dialog(this, QStringLiteral("Server program"), start);
+  dialog.setObjectName(QStringLiteral("ServerProgramDialog"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (Dialogs::exec(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  FServerPage->setServerProgram(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+}
+
+void TForm1::ButtonExportServerClick() {
+  BuildScript();
+  if (CreateStopped()) return;
+  // The rcon password is the new machine's own: none is exported.
+  const ServerSetUp set = serverSetUp(*this, std::string());
+  QFileDialog dialog(this, QStringLiteral("Export server"), QDir::homePath());
+  dialog.setObjectName(QStringLiteral("ExportServerDialog"));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (Dialogs::exec(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString folder = dialog.selectedFiles().first();
+  Host::ExportInput in;
+  in.serverProgram = set.program.toStdString();
+  in.scriptName = typedBytes(FOptions->scriptName());
+  in.gameDir = QFileInfo(FOptions->baseFolder()).fileName().toStdString();
+  for (const QString& line : Memo1) in.scriptLines.push_back(memoBytes(line).toStdString());
+  in.serverCommandLine = set.launch.commandLine;
+  in.console = set.launch.console;
+  in.port = set.host.port;
+  in.user = qEnvironmentVariable("USER").toStdString();
+  const std::string reason = Host::writeExport(folder.toStdString(), in);
+  if (!reason.empty())
+    throw TError(QStringLiteral("The server folder \"") + folder +
+                 QStringLiteral("\" could not be written: ") + displayText(reason));
+  Dialogs::message(this, Dialogs::Icon::Information, kCaption,
+                   QStringLiteral("The server is exported to \"") + folder +
+                       QStringLiteral("\": start.sh runs it."));
 }
 
 // ---- Dialogs ----------------------------------------------------------------

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: MIT
+// "Dedicated server" on the Server page, proven with the real dedicated
+// server (Debian's openarena-server): "Create & run Q3A" writes the script
+// and starts the server on the chosen port; the game's status query on
+// 127.0.0.1 lists the cycle's first map and its bots; after a natural end
+// the next map and its bots; "Stop server" ends the process. Faults come
+// before anything starts: a server program that is not there names the
+// Debian package that brings it, and a port in use names the port and a free
+// one.
+#include <signal.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <QtTest>
+#include <set>
+
+#include "host/ServerProcess.h"
+#include "tests/support/EngineSupport.h"
+#include "tests/support/QtTestRun.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Dialogs.h"
+#include "ui/ServerControl.h"
+#include "ui/pages/ServerPage.h"
+#include "ui/Widgets.h"
+
+using namespace TestSupport;
+using namespace EngineSupport;
+
+namespace {
+
+// A game folder G whose server program starts the dedicated server with
+// OpenArena's data, its home in G and the script's folder G/baseq3, at ten
+// times the game's speed.
+class ServerFolder {
+ public:
+  ServerFolder() {
+    QDir().mkpath(baseq3());
+    QFile file(program());
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the server program");
+    file.write(QStringLiteral("#!/bin/sh\n"
+                              "exec %1 +set com_basegame baseoa +set fs_basepath %2 "
+                              "+set fs_homepath '%3' +set fs_game baseq3 +set com_legacyprotocol 71 "
+                              "+set com_protocol 71 +set timescale 10 \"$@\"\n")
+                   .arg(QString::fromLatin1(kEngine), QString::fromLatin1(kData), path())
+                   .toUtf8());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  QString path() const { return FDir.path(); }
+  QString baseq3() const { return path() + QStringLiteral("/baseq3"); }
+  QString program() const { return path() + QStringLiteral("/oa-server"); }
+
+ private:
+  QTemporaryDir FDir;
+};
+
+// The players the status answer lists, without colours.
+std::set<QString> playersOf(const Host::ServerStatus& status) {
+  std::set<QString> out;
+  for (const Host::StatusPlayer& p : status.players)
+    out.insert(QString::fromStdString(Host::plainName(p.name)));
+  return out;
+}
+
+}  // namespace
+
+class TestServerWindow : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { FSandbox = std::make_unique<Sandbox>(); }
+  void cleanup() { FSandbox.reset(); }
+  void faultsComeBeforeAnythingStarts();
+  void cycleRunsOnTheDedicatedServer();
+
+ private:
+  std::unique_ptr<TForm1> window(const ServerFolder& game, const QString& program, int port);
+  std::unique_ptr<Sandbox> FSandbox;
+};
+
+std::unique_ptr<TForm1> TestServerWindow::window(const ServerFolder& game, const QString& program,
+                                                  int port) {
+  QByteArray ini =
+      "[Maps]\r\noa_dm1=\"OA DM 1\",1,0,1\r\naggressor=Aggressor,1,0,1\r\n[Bots]\r\n";
+  for (const char* bot : {"Sarge", "Kyonshi", "Major", "Angelyss"})
+    ini += QByteArray(bot) + "=1," + QByteArray(bot).toLower() + "_default\r\n";
+  ini += "[Options]\r\nlastRules=0\r\nbaseq3dir=" + QFile::encodeName(game.baseq3()) +
+         "\r\nscriptname=tarvtest\r\nram=256\r\ngameprogram=oa-client-not-used\r\n"
+         "[Server]\r\nwhere=1\r\nprogram=" +
+         QFile::encodeName(program) + "\r\nport=" + QByteArray::number(port) + "\r\njoin=0\r\n";
+  FSandbox->writeIni(ini);
+  auto w = makeWindow();
+  Dialogs::clearShown();
+  return w;
+}
+
+void TestServerWindow::faultsComeBeforeAnythingStarts() {
+  ServerFolder game;
+  // The server program is not there: the box names the Debian package.
+  {
+    auto w = window(game, QStringLiteral("/usr/games/openarena-server-not-here"), 27990);
+    QVERIFY(w->server()->dedicated());
+    control<QPushButton>(*w, "Button3")->click();
+    QVERIFY(QFile::exists(game.baseq3() + QStringLiteral("/tarvtest.cfg")));
+    QVERIFY(!Dialogs::shown().empty());
+    const QString text = Dialogs::shown().back().text;
+    QVERIFY2(text.contains(QLatin1String("openarena-server-not-here")), qPrintable(text));
+    QVERIFY(!w->serverControl()->running());
+  }
+  // The port is taken: the box names it and a free one, and nothing runs.
+  QUdpSocket taken;
+  QVERIFY(taken.bind(QHostAddress::Any, 0));
+  const int port = taken.localPort();
+  auto w = window(game, game.program(), port);
+  control<QPushButton>(*w, "Button3")->click();
+  QVERIFY(!Dialogs::shown().empty());
+  const QString text = Dialogs::shown().back().text;
+  QVERIFY2(text.contains(QString::number(port)), qPrintable(text));
+  QVERIFY(!w->serverControl()->running());
+}
+
+void TestServerWindow::cycleRunsOnTheDedicatedServer() {
+  if (!installed())
+    TARVENOL_SKIP_WITHOUT_GAME("the engine is not installed (Debian package openarena-server)");
+  ServerFolder game;
+  int port = 0;
+  Host::portFree(27970, &port);
+  if (Host::portFree(27970)) port = 27970;
+  auto w = window(game, game.program(), port);
+  control<QSlider>(*w, "TrackBar1")->setValue(2);
+  pickMap(*w, 0, "oa_dm1");
+  pickMap(*w, 1, "aggressor");
+  tick(*w, 0, true, {"Sarge", "Kyonshi"});
+  tick(*w, 1, true, {"Major", "Angelyss"});
+  control<QPushButton>(*w, "Button3")->click();
+  for (const Dialogs::Shown& box : Dialogs::shown())
+    QVERIFY2(box.icon == Dialogs::Icon::Information, qPrintable(box.text));
+  Host::ServerProcess& server = w->serverControl()->process();
+  const auto console = [&server] { return server.consoleLines().join(QLatin1Char('\n')); };
+  QTRY_VERIFY_WITH_TIMEOUT(server.state() == Host::ServerProcess::State::Running, 30000);
+  const qint64 pid = server.pid();
+  QVERIFY(pid > 0);
+
+  // The status query on loopback lists the first map and its bots.
+  std::optional<Host::ServerStatus> status;
+  const std::set<QString> lineup1 = {"Sarge", "Kyonshi"}, lineup2 = {"Major", "Angelyss"};
+  QTRY_VERIFY2_WITH_TIMEOUT((status = Host::queryStatus(port)) && status->map() == "oa_dm1" &&
+                                playersOf(*status) == lineup1,
+                            qPrintable(console().right(3000)), 60000);
+  QVERIFY(w->server()->state().contains(QLatin1String("oa_dm1")));
+
+  // A command typed on the page; the match ends by itself and the cycle
+  // brings the next map and its bots.
+  auto* command = control<QLineEdit>(*w, "EditServerCommand");
+  command->setText(QStringLiteral("fraglimit 1"));
+  QTest::keyClick(command, Qt::Key_Return);
+  QTRY_VERIFY2_WITH_TIMEOUT((status = Host::queryStatus(port)) && status->map() == "aggressor" &&
+                                playersOf(*status) == lineup2,
+                            qPrintable(console().right(3000)), 240000);
+
+  // "Stop server" ends the process and frees the port.
+  control<QPushButton>(*w, "ButtonStopServer")->click();
+  QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(pid), 0) != 0, 10000);
+  QVERIFY(!w->serverControl()->running());
+  QVERIFY(Host::portFree(port));
+}
+
+TARVENOL_QTEST_MAIN(TestServerWindow)
+#include "test_server_window.moc"
