@@ -181,3 +181,125 @@ TEST(RandomPassword, LettersAndDigitsAndNeverTheSameTwice) {
   for (const char ch : a + b + c) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(ch))) << ch;
   EXPECT_EQ(Host::randomPassword(0), "");
 }
+
+// ---- The status query ----------------------------------------------------------
+
+namespace {
+
+// OpenArena's ioq3ded with three bots in Team Deathmatch, as it answered.
+const std::string kRealAnswer =
+    "\xff\xff\xff\xffstatusResponse\n"
+    "\\com_protocol\\71\\sv_hostname\\^1Tar^7venol\\g_gametype\\3\\version\\ioq3 "
+    "1.36+u20221123.70d07d9+dfsg-1/Debian linux-x86_64 Jan  8 2023\\com_gamename\\Quake3Arena\\dmflags\\0"
+    "\\fraglimit\\20\\timelimit\\0\\mapname\\oa_dm1\\sv_privateClients\\0\\sv_maxclients\\8\\sv_minRate\\0"
+    "\\sv_maxRate\\0\\sv_dlRate\\100\\sv_minPing\\0\\sv_maxPing\\0\\sv_floodProtect\\1\\sv_allowDownload\\0"
+    "\\bot_minplayers\\0\\gamename\\baseoa\\g_maxGameClients\\0\\videoflags\\7\\elimflags\\0\\voteflags\\767"
+    "\\capturelimit\\8\\g_doWarmup\\0\\g_needpass\\0\\g_allowVote\\1\\g_voteGametypes\\/0/1/3/4/5/6/7/8/9/10/11/12/"
+    "\\g_voteMaxTimelimit\\1000\\g_timestamp\\2026-12-18 06:16:00\n"
+    "0 0 \"Sarge\"\n0 0 \"Kyonshi\"\n0 0 \"Major\"\n";
+
+const std::string kHeader = "\xff\xff\xff\xffstatusResponse\n";
+
+std::vector<std::string> names(const Host::ServerStatus& s) {
+  std::vector<std::string> out;
+  for (const Host::StatusPlayer& p : s.players) out.push_back(p.name);
+  return out;
+}
+
+}  // namespace
+
+TEST(ServerStatus, TheQueryAndARealAnswer) {
+  EXPECT_EQ(Host::statusQuery(), std::string("\xff\xff\xff\xffgetstatus\n"));
+  const std::optional<Host::ServerStatus> s = Host::parseStatus(kRealAnswer);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->map(), "oa_dm1");
+  EXPECT_EQ(s->info.at("sv_hostname"), "^1Tar^7venol");
+  EXPECT_EQ(s->info.at("g_voteGametypes"), "/0/1/3/4/5/6/7/8/9/10/11/12/");
+  EXPECT_EQ(s->info.at("g_timestamp"), "2026-12-18 06:16:00");
+  EXPECT_EQ(names(*s), (std::vector<std::string>{"Sarge", "Kyonshi", "Major"}));
+}
+
+TEST(ServerStatus, PlayerLinesGoodAndBad) {
+  const std::optional<Host::ServerStatus> s = Host::parseStatus(
+      kHeader + "\\mapname\\q3dm17\\challenge\\xyz\n"
+                "-3 999 \"^1Big ^7Bad \"Bob\"\n"  // connecting, below zero, a quote inside
+                "12 48 \"\"\n"                     // an empty name
+                "abc 0 \"NotANumber\"\n"
+                "1 \"NoPing\"\n"
+                "1 2 NoQuotes\n"
+                "1 2 \"Unclosed\n"
+                "1  2 \"TwoBlanks\"\n"
+                "99999999999 2 \"TooLarge\"\n"
+                "\n"
+                "7 33 \"Last\"\n");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->map(), "q3dm17");
+  EXPECT_EQ(s->info.at("challenge"), "xyz");
+  ASSERT_EQ(s->players.size(), 3u);
+  EXPECT_EQ(s->players[0].score, -3);
+  EXPECT_EQ(s->players[0].ping, 999);
+  EXPECT_EQ(s->players[0].name, "^1Big ^7Bad \"Bob");
+  EXPECT_EQ(s->players[1].name, "");
+  EXPECT_EQ(s->players[2].score, 7);
+  EXPECT_EQ(s->players[2].ping, 33);
+}
+
+TEST(ServerStatus, TruncatedAndEmptyAnswers) {
+  struct Case {
+    std::string bytes;
+    std::string map;
+    std::size_t players;
+  } cases[] = {
+      {kHeader + "\\mapname\\oa_dm1\n", "oa_dm1", 0},                    // nobody on the server
+      {kHeader + "\\mapname\\oa_dm1\n1 0 \"A\"\n2 0 \"B", "oa_dm1", 1},  // cut inside a player's line
+      {kHeader + "\\sv_hostname\\x\\mapname\\oa_d", "oa_d", 0},          // cut inside the info
+      {kHeader + "\\sv_hostname\\x\\mapname", "", 0},                    // a key without its value
+      {kHeader, "", 0},
+      {kHeader + "\\mapname\\oa_dm1\r\n0 0 \"A\"\r\n", "oa_dm1", 1},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Host::ServerStatus> s = Host::parseStatus(c.bytes);
+    ASSERT_TRUE(s) << c.bytes;
+    EXPECT_EQ(s->map(), c.map) << c.bytes;
+    EXPECT_EQ(s->players.size(), c.players) << c.bytes;
+  }
+}
+
+TEST(ServerStatus, NothingThatIsNotAStatusAnswer) {
+  const std::string notAnswers[] = {
+      "",
+      "\xff\xff\xff\xff",
+      "\xff\xff\xff\xffstatusResponse",                 // no line end
+      "\xff\xff\xff\xffstatusResponseX\n\\a\\b\n",      // another word
+      "\xff\xff\xff\xffinfoResponse\n\\mapname\\oa_dm1\n",
+      "\xff\xff\xff\xfeStatusResponse\n\\mapname\\oa_dm1\n",
+      "statusResponse\n\\mapname\\oa_dm1\n",
+      kHeader + "mapname\\oa_dm1\n",                    // info without its first backslash
+      kHeader + "\\mapname\\" + std::string(17000, 'x') + "\n",  // larger than any answer
+  };
+  for (const std::string& bytes : notAnswers) EXPECT_FALSE(Host::parseStatus(bytes)) << bytes.substr(0, 60);
+}
+
+TEST(ServerStatus, AtMost64Players) {
+  std::string bytes = kHeader + "\\mapname\\oa_dm1\n";
+  for (int k = 0; k < 100; ++k) bytes += std::to_string(k) + " 0 \"Bot" + std::to_string(k) + "\"\n";
+  const std::optional<Host::ServerStatus> s = Host::parseStatus(bytes);
+  ASSERT_TRUE(s);
+  ASSERT_EQ(s->players.size(), 64u);
+  EXPECT_EQ(s->players.back().name, "Bot63");
+}
+
+TEST(PlainName, ColourCodesAsTheEngineCleansThem) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"^1Tar^7venol", "Tarvenol"},
+      {"^xAb^Zc", "Abc"},        // any letter or digit is a colour
+      {"^^1a", "^a"},            // "^^" is no colour: the first stays, the second starts one
+      {"a^", "a^"},              // a last "^" stays
+      {"^!x^ y", "^!x^ y"},      // "^" before a sign or blank stays
+      {"x\x01y\x7f", "xy"},      // control bytes go
+      {"Zo\xc3\xab", "Zo"},      // bytes above 127 go
+      {"^\xc3\xab", "^"},
+      {"", ""},
+  };
+  for (const auto& [name, plain] : cases) EXPECT_EQ(Host::plainName(name), plain) << name;
+}
