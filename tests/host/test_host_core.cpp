@@ -303,3 +303,65 @@ TEST(PlainName, ColourCodesAsTheEngineCleansThem) {
   };
   for (const auto& [name, plain] : cases) EXPECT_EQ(Host::plainName(name), plain) << name;
 }
+
+// ---- The server program of a game program ------------------------------------
+
+TEST(ServerPrograms, TheServerBesideEachKindOfGame) {
+  const std::set<std::string> files = {
+      "/opt/q3/ioq3ded.x86_64",    "/home/p/oa/openarena",        "/home/p/oa/openarena-server",
+      "/home/p/q/quake",           "/home/p/q/ioq3ded",           "/home/p/My Games/ioquake3",
+      "/home/p/My Games/ioq3ded",  "/home/p/self/ioquake3",       "/srv/ded/ioquake3",
+      "/home/p/Quake 3",
+  };
+  auto exists = [&files](const std::string& path) { return files.count(path) > 0; };
+  auto withDebiansIoq3ded = [&files](const std::string& path) {
+    return files.count(path) > 0 || path == "/usr/games/ioq3ded";
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"/usr/games/openarena", "/usr/games/openarena-server"},
+      {"/usr/games/quake3", "/usr/games/quake3-server"},
+      {"/usr/games/ioquake3", "/usr/lib/ioquake3/ioq3ded"},
+      {"/usr/lib/ioquake3/ioquake3", "/usr/lib/ioquake3/ioq3ded"},
+      {"/home/p/My Games/ioquake3", "/home/p/My Games/ioq3ded"},  // its own ioq3ded first
+      {"/opt/q3/ioquake3.x86_64", "/opt/q3/ioq3ded.x86_64"},
+      {"/opt/q3/ioquake3.arm64", "/opt/q3/ioq3ded.arm64"},
+      {"/home/p/oa/openarena", "/home/p/oa/openarena-server"},    // "<name>-server" beside it
+      {"/home/p/q/quake", "/home/p/q/ioq3ded"},                   // an ioq3ded beside it
+      {"/home/p/none/quake", ""},
+      {"/home/p/Quake 3", ""},                                    // a file with a blank, nothing beside it
+      {"/usr/bin/flatpak run ws.openarena.OpenArena", ""},
+      {"/usr/games/openarena +set fs_game x", ""},
+      {"", ""},
+  };
+  for (const auto& [game, server] : cases) EXPECT_EQ(Host::serverProgramFor(game, exists), server) << game;
+  EXPECT_EQ(Host::serverProgramFor("/usr/games/ioquake3", withDebiansIoq3ded), "/usr/games/ioq3ded");
+  EXPECT_EQ(Host::serverProgramFor("/srv/ded/ioquake3", withDebiansIoq3ded), "/usr/games/ioq3ded");
+}
+
+TEST(ServerPrograms, OnThisFileSystem) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString() + "/";
+  for (const char* name : {"mygame", "ioq3ded"}) {
+    QFile f(QString::fromStdString(folder + name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  EXPECT_EQ(Host::serverProgramFor(folder + "mygame"), folder + "ioq3ded");
+  EXPECT_TRUE(QDir(QString::fromStdString(folder + "mygame-server")).mkpath(QStringLiteral(".")));
+  // A folder is no program.
+  EXPECT_EQ(Host::serverProgramFor(folder + "mygame"), folder + "ioq3ded");
+}
+
+TEST(ServerPrograms, DebianPackageOfAServer) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/usr/games/openarena-server", "openarena-server"},
+      {"/usr/lib/ioquake3/ioq3ded", "ioquake3-server"},
+      {"/usr/games/ioq3ded", "ioquake3-server"},
+      {"/usr/games/quake3-server", "quake3-server"},
+      {"/opt/q3/ioq3ded", ""},  // not from a package
+      {"/home/p/oa/openarena-server", ""},
+      {"/opt/q3/ioq3ded.x86_64", ""},
+      {"/usr/games/openarena", ""},
+      {"", ""},
+  };
+  for (const auto& [program, package] : cases) EXPECT_EQ(Host::debianPackageOf(program), package) << program;
+}
