@@ -365,3 +365,126 @@ TEST(ServerPrograms, DebianPackageOfAServer) {
   };
   for (const auto& [program, package] : cases) EXPECT_EQ(Host::debianPackageOf(program), package) << program;
 }
+
+// ---- The exported folder ---------------------------------------------------------
+
+namespace {
+
+Host::ExportInput exportInput() {
+  Host::ExportInput in;
+  in.serverProgram = "/opt/My Games/it's/ioq3ded";
+  in.scriptName = "tarvenol";
+  in.gameDir = "baseoa";
+  in.scriptLines = {"set d1 \"map oa_dm1; set nextmap vstr d2\"", "vstr d1"};
+  in.serverCommandLine =
+      " +set dedicated 2 +set net_port 27961 +set fs_game freeze +set g_gametype 3"
+      " +set sv_hostname \"Tarvenol + friends\" +set com_hunkmegs 128 +set sv_maxclients 11";
+  in.console = {"set rcon_password Secret123", "set g_password \"letmein\""};
+  in.port = 27961;
+  in.user = "games";
+  return in;
+}
+
+const Host::ExportFile* fileNamed(const std::vector<Host::ExportFile>& files, const std::string& name) {
+  for (const Host::ExportFile& f : files)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(ServerExport, TheFilesOfTheFolder) {
+  Host::ExportInput in = exportInput();
+  in.folder = "/srv/q3 100%/$HOME";
+  const std::vector<Host::ExportFile> files = Host::exportFiles(in);
+  std::vector<std::string> names;
+  for (const Host::ExportFile& f : files) names.push_back(f.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"baseoa/tarvenol.cfg", "baseoa/server.cfg", "start.sh",
+                                             "q3a-tarvenol-server.service", "README.txt"}));
+
+  EXPECT_EQ(fileNamed(files, "baseoa/tarvenol.cfg")->bytes,
+            "set d1 \"map oa_dm1; set nextmap vstr d2\"\nvstr d1\n");
+
+  // What the engine takes only at its start goes on start.sh's line; the rcon
+  // password stays out.
+  const std::string cfg = fileNamed(files, "baseoa/server.cfg")->bytes;
+  EXPECT_TRUE(has(cfg, "\nset g_gametype 3\nset sv_hostname \"Tarvenol + friends\"\nset sv_maxclients 11\n"
+                       "set g_password \"letmein\"\n"))
+      << cfg;
+  EXPECT_TRUE(cfg.ends_with("// set rcon_password \"choose-a-password\"\nexec tarvenol.cfg\n")) << cfg;
+  for (const char* absent : {"Secret123", "dedicated", "net_port", "fs_game", "com_hunkmegs"})
+    EXPECT_FALSE(has(cfg, absent)) << absent;
+
+  const Host::ExportFile* start = fileNamed(files, "start.sh");
+  EXPECT_TRUE(start->executable);
+  EXPECT_TRUE(start->bytes.starts_with("#!/bin/sh\n"));
+  EXPECT_TRUE(has(start->bytes, "\ncd \"$(dirname \"$0\")\" || exit 1\n"));
+  EXPECT_TRUE(has(start->bytes,
+                  "\nexec '/opt/My Games/it'\\''s/ioq3ded' +set fs_homepath \"$PWD\" +set dedicated 2"
+                  " +set net_port 27961 +set fs_game freeze +set com_hunkmegs 128 +exec server.cfg \"$@\"\n"))
+      << start->bytes;
+
+  // "%" is a specifier and "$" a variable in a unit file.
+  const std::string unit = fileNamed(files, "q3a-tarvenol-server.service")->bytes;
+  for (const char* line : {"[Unit]\n", "\nAfter=network.target\n", "\n[Service]\nUser=games\n",
+                           "\nWorkingDirectory=/srv/q3 100%%/$HOME\n",
+                           "\nExecStart=\"/srv/q3 100%%/$$HOME/start.sh\"\n", "\nRestart=on-failure\n",
+                           "\n[Install]\nWantedBy=multi-user.target\n"})
+    EXPECT_TRUE(has(unit, line)) << line << unit;
+
+  const std::string readme = fileNamed(files, "README.txt")->bytes;
+  for (const char* part : {"start.sh", "UDP 27961", "systemctl enable", "rcon_password"})
+    EXPECT_TRUE(has(readme, part)) << part;
+}
+
+TEST(ServerExport, AServerWithoutStartOnlyOptions) {
+  Host::ExportInput in = exportInput();
+  in.serverProgram = "/usr/games/openarena-server";
+  in.serverCommandLine = " +set dedicated 1 +set net_port 27960 +set g_gametype 0";
+  in.console = {"set rcon_password x"};
+  in.port = 27960;
+  in.user.clear();
+  const std::vector<Host::ExportFile> files = Host::exportFiles(in);
+  EXPECT_TRUE(has(fileNamed(files, "start.sh")->bytes,
+                  "\nexec /usr/games/openarena-server +set fs_homepath \"$PWD\" +set dedicated 1 +set net_port 27960"
+                  " +exec server.cfg \"$@\"\n"));
+  EXPECT_FALSE(has(fileNamed(files, "q3a-tarvenol-server.service")->bytes, "User="));
+  EXPECT_FALSE(has(fileNamed(files, "baseoa/server.cfg")->bytes, "set rcon_password x"));
+}
+
+TEST(ServerExport, WritesTheFolder) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString() + "/export server";
+  ASSERT_EQ(Host::writeExport(folder, exportInput()), "");
+  Host::ExportInput placed = exportInput();
+  placed.folder = folder;
+  for (const Host::ExportFile& f : Host::exportFiles(placed)) {
+    QFile file(QString::fromStdString(folder + "/" + f.name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.name;
+    EXPECT_EQ(file.readAll().toStdString(), f.bytes) << f.name;
+    EXPECT_EQ(bool(file.permissions() & QFileDevice::ExeOwner), f.executable) << f.name;
+  }
+  // Again over the same folder: the files are replaced.
+  EXPECT_EQ(Host::writeExport(folder, exportInput()), "");
+}
+
+TEST(ServerExport, RefusesWhatItCannotWrite) {
+  QTemporaryDir dir;
+  const std::string plainFile = dir.path().toStdString() + "/taken";
+  {
+    QFile f(QString::fromStdString(plainFile));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  Host::ExportInput escaping = exportInput();
+  escaping.gameDir = "..";
+  const std::pair<std::string, Host::ExportInput> cases[] = {
+      {plainFile, exportInput()},              // there, but a file
+      {plainFile + "/inside", exportInput()},  // below a file
+      {dir.path().toStdString() + "/a+b", exportInput()},
+      {"", exportInput()},
+      {dir.path().toStdString() + "/ok", escaping},
+  };
+  for (const auto& [folder, in] : cases) EXPECT_NE(Host::writeExport(folder, in), "") << folder;
+  EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/ok")));
+  EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/a+b")));
+}
