@@ -81,7 +81,9 @@ ServerLaunch serverLaunch(const CommandLineInput& in, const HostOptions& host,
   out.commandLine = " +set dedicated " + std::string(host.internet ? "2" : "1") + " +set net_port " +
                     std::to_string(host.port) + buildServerCommandLine(in) + " +exec " + scriptName +
                     ".cfg";
-  out.console.push_back("set rcon_password " + rconPassword);
+  // The engine's cvar is "rconPassword" (rcon_password would be a new cvar
+  // of no meaning).
+  out.console.push_back("set rconPassword " + rconPassword);
   // g_needpass follows g_password by itself in the game code.
   if (!host.password.empty()) out.console.push_back("set g_password \"" + host.password + "\"");
   return out;

@@ -70,9 +70,13 @@ std::string unitCommand(const std::string& path) {
   return out + "\"";
 }
 
+// A console line that sets the remote control password (the engine's cvar
+// names ignore case).
 bool isRconLine(const std::string& line) {
-  for (const char* start : {"set rcon_password", "seta rcon_password", "rcon_password"})
-    if (line.starts_with(start)) return true;
+  std::string lower;
+  for (const char c : line) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const char* start : {"set rconpassword ", "seta rconpassword ", "rconpassword ", "set rcon_password "})
+    if (lower.starts_with(start)) return true;
   return false;
 }
 
@@ -101,7 +105,7 @@ std::string serverCfg(const ExportInput& in, std::vector<std::string>& startOnly
     if (!isRconLine(line)) out += line + "\n";
   out +=
       "// For remote control (rcon), set a password of your own and remove the slashes:\n"
-      "// set rcon_password \"choose-a-password\"\n";
+      "// set rconPassword \"choose-a-password\"\n";
   out += "exec " + in.scriptName + ".cfg\n";
   return out;
 }
@@ -157,7 +161,7 @@ std::vector<ExportFile> exportFiles(const ExportInput& in) {
       "\n"
       "Run it:        sh start.sh   (type \"quit\" in its console to end it)\n"
       "Open the port: UDP " + port + " in the firewall, for players from outside.\n"
-      "Remote control: set rcon_password in server.cfg first.\n"
+      "Remote control: set rconPassword in server.cfg first.\n"
       "Install the unit (the folder must stay where it is, or edit the paths in it):\n"
       "  sudo cp " + std::string(kUnitName) + " /etc/systemd/system/\n"
       "  sudo systemctl daemon-reload\n"

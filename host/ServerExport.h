@@ -34,8 +34,8 @@ struct ExportFile {
 // "start.sh" (executable), "q3a-tarvenol-server.service" and "README.txt".
 // server.cfg holds every "+set" of serverCommandLine but those the engine
 // takes only at its start (dedicated, net_port, fs_game, com_hunkmegs), which
-// go on start.sh's line, and the console lines but the rcon password, which
-// the user sets by hand.
+// go on start.sh's line, and the console lines but the one that sets the remote control password
+// (rconPassword), which the user sets by hand.
 std::vector<ExportFile> exportFiles(const ExportInput& in);
 // Writes them into `folder` (made when missing; its absolute path goes into
 // the unit); the reason when it cannot, also when `folder` is there as

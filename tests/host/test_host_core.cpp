@@ -73,7 +73,7 @@ TEST(ServerLaunch, ServerOptionsWithoutThePlayerAndTheScriptLast) {
             " +set g_friendlyFire 0 +set g_quadfactor 0 +set g_doWarmup 0 +set g_warmup 0"
             " +set timelimit 10 +set fraglimit 20 +set capturelimit 0 +set bot_nochat 1"
             " +exec tarvenol.cfg");
-  EXPECT_EQ(launch.console, std::vector<std::string>{"set rcon_password Rc0nPassw0rd"});
+  EXPECT_EQ(launch.console, std::vector<std::string>{"set rconPassword Rc0nPassw0rd"});
 }
 
 TEST(ServerLaunch, EveryRulesModeFitsBesideDebiansWrapper) {
@@ -99,7 +99,7 @@ TEST(ServerLaunch, EveryRulesModeFitsBesideDebiansWrapper) {
       for (const char* player : {"+set name ", "+set model ", "+set headmodel ", "team_model", "team_headmodel"})
         EXPECT_FALSE(has(line, player)) << rules << player;
       // g_needpass follows g_password in the game code; it is read-only.
-      EXPECT_EQ(launch.console, (std::vector<std::string>{"set rcon_password abc", "set g_password \"letmein\""}));
+      EXPECT_EQ(launch.console, (std::vector<std::string>{"set rconPassword abc", "set g_password \"letmein\""}));
       EXPECT_FALSE(has(line, "letmein"));
 
       const std::string join = Host::joinCommandLine(in, host, 0);
@@ -379,7 +379,7 @@ Host::ExportInput exportInput() {
   in.serverCommandLine =
       " +set dedicated 2 +set net_port 27961 +set fs_game freeze +set g_gametype 3"
       " +set sv_hostname \"Tarvenol + friends\" +set com_hunkmegs 128 +set sv_maxclients 11";
-  in.console = {"set rcon_password Secret123", "set g_password \"letmein\""};
+  in.console = {"set rconPassword Secret123", "set g_password \"letmein\""};
   in.port = 27961;
   in.user = "games";
   return in;
@@ -411,7 +411,7 @@ TEST(ServerExport, TheFilesOfTheFolder) {
   EXPECT_TRUE(has(cfg, "\nset g_gametype 3\nset sv_hostname \"Tarvenol + friends\"\nset sv_maxclients 11\n"
                        "set g_password \"letmein\"\n"))
       << cfg;
-  EXPECT_TRUE(cfg.ends_with("// set rcon_password \"choose-a-password\"\nexec tarvenol.cfg\n")) << cfg;
+  EXPECT_TRUE(cfg.ends_with("// set rconPassword \"choose-a-password\"\nexec tarvenol.cfg\n")) << cfg;
   for (const char* absent : {"Secret123", "dedicated", "net_port", "fs_game", "com_hunkmegs"})
     EXPECT_FALSE(has(cfg, absent)) << absent;
 
@@ -433,7 +433,7 @@ TEST(ServerExport, TheFilesOfTheFolder) {
     EXPECT_TRUE(has(unit, line)) << line << unit;
 
   const std::string readme = fileNamed(files, "README.txt")->bytes;
-  for (const char* part : {"start.sh", "UDP 27961", "systemctl enable", "rcon_password"})
+  for (const char* part : {"start.sh", "UDP 27961", "systemctl enable", "rconPassword"})
     EXPECT_TRUE(has(readme, part)) << part;
 }
 
@@ -441,7 +441,7 @@ TEST(ServerExport, AServerWithoutStartOnlyOptions) {
   Host::ExportInput in = exportInput();
   in.serverProgram = "/usr/games/openarena-server";
   in.serverCommandLine = " +set dedicated 1 +set net_port 27960 +set g_gametype 0";
-  in.console = {"set rcon_password x"};
+  in.console = {"SET RCONPASSWORD x", "set rcon_password y"};
   in.port = 27960;
   in.user.clear();
   const std::vector<Host::ExportFile> files = Host::exportFiles(in);
@@ -449,7 +449,8 @@ TEST(ServerExport, AServerWithoutStartOnlyOptions) {
                   "\nexec /usr/games/openarena-server +set fs_homepath \"$PWD\" +set dedicated 1 +set net_port 27960"
                   " +exec server.cfg \"$@\"\n"));
   EXPECT_FALSE(has(fileNamed(files, "q3a-tarvenol-server.service")->bytes, "User="));
-  EXPECT_FALSE(has(fileNamed(files, "baseoa/server.cfg")->bytes, "set rcon_password x"));
+  const std::string cfg = fileNamed(files, "baseoa/server.cfg")->bytes;
+  EXPECT_FALSE(has(cfg, " x\n") || has(cfg, " y\n")) << cfg;
 }
 
 TEST(ServerExport, WritesTheFolder) {
