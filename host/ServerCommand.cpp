@@ -49,38 +49,39 @@ std::string joinProblem(const CommandLineInput& in, const HostOptions& host) {
   return {};
 }
 
-std::string serverProblem(const CommandLineInput& in, const HostOptions& host,
-                          const std::string& scriptName, const std::string& rconPassword) {
+// A word on a command line that goes unquoted.
+std::string plainWordProblem(const char* what, const std::string& text) {
+  for (const char c : text)
+    if (c == ' ' || c == '"' || c == ';' || isControl(c))
+      return std::string(what) + " holds a blank, a quote, a semicolon or a control character.";
+  return {};
+}
+
+std::string serverProblem(const CommandLineInput& in, const HostOptions& host, const std::string& scriptName,
+                          const std::string& rconPassword) {
   if (host.port < 1 || host.port > 65535) return "The port is not between 1 and 65535.";
   if (rconPassword.empty()) return "The remote control password is empty.";
-  std::string p = passwordProblem("The remote control password", rconPassword, false);
-  if (p.empty()) p = passwordProblem("The password", host.password, true);
-  if (p.empty()) p = quotedTextProblem("The server name", in.ServerName);
-  if (p.empty()) p = quotedTextProblem("The message of the day", in.Motd);
-  if (p.empty() && rulesMode(in.Rules) == RulesMode::TeamMod) {
-    for (const char c : in.FsGame)
-      if (c == ' ' || c == '"' || c == ';' || isControl(c))
-        return "The mod's folder name holds a blank, a quote, a semicolon or a control character.";
-  }
-  if (p.empty()) {
-    for (const char c : scriptName)
-      if (c == ' ' || c == '"' || c == ';' || isControl(c))
-        return "The script's name holds a blank, a quote, a semicolon or a control character.";
-  }
-  if (p.empty() && host.join) p = joinProblem(in, host);
-  return p;
+  const bool teamMod = rulesMode(in.Rules) == RulesMode::TeamMod;
+  for (const std::string& p :
+       {passwordProblem("The remote control password", rconPassword, false),
+        passwordProblem("The password", host.password, true),
+        quotedTextProblem("The server name", in.ServerName),
+        quotedTextProblem("The message of the day", in.Motd),
+        teamMod ? plainWordProblem("The mod's folder name", in.FsGame) : std::string(),
+        plainWordProblem("The script's name", scriptName), host.join ? joinProblem(in, host) : std::string()})
+    if (!p.empty()) return p;
+  return {};
 }
 
 }  // namespace
 
-ServerLaunch serverLaunch(const CommandLineInput& in, const HostOptions& host,
-                          const std::string& scriptName, const std::string& rconPassword) {
+ServerLaunch serverLaunch(const CommandLineInput& in, const HostOptions& host, const std::string& scriptName,
+                          const std::string& rconPassword) {
   ServerLaunch out;
   out.problem = serverProblem(in, host, scriptName, rconPassword);
   if (!out.problem.empty()) return out;
   out.commandLine = " +set dedicated " + std::string(host.internet ? "2" : "1") + " +set net_port " +
-                    std::to_string(host.port) + buildServerCommandLine(in) + " +exec " + scriptName +
-                    ".cfg";
+                    std::to_string(host.port) + buildServerCommandLine(in) + " +exec " + scriptName + ".cfg";
   // The engine's cvar is "rconPassword" (rcon_password would be a new cvar
   // of no meaning).
   out.console.push_back("set rconPassword " + rconPassword);

@@ -20,7 +20,8 @@ std::vector<std::string> commands(const std::string& line) {
   bool quoted = false;
   auto finish = [&]() {
     const std::size_t first = current.find_first_not_of(' ');
-    if (first != std::string::npos) out.push_back(current.substr(first, current.find_last_not_of(' ') - first + 1));
+    if (first != std::string::npos)
+      out.push_back(current.substr(first, current.find_last_not_of(' ') - first + 1));
     current.clear();
   };
   for (const char c : line) {
@@ -88,7 +89,8 @@ std::string serverCfg(const ExportInput& in, std::vector<std::string>& startOnly
     if (!command.starts_with("set ")) continue;  // "+exec" comes last below
     const std::string rest = command.substr(4);
     const std::string variable = rest.substr(0, rest.find(' '));
-    const std::string value = variable.size() < rest.size() ? rest.substr(variable.size() + 1) : std::string();
+    const std::string value =
+        variable.size() < rest.size() ? rest.substr(variable.size() + 1) : std::string();
     if (variable == "dedicated") {
       dedicated = value;
     } else if (variable == "net_port") {
@@ -126,9 +128,12 @@ std::vector<ExportFile> exportFiles(const ExportInput& in) {
   std::string start =
       "#!/bin/sh\n"
       "# Starts the dedicated server with this folder as its home, where it finds\n"
-      "# " + in.gameDir + "/server.cfg and the cycle's script. Arguments are passed on.\n"
+      "# " +
+      in.gameDir +
+      "/server.cfg and the cycle's script. Arguments are passed on.\n"
       "cd \"$(dirname \"$0\")\" || exit 1\n"
-      "exec " + shWord(in.serverProgram) + " +set fs_homepath \"$PWD\" +set dedicated " + shWord(dedicated) +
+      "exec " +
+      shWord(in.serverProgram) + " +set fs_homepath \"$PWD\" +set dedicated " + shWord(dedicated) +
       " +set net_port " + port;
   for (const std::string& word : startOnly) start += " " + shWord(word);
   start += " +exec server.cfg \"$@\"\n";
@@ -154,18 +159,31 @@ std::vector<ExportFile> exportFiles(const ExportInput& in) {
   std::string readme =
       "Q3A Tarvenol: a dedicated game server\n"
       "\n"
-      "start.sh         starts the server (" + in.serverProgram + ") with this folder as its home.\n"
-      "" + in.gameDir + "/server.cfg  the server's options; it runs the cycle's script last.\n"
-      "" + in.gameDir + "/" + in.scriptName + ".cfg  the cycle of maps and bots.\n"
-      "" + std::string(kUnitName) + "  a systemd unit that keeps the server running.\n"
+      "start.sh         starts the server (" +
+      in.serverProgram +
+      ") with this folder as its home.\n"
+      "" +
+      in.gameDir +
+      "/server.cfg  the server's options; it runs the cycle's script last.\n"
+      "" +
+      in.gameDir + "/" + in.scriptName +
+      ".cfg  the cycle of maps and bots.\n"
+      "" +
+      std::string(kUnitName) +
+      "  a systemd unit that keeps the server running.\n"
       "\n"
       "Run it:        sh start.sh   (type \"quit\" in its console to end it)\n"
-      "Open the port: UDP " + port + " in the firewall, for players from outside.\n"
+      "Open the port: UDP " +
+      port +
+      " in the firewall, for players from outside.\n"
       "Remote control: set rconPassword in server.cfg first.\n"
       "Install the unit (the folder must stay where it is, or edit the paths in it):\n"
-      "  sudo cp " + std::string(kUnitName) + " /etc/systemd/system/\n"
+      "  sudo cp " +
+      std::string(kUnitName) +
+      " /etc/systemd/system/\n"
       "  sudo systemctl daemon-reload\n"
-      "  sudo systemctl enable --now " + std::string(kUnitName) + "\n";
+      "  sudo systemctl enable --now " +
+      std::string(kUnitName) + "\n";
   files.push_back({"README.txt", readme, false});
   return files;
 }
@@ -197,9 +215,8 @@ std::string writeExport(const std::string& folder, const ExportInput& in) {
     out.write(file.bytes.data(), static_cast<qint64>(file.bytes.size()));
     if (!out.commit())
       return "\"" + path.toStdString() + "\" cannot be written: " + out.errorString().toStdString();
-    if (file.executable &&
-        !QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
-                                         QFileDevice::ExeOther))
+    if (file.executable && !QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner |
+                                                            QFileDevice::ExeGroup | QFileDevice::ExeOther))
       return "\"" + path.toStdString() + "\" cannot be made executable.";
   }
   return {};

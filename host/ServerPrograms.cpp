@@ -41,9 +41,8 @@ std::string serverProgramFor(const std::string& gameProgram,
 }
 
 std::string serverProgramFor(const std::string& gameProgram) {
-  return serverProgramFor(gameProgram, [](const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).isFile();
-  });
+  return serverProgramFor(
+      gameProgram, [](const std::string& path) { return QFileInfo(QString::fromStdString(path)).isFile(); });
 }
 
 std::string debianPackageOf(const std::string& program) {

@@ -63,8 +63,7 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 // ---- The server's command line and console -----------------------------------
 
 TEST(ServerLaunch, ServerOptionsWithoutThePlayerAndTheScriptLast) {
-  const Host::ServerLaunch launch =
-      Host::serverLaunch(setUp(0), hostOptions(), "tarvenol", "Rc0nPassw0rd");
+  const Host::ServerLaunch launch = Host::serverLaunch(setUp(0), hostOptions(), "tarvenol", "Rc0nPassw0rd");
   EXPECT_EQ(launch.problem, "");
   EXPECT_EQ(launch.commandLine,
             " +set dedicated 1 +set net_port 27961 +set g_gametype 0"
@@ -96,10 +95,12 @@ TEST(ServerLaunch, EveryRulesModeFitsBesideDebiansWrapper) {
       EXPECT_LE(plusCommands(line), 24) << rules << line;
       EXPECT_EQ(has(line, " +set fs_game freeze"), rules == 4) << line;
       EXPECT_TRUE(has(line, " +set sv_maxclients 11 ")) << line;
-      for (const char* player : {"+set name ", "+set model ", "+set headmodel ", "team_model", "team_headmodel"})
+      for (const char* player :
+           {"+set name ", "+set model ", "+set headmodel ", "team_model", "team_headmodel"})
         EXPECT_FALSE(has(line, player)) << rules << player;
       // g_needpass follows g_password in the game code; it is read-only.
-      EXPECT_EQ(launch.console, (std::vector<std::string>{"set rconPassword abc", "set g_password \"letmein\""}));
+      EXPECT_EQ(launch.console,
+                (std::vector<std::string>{"set rconPassword abc", "set g_password \"letmein\""}));
       EXPECT_FALSE(has(line, "letmein"));
 
       const std::string join = Host::joinCommandLine(in, host, 0);
@@ -111,30 +112,37 @@ TEST(ServerLaunch, EveryRulesModeFitsBesideDebiansWrapper) {
 TEST(ServerLaunch, TextsThatWouldBreakOutOfTheirLineAreRefused) {
   struct Case {
     const char* what;
-    void (*change)(CommandLineInput&, HostOptions&, std::string& rcon);
+    std::string password = "", rcon = "abc", serverName = "Tarvenol", motd = "", playerName = "Marvok",
+                fsGame = "";
+    int port = 27961;
     const char* named;  // a word of the problem
   } cases[] = {
-      {"quote in password", [](CommandLineInput&, HostOptions& h, std::string&) { h.password = "a\"b"; }, "password"},
-      {"semicolon in password", [](CommandLineInput&, HostOptions& h, std::string&) { h.password = "a;quit"; }, "password"},
-      {"line end in password", [](CommandLineInput&, HostOptions& h, std::string&) { h.password = "a\nquit"; }, "password"},
-      {"control byte in password", [](CommandLineInput&, HostOptions& h, std::string&) { h.password = "a\x01"; }, "password"},
-      {"backslash in password", [](CommandLineInput&, HostOptions& h, std::string&) { h.password = "a\\b"; }, "password"},
-      {"percent in password", [](CommandLineInput&, HostOptions& h, std::string&) { h.password = "100%"; }, "password"},
-      {"byte above 127 in password", [](CommandLineInput&, HostOptions& h, std::string&) { h.password = "Zo\xc3\xab"; }, "password"},
-      {"blank in rcon password", [](CommandLineInput&, HostOptions&, std::string& r) { r = "a b"; }, "remote control"},
-      {"semicolon in rcon password", [](CommandLineInput&, HostOptions&, std::string& r) { r = "a;quit"; }, "remote control"},
-      {"empty rcon password", [](CommandLineInput&, HostOptions&, std::string& r) { r.clear(); }, "remote control"},
-      {"quote in server name", [](CommandLineInput& in, HostOptions&, std::string&) { in.ServerName = "My \"best\""; }, "server name"},
-      {"line end in motd", [](CommandLineInput& in, HostOptions&, std::string&) { in.Motd = "hi\rquit"; }, "message of the day"},
-      {"quote in player name", [](CommandLineInput& in, HostOptions&, std::string&) { in.PlayerName = "\"X"; }, "player's name"},
-      {"port out of range", [](CommandLineInput&, HostOptions& h, std::string&) { h.port = 70000; }, "port"},
+      {.what = "quote in password", .password = "a\"b", .named = "password"},
+      {.what = "semicolon in password", .password = "a;quit", .named = "password"},
+      {.what = "line end in password", .password = "a\nquit", .named = "password"},
+      {.what = "control byte in password", .password = "a\x01", .named = "password"},
+      {.what = "backslash in password", .password = "a\\b", .named = "password"},
+      {.what = "percent in password", .password = "100%", .named = "password"},
+      {.what = "byte above 127 in password", .password = "Zo\xc3\xab", .named = "password"},
+      {.what = "blank in rcon password", .rcon = "a b", .named = "remote control"},
+      {.what = "semicolon in rcon password", .rcon = "a;quit", .named = "remote control"},
+      {.what = "empty rcon password", .rcon = "", .named = "remote control"},
+      {.what = "quote in server name", .serverName = "My \"best\"", .named = "server name"},
+      {.what = "line end in motd", .motd = "hi\rquit", .named = "message of the day"},
+      {.what = "quote in player name", .playerName = "\"X", .named = "player's name"},
+      {.what = "blank in mod folder", .fsGame = "my mod", .named = "mod's folder"},
+      {.what = "port out of range", .port = 70000, .named = "port"},
   };
   for (const Case& c : cases) {
-    CommandLineInput in = setUp(2);
+    CommandLineInput in = setUp(4);
+    in.ServerName = c.serverName;
+    in.Motd = c.motd;
+    in.PlayerName = c.playerName;
+    if (!c.fsGame.empty()) in.FsGame = c.fsGame;
     HostOptions host = hostOptions();
-    std::string rcon = "abc";
-    c.change(in, host, rcon);
-    const Host::ServerLaunch launch = Host::serverLaunch(in, host, "tarvenol", rcon);
+    host.password = c.password;
+    host.port = c.port;
+    const Host::ServerLaunch launch = Host::serverLaunch(in, host, "tarvenol", c.rcon);
     EXPECT_TRUE(has(launch.problem, c.named)) << c.what << ": " << launch.problem;
     EXPECT_EQ(launch.commandLine, "") << c.what;
     EXPECT_TRUE(launch.console.empty()) << c.what;
@@ -151,6 +159,7 @@ TEST(ServerLaunch, TextsThatWouldBreakOutOfTheirLineAreRefused) {
   EXPECT_EQ(launch.problem, "");
   EXPECT_EQ(launch.console.back(), "set g_password \"open sesame+!\"");
   EXPECT_EQ(Host::joinCommandLine(in, host, 0), "");
+  EXPECT_TRUE(has(Host::serverLaunch(in, host, "my cycle", "abc").problem, "script's name"));
 }
 
 // ---- The player's joining game ---------------------------------------------
@@ -194,7 +203,8 @@ const std::string kRealAnswer =
     "\\fraglimit\\20\\timelimit\\0\\mapname\\oa_dm1\\sv_privateClients\\0\\sv_maxclients\\8\\sv_minRate\\0"
     "\\sv_maxRate\\0\\sv_dlRate\\100\\sv_minPing\\0\\sv_maxPing\\0\\sv_floodProtect\\1\\sv_allowDownload\\0"
     "\\bot_minplayers\\0\\gamename\\baseoa\\g_maxGameClients\\0\\videoflags\\7\\elimflags\\0\\voteflags\\767"
-    "\\capturelimit\\8\\g_doWarmup\\0\\g_needpass\\0\\g_allowVote\\1\\g_voteGametypes\\/0/1/3/4/5/6/7/8/9/10/11/12/"
+    "\\capturelimit\\8\\g_doWarmup\\0\\g_needpass\\0\\g_allowVote\\1\\g_voteGametypes\\/0/1/3/4/5/6/7/8/9/10/"
+    "11/12/"
     "\\g_voteMaxTimelimit\\1000\\g_timestamp\\2026-12-18 06:16:00\n"
     "0 0 \"Sarge\"\n0 0 \"Kyonshi\"\n0 0 \"Major\"\n";
 
@@ -220,18 +230,19 @@ TEST(ServerStatus, TheQueryAndARealAnswer) {
 }
 
 TEST(ServerStatus, PlayerLinesGoodAndBad) {
-  const std::optional<Host::ServerStatus> s = Host::parseStatus(
-      kHeader + "\\mapname\\q3dm17\\challenge\\xyz\n"
-                "-3 999 \"^1Big ^7Bad \"Bob\"\n"  // connecting, below zero, a quote inside
-                "12 48 \"\"\n"                     // an empty name
-                "abc 0 \"NotANumber\"\n"
-                "1 \"NoPing\"\n"
-                "1 2 NoQuotes\n"
-                "1 2 \"Unclosed\n"
-                "1  2 \"TwoBlanks\"\n"
-                "99999999999 2 \"TooLarge\"\n"
-                "\n"
-                "7 33 \"Last\"\n");
+  const std::optional<Host::ServerStatus> s =
+      Host::parseStatus(kHeader +
+                        "\\mapname\\q3dm17\\challenge\\xyz\n"
+                        "-3 999 \"^1Big ^7Bad \"Bob\"\n"  // connecting, below zero, a quote inside
+                        "12 48 \"\"\n"                    // an empty name
+                        "abc 0 \"NotANumber\"\n"
+                        "1 \"NoPing\"\n"
+                        "1 2 NoQuotes\n"
+                        "1 2 \"Unclosed\n"
+                        "1  2 \"TwoBlanks\"\n"
+                        "99999999999 2 \"TooLarge\"\n"
+                        "\n"
+                        "7 33 \"Last\"\n");
   ASSERT_TRUE(s);
   EXPECT_EQ(s->map(), "q3dm17");
   EXPECT_EQ(s->info.at("challenge"), "xyz");
@@ -269,12 +280,12 @@ TEST(ServerStatus, NothingThatIsNotAStatusAnswer) {
   const std::string notAnswers[] = {
       "",
       "\xff\xff\xff\xff",
-      "\xff\xff\xff\xffstatusResponse",                 // no line end
-      "\xff\xff\xff\xffstatusResponseX\n\\a\\b\n",      // another word
+      "\xff\xff\xff\xffstatusResponse",             // no line end
+      "\xff\xff\xff\xffstatusResponseX\n\\a\\b\n",  // another word
       "\xff\xff\xff\xffinfoResponse\n\\mapname\\oa_dm1\n",
       "\xff\xff\xff\xfeStatusResponse\n\\mapname\\oa_dm1\n",
       "statusResponse\n\\mapname\\oa_dm1\n",
-      kHeader + "mapname\\oa_dm1\n",                    // info without its first backslash
+      kHeader + "mapname\\oa_dm1\n",                             // info without its first backslash
       kHeader + "\\mapname\\" + std::string(17000, 'x') + "\n",  // larger than any answer
   };
   for (const std::string& bytes : notAnswers) EXPECT_FALSE(Host::parseStatus(bytes)) << bytes.substr(0, 60);
@@ -292,12 +303,12 @@ TEST(ServerStatus, AtMost64Players) {
 TEST(PlainName, ColourCodesAsTheEngineCleansThem) {
   const std::pair<std::string, std::string> cases[] = {
       {"^1Tar^7venol", "Tarvenol"},
-      {"^xAb^Zc", "Abc"},        // any letter or digit is a colour
-      {"^^1a", "^a"},            // "^^" is no colour: the first stays, the second starts one
-      {"a^", "a^"},              // a last "^" stays
-      {"^!x^ y", "^!x^ y"},      // "^" before a sign or blank stays
-      {"x\x01y\x7f", "xy"},      // control bytes go
-      {"Zo\xc3\xab", "Zo"},      // bytes above 127 go
+      {"^xAb^Zc", "Abc"},    // any letter or digit is a colour
+      {"^^1a", "^a"},        // "^^" is no colour: the first stays, the second starts one
+      {"a^", "a^"},          // a last "^" stays
+      {"^!x^ y", "^!x^ y"},  // "^" before a sign or blank stays
+      {"x\x01y\x7f", "xy"},  // control bytes go
+      {"Zo\xc3\xab", "Zo"},  // bytes above 127 go
       {"^\xc3\xab", "^"},
       {"", ""},
   };
@@ -308,9 +319,9 @@ TEST(PlainName, ColourCodesAsTheEngineCleansThem) {
 
 TEST(ServerPrograms, TheServerBesideEachKindOfGame) {
   const std::set<std::string> files = {
-      "/opt/q3/ioq3ded.x86_64",    "/home/p/oa/openarena",        "/home/p/oa/openarena-server",
-      "/home/p/q/quake",           "/home/p/q/ioq3ded",           "/home/p/My Games/ioquake3",
-      "/home/p/My Games/ioq3ded",  "/home/p/self/ioquake3",       "/srv/ded/ioquake3",
+      "/opt/q3/ioq3ded.x86_64",   "/home/p/oa/openarena",  "/home/p/oa/openarena-server",
+      "/home/p/q/quake",          "/home/p/q/ioq3ded",     "/home/p/My Games/ioquake3",
+      "/home/p/My Games/ioq3ded", "/home/p/self/ioquake3", "/srv/ded/ioquake3",
       "/home/p/Quake 3",
   };
   auto exists = [&files](const std::string& path) { return files.count(path) > 0; };
@@ -325,10 +336,10 @@ TEST(ServerPrograms, TheServerBesideEachKindOfGame) {
       {"/home/p/My Games/ioquake3", "/home/p/My Games/ioq3ded"},  // its own ioq3ded first
       {"/opt/q3/ioquake3.x86_64", "/opt/q3/ioq3ded.x86_64"},
       {"/opt/q3/ioquake3.arm64", "/opt/q3/ioq3ded.arm64"},
-      {"/home/p/oa/openarena", "/home/p/oa/openarena-server"},    // "<name>-server" beside it
-      {"/home/p/q/quake", "/home/p/q/ioq3ded"},                   // an ioq3ded beside it
+      {"/home/p/oa/openarena", "/home/p/oa/openarena-server"},  // "<name>-server" beside it
+      {"/home/p/q/quake", "/home/p/q/ioq3ded"},                 // an ioq3ded beside it
       {"/home/p/none/quake", ""},
-      {"/home/p/Quake 3", ""},                                    // a file with a blank, nothing beside it
+      {"/home/p/Quake 3", ""},  // a file with a blank, nothing beside it
       {"/usr/bin/flatpak run ws.openarena.OpenArena", ""},
       {"/usr/games/openarena +set fs_game x", ""},
       {"", ""},
@@ -408,8 +419,9 @@ TEST(ServerExport, TheFilesOfTheFolder) {
   // What the engine takes only at its start goes on start.sh's line; the rcon
   // password stays out.
   const std::string cfg = fileNamed(files, "baseoa/server.cfg")->bytes;
-  EXPECT_TRUE(has(cfg, "\nset g_gametype 3\nset sv_hostname \"Tarvenol + friends\"\nset sv_maxclients 11\n"
-                       "set g_password \"letmein\"\n"))
+  EXPECT_TRUE(has(cfg,
+                  "\nset g_gametype 3\nset sv_hostname \"Tarvenol + friends\"\nset sv_maxclients 11\n"
+                  "set g_password \"letmein\"\n"))
       << cfg;
   EXPECT_TRUE(cfg.ends_with("// set rconPassword \"choose-a-password\"\nexec tarvenol.cfg\n")) << cfg;
   for (const char* absent : {"Secret123", "dedicated", "net_port", "fs_game", "com_hunkmegs"})
@@ -426,10 +438,10 @@ TEST(ServerExport, TheFilesOfTheFolder) {
 
   // "%" is a specifier and "$" a variable in a unit file.
   const std::string unit = fileNamed(files, "q3a-tarvenol-server.service")->bytes;
-  for (const char* line : {"[Unit]\n", "\nAfter=network.target\n", "\n[Service]\nUser=games\n",
-                           "\nWorkingDirectory=/srv/q3 100%%/$HOME\n",
-                           "\nExecStart=\"/srv/q3 100%%/$$HOME/start.sh\"\n", "\nRestart=on-failure\n",
-                           "\n[Install]\nWantedBy=multi-user.target\n"})
+  for (const char* line :
+       {"[Unit]\n", "\nAfter=network.target\n", "\n[Service]\nUser=games\n",
+        "\nWorkingDirectory=/srv/q3 100%%/$HOME\n", "\nExecStart=\"/srv/q3 100%%/$$HOME/start.sh\"\n",
+        "\nRestart=on-failure\n", "\n[Install]\nWantedBy=multi-user.target\n"})
     EXPECT_TRUE(has(unit, line)) << line << unit;
 
   const std::string readme = fileNamed(files, "README.txt")->bytes;
@@ -445,9 +457,10 @@ TEST(ServerExport, AServerWithoutStartOnlyOptions) {
   in.port = 27960;
   in.user.clear();
   const std::vector<Host::ExportFile> files = Host::exportFiles(in);
-  EXPECT_TRUE(has(fileNamed(files, "start.sh")->bytes,
-                  "\nexec /usr/games/openarena-server +set fs_homepath \"$PWD\" +set dedicated 1 +set net_port 27960"
-                  " +exec server.cfg \"$@\"\n"));
+  EXPECT_TRUE(
+      has(fileNamed(files, "start.sh")->bytes,
+          "\nexec /usr/games/openarena-server +set fs_homepath \"$PWD\" +set dedicated 1 +set net_port 27960"
+          " +exec server.cfg \"$@\"\n"));
   EXPECT_FALSE(has(fileNamed(files, "q3a-tarvenol-server.service")->bytes, "User="));
   const std::string cfg = fileNamed(files, "baseoa/server.cfg")->bytes;
   EXPECT_FALSE(has(cfg, " x\n") || has(cfg, " y\n")) << cfg;
