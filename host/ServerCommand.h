@@ -19,16 +19,26 @@ namespace Host {
 struct ServerLaunch {
   std::string commandLine;           // " +set dedicated 1 +set net_port 27960 ... +exec <script>.cfg"
   std::vector<std::string> console;  // lines typed into its console once it runs
+  // Why the server cannot start as set up, naming the setting ("The password
+  // ..."); then commandLine and console are empty. Empty when it can.
+  std::string problem;
 };
 
-// `scriptName` without ".cfg"; `rconPassword` made for this run.
+// `scriptName` without ".cfg"; `rconPassword` made for this run. A text that
+// would break out of its place on a line is refused, never sent: a password
+// holding '"', ';', '\', '%', a line end or any byte outside printable ASCII
+// (the engine turns '%' and bytes above 127 in the joining player's password
+// into '.', so it could never match), and a server name, message of the day
+// or mod folder (and, with host.join, the player's name or model) holding '"'
+// or a control byte.
 ServerLaunch serverLaunch(const CommandLineInput& in, const HostOptions& host,
                           const std::string& scriptName, const std::string& rconPassword);
 
 // The player's game joining the server on 127.0.0.1: the player's name and
 // model, the join password when one is set, in team rules the chosen side
 // ("team red"/"team blue", run once the player is in), and "+connect".
-// `side`: 0 red, 1 blue.
+// `side`: 0 red, 1 blue. Empty when serverLaunch names a problem with the
+// player's texts or the password.
 std::string joinCommandLine(const CommandLineInput& in, const HostOptions& host, int side);
 
 // A password of `length` letters and digits from the system's random source.

@@ -29,7 +29,9 @@ int gameType(int rules, int maps) {
   return rules;
 }
 
-std::string buildCommandLine(const CommandLineInput& in) {
+namespace {
+
+std::string commandLine(const CommandLineInput& in, bool withPlayer) {
   std::string out;
   auto set = [&out](const char* variable, const std::string& value) {
     out += " +set ";
@@ -45,7 +47,7 @@ std::string buildCommandLine(const CommandLineInput& in) {
 
   if (rulesMode(in.Rules) == RulesMode::TeamMod) set("fs_game", in.FsGame);
   if (in.Rules < kRulesModes) set("g_gametype", number(gameType(in.Rules, in.Maps)));
-  setQuoted("name", in.PlayerName);
+  if (withPlayer) setQuoted("name", in.PlayerName);
   setQuoted("sv_hostname", in.ServerName);
   setQuoted("g_motd", in.Motd);
   set("g_teamAutoJoin", "0");
@@ -53,10 +55,12 @@ std::string buildCommandLine(const CommandLineInput& in) {
   set("sv_maxclients", number(clientSlots(in)));
   set("dmflags", number(flagNumber(in.DmManual, in.DmNumber, in.DmBoxes)));
   set("wpflags", number(flagNumber(in.WpManual, in.WpNumber, in.WpBoxes)));
-  setQuoted("model", in.Model);
-  setQuoted("headmodel", in.Model);
+  if (withPlayer) {
+    setQuoted("model", in.Model);
+    setQuoted("headmodel", in.Model);
+  }
   // Team games dress the player in the team model.
-  if (isTeamMode(rulesMode(in.Rules))) {
+  if (withPlayer && isTeamMode(rulesMode(in.Rules))) {
     setQuoted("team_model", in.Model);
     setQuoted("team_headmodel", in.Model);
   }
@@ -71,3 +75,9 @@ std::string buildCommandLine(const CommandLineInput& in) {
   set("bot_nochat", flag(!in.BotChat));
   return out;
 }
+
+}  // namespace
+
+std::string buildCommandLine(const CommandLineInput& in) { return commandLine(in, true); }
+
+std::string buildServerCommandLine(const CommandLineInput& in) { return commandLine(in, false); }

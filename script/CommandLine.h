@@ -49,4 +49,9 @@ int flagNumber(bool manual, int number, const std::vector<std::pair<int, bool>>&
 // and never runs the cycle's next step.
 int gameType(int rules, int maps);
 
+// The player's own game, which is also the server: every option.
 std::string buildCommandLine(const CommandLineInput& input);
+// A dedicated server's options: the same without the player's own settings
+// (name, model, headmodel, team_model, team_headmodel), which stay with the
+// player's game that joins it.
+std::string buildServerCommandLine(const CommandLineInput& input);
