@@ -295,7 +295,7 @@ QString ServerProcess::start(const Start& start) {
   if (null >= 0 && ::pipe2(guardIn, O_CLOEXEC) == 0) {
     pid_t guard = 0;
     const std::vector<QByteArray> guardArgs{
-        "/bin/sh", "-c", "read -r word; [ \"$word\" = keep ] || [ \"$word\" = done ] || kill -TERM -- -\"$1\"",
+        "/bin/sh", "-c", "read -r word; [ \"$word\" = keep ] || [ \"$word\" = done ] || kill -TERM -\"$1\"",
         "tarvenol-server-guard", QByteArray::number(pid)};
     if (spawn(guardArgs, QByteArray(), guardIn[0], null, &guard).isEmpty()) {
       child->guard = guard;
