@@ -68,7 +68,7 @@ void TestServerEngine::initTestCase() {
     TARVENOL_SKIP_WITHOUT_GAME("the dedicated server is not installed (Debian package openarena-server)");
   ScriptInput in;
   in.Rules = 0;
-  in.Skill = 1;
+  in.Skill = 5;  // bots that frag soon: the match ends at its fraglimit quickly
   in.FragLimit = 1;
   in.Slots.resize(2);
   in.Slots[0].Map = "oa_dm1";
@@ -118,7 +118,7 @@ void TestServerEngine::cycleRunsAndStops() {
   QCOMPARE(server.status()->map(), std::string("oa_dm1"));
   QTRY_VERIFY_WITH_TIMEOUT(hasPlayers(server.status(), "oa_dm1", {"Sarge", "Kyonshi"}), 30000);
   // The match ends at its fraglimit by itself; the cycle's next map comes with its bots.
-  QTRY_VERIFY_WITH_TIMEOUT(hasPlayers(server.status(), "aggressor", {"Major", "Angelyss"}), 60000);
+  QTRY_VERIFY_WITH_TIMEOUT(hasPlayers(server.status(), "aggressor", {"Major", "Angelyss"}), 100000);
   QVERIFY(hasPlayers(queryStatus(port), "aggressor", {"Major", "Angelyss"}));
   QCOMPARE(server.send(QStringLiteral("status")), QString());
   QTRY_VERIFY_WITH_TIMEOUT(consoleHas(server, QStringLiteral("map: aggressor")), 10000);
