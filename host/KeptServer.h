@@ -21,6 +21,10 @@ QString keptServerPath(const QString& dataFolder);
 [[nodiscard]] QString writeKeptServer(const QString& path, const KeptServer& kept);
 std::optional<KeptServer> readKeptServer(const QString& path);
 void forgetKeptServer(const QString& path);
+// Whether the process still runs and is the game's dedicated server: on
+// Linux its command line or program names ioq3ded (a process that ended and
+// was not yet collected has neither); elsewhere only that it runs.
+bool isDedicatedServer(qint64 pid);
 // The record of a server that still runs and answers on its port (its
 // process is a dedicated server); nothing otherwise, and a stale record is
 // removed.

@@ -73,7 +73,7 @@ class ServerProcess : public QObject {
  signals:
   void started();                 // the status query was answered
   void failed(const QString& why);  // start-up failed; nothing runs
-  void stopped(int exitCode);     // ended after it ran
+  void stopped(int exitCode);     // ended by stop() or by itself after it ran (-1: not known, an adopted server)
   void statusChanged();           // a new status answer (every 2 s)
   void consoleChanged();
 
@@ -83,7 +83,10 @@ class ServerProcess : public QObject {
   void finished(int code);
   void fail(const QString& why);
 
-  std::unique_ptr<QProcess> FProcess;
+  struct Child;  // the process this object started (ServerProcess.cpp)
+  void endChild(bool emitSignals);
+  void rcon(const QString& command);
+  std::unique_ptr<Child> FChild;
   std::optional<KeptServer> FAdopted;
   QUdpSocket FSocket;
   QTimer FPoll;
@@ -91,6 +94,7 @@ class ServerProcess : public QObject {
   Start FStart;
   qint64 FStartedAt = 0;
   int FStartMs = 0;
+  int FTicks = 0;  // poll ticks since it started or was adopted
   std::optional<int> FExitCode;
   std::optional<ServerStatus> FStatus;
   std::deque<QString> FConsole;
