@@ -2,6 +2,8 @@
 #include "ui/Options.h"
 
 #include <QCheckBox>
+#include <QSpinBox>
+#include <algorithm>
 #include <QLineEdit>
 #include <QSlider>
 #include <variant>
@@ -21,7 +23,8 @@ struct Bind {
   Value Settings::Values::*value;
 };
 using Binding = std::variant<Bind<TRadioGroup, int>, Bind<QLineEdit, std::string>,
-                             Bind<QCheckBox, bool>, Bind<QSlider, int>, Bind<TSpinner, int>>;
+                             Bind<QCheckBox, bool>, Bind<QSlider, int>, Bind<TSpinner, int>,
+                             Bind<QSpinBox, int>>;
 
 const Binding kBindings[] = {
     Bind<TRadioGroup, int>{"RadioGroup1", &Settings::Values::lastRules},
@@ -67,7 +70,7 @@ const Binding kBindings[] = {
     Bind<QCheckBox, bool>{"CheckBox7", &Settings::Values::dm_manual},
     Bind<TRadioGroup, int>{"RadioServer", &Settings::Values::where},
     Bind<QLineEdit, std::string>{"EditServerProgram", &Settings::Values::serverprogram},
-    Bind<TSpinner, int>{"UpDownPort", &Settings::Values::port},
+    Bind<QSpinBox, int>{"UpDownPort", &Settings::Values::port},
     Bind<QLineEdit, std::string>{"EditServerPassword", &Settings::Values::password},
     Bind<QCheckBox, bool>{"CheckInternet", &Settings::Values::internet},
     Bind<QCheckBox, bool>{"CheckJoin", &Settings::Values::join},
@@ -88,6 +91,11 @@ void showValue(TSpinner* spinner, int value) {
   spinner->setValue(Settings::spinnerPosition(value, spinner->minimum(), spinner->maximum()));
 }
 
+// A number of the full range (a port), held within the box's range.
+void showValue(QSpinBox* box, int value) {
+  box->setValue(std::clamp(value, box->minimum(), box->maximum()));
+}
+
 int valueOf(const TRadioGroup* group, int) { return group->itemIndex(); }
 std::string valueOf(const QLineEdit* edit, const std::string& before) {
   return displayText(before) == edit->text() ? before : typedBytes(edit->text());
@@ -95,6 +103,7 @@ std::string valueOf(const QLineEdit* edit, const std::string& before) {
 bool valueOf(const QCheckBox* box, bool) { return box->isChecked(); }
 int valueOf(const QSlider* slider, int) { return slider->value(); }
 int valueOf(const TSpinner* spinner, int) { return spinner->value(); }
+int valueOf(const QSpinBox* box, int) { return box->value(); }
 
 }  // namespace
 

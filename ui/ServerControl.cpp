@@ -36,10 +36,14 @@ TServerControl::TServerControl(TServerPage* page, QWidget* window)
   });
 }
 
-TServerControl::~TServerControl() = default;
+TServerControl::~TServerControl() {
+  // The page may be gone already: the server's last words are not shown.
+  if (FServer) QObject::disconnect(FServer.get(), nullptr, this, nullptr);
+}
 
 // A fresh process object for each server, its signals shown on the page.
 void TServerControl::replace() {
+  if (FServer) QObject::disconnect(FServer.get(), nullptr, this, nullptr);
   FServer = std::make_unique<Host::ServerProcess>();
   Host::ServerProcess* server = FServer.get();
   connect(server, &Host::ServerProcess::started, this, [this] { started(); });

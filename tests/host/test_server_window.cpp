@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,6 +69,21 @@ std::set<QString> playersOf(const Host::ServerStatus& status) {
   return out;
 }
 
+// Asks the server for its status until it shows `map` with exactly
+// `players`, at most `seconds`; the last answer (the map changes in steps:
+// the bots of the last map reconnect, then the script kicks them).
+bool waitForStatus(int port, const std::string& map, const std::set<QString>& players, int seconds,
+                   std::optional<Host::ServerStatus>& last) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < seconds * 1000) {
+    last = Host::queryStatus(port);
+    if (last && last->map() == map && playersOf(*last) == players) return true;
+    QTest::qWait(250);
+  }
+  return false;
+}
+
 }  // namespace
 
 class TestServerWindow : public QObject {
@@ -77,6 +93,7 @@ class TestServerWindow : public QObject {
   void cleanup() { FSandbox.reset(); }
   void faultsComeBeforeAnythingStarts();
   void cycleRunsOnTheDedicatedServer();
+  void closingAsksWhatBecomesOfTheServer();
 
  private:
   std::unique_ptr<TForm1> window(const ServerFolder& game, const QString& program, int port);
@@ -89,11 +106,18 @@ std::unique_ptr<TForm1> TestServerWindow::window(const ServerFolder& game, const
       "[Maps]\r\noa_dm1=\"OA DM 1\",1,0,1\r\naggressor=Aggressor,1,0,1\r\n[Bots]\r\n";
   for (const char* bot : {"Sarge", "Kyonshi", "Major", "Angelyss"})
     ini += QByteArray(bot) + "=1," + QByteArray(bot).toLower() + "_default\r\n";
-  ini += "[Options]\r\nlastRules=0\r\nbaseq3dir=" + QFile::encodeName(game.baseq3()) +
+  // Bots at level 5 meet and frag at once, so a match ends within seconds.
+  ini += "[Options]\r\nlastRules=0\r\nbotskill=4\r\nbaseq3dir=" + QFile::encodeName(game.baseq3()) +
          "\r\nscriptname=tarvtest\r\nram=256\r\ngameprogram=oa-client-not-used\r\n"
          "[Server]\r\nwhere=1\r\nprogram=" +
          QFile::encodeName(program) + "\r\nport=" + QByteArray::number(port) + "\r\njoin=0\r\n";
   FSandbox->writeIni(ini);
+  for (const char* map : {"oa_dm1", "aggressor"})
+    FSandbox->writeJpeg(QStringLiteral("maps/%1.jpg").arg(QString::fromLatin1(map)));
+  for (const char* bot : {"sarge", "kyonshi", "major", "angelyss"})
+    for (const char* variant : {"_default", "_red", "_blue"})
+      FSandbox->writeJpeg(QStringLiteral("players/%1%2.jpg").arg(QString::fromLatin1(bot),
+                                                                 QString::fromLatin1(variant)));
   auto w = makeWindow();
   Dialogs::clearShown();
   return w;
@@ -116,6 +140,7 @@ void TestServerWindow::faultsComeBeforeAnythingStarts() {
   QUdpSocket taken;
   QVERIFY(taken.bind(QHostAddress::Any, 0));
   const int port = taken.localPort();
+  QVERIFY(!Host::portFree(port));
   auto w = window(game, game.program(), port);
   control<QPushButton>(*w, "Button3")->click();
   QVERIFY(!Dialogs::shown().empty());
@@ -149,9 +174,7 @@ void TestServerWindow::cycleRunsOnTheDedicatedServer() {
   // The status query on loopback lists the first map and its bots.
   std::optional<Host::ServerStatus> status;
   const std::set<QString> lineup1 = {"Sarge", "Kyonshi"}, lineup2 = {"Major", "Angelyss"};
-  QTRY_VERIFY2_WITH_TIMEOUT((status = Host::queryStatus(port)) && status->map() == "oa_dm1" &&
-                                playersOf(*status) == lineup1,
-                            qPrintable(console().right(3000)), 60000);
+  QVERIFY2(waitForStatus(port, "oa_dm1", lineup1, 60, status), qPrintable(console().right(3000)));
   QVERIFY(w->server()->state().contains(QLatin1String("oa_dm1")));
 
   // A command typed on the page; the match ends by itself and the cycle
@@ -159,15 +182,64 @@ void TestServerWindow::cycleRunsOnTheDedicatedServer() {
   auto* command = control<QLineEdit>(*w, "EditServerCommand");
   command->setText(QStringLiteral("fraglimit 1"));
   QTest::keyClick(command, Qt::Key_Return);
-  QTRY_VERIFY2_WITH_TIMEOUT((status = Host::queryStatus(port)) && status->map() == "aggressor" &&
-                                playersOf(*status) == lineup2,
-                            qPrintable(console().right(3000)), 240000);
+  QVERIFY2(waitForStatus(port, "aggressor", lineup2, 240, status),
+           qPrintable(console().right(3000)));
+
+  // The Results page reads the server's log in the game's folder, as it
+  // reads the player's game's.
+  QTRY_VERIFY_WITH_TIMEOUT(!w->reading().history.matches.empty(), 20000);
+  QCOMPARE(w->reading().history.matches.front().map, std::string("oa_dm1"));
 
   // "Stop server" ends the process and frees the port.
   control<QPushButton>(*w, "ButtonStopServer")->click();
   QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(pid), 0) != 0, 10000);
   QVERIFY(!w->serverControl()->running());
   QVERIFY(Host::portFree(port));
+}
+
+void TestServerWindow::closingAsksWhatBecomesOfTheServer() {
+  if (!installed())
+    TARVENOL_SKIP_WITHOUT_GAME("the engine is not installed (Debian package openarena-server)");
+  ServerFolder game;
+  int port = 0;
+  Host::portFree(27975, &port);
+  if (Host::portFree(27975)) port = 27975;
+  auto w = window(game, game.program(), port);
+  pickMap(*w, 0, "oa_dm1");
+  tick(*w, 0, true, {"Sarge"});
+  control<QPushButton>(*w, "Button3")->click();
+  Host::ServerProcess& server = w->serverControl()->process();
+  QTRY_VERIFY_WITH_TIMEOUT(server.state() == Host::ServerProcess::State::Running, 30000);
+  const qint64 pid = server.pid();
+
+  // "Cancel" keeps the window open and the server running.
+  Dialogs::clearShown();
+  Dialogs::queueAnswer(Dialogs::Abort);
+  QVERIFY(!w->close());
+  QCOMPARE(Dialogs::shown().front().details,
+           QStringLiteral("Stop the server|Keep it running|Cancel"));
+  QVERIFY(Host::queryStatus(port));
+
+  // "Keep it running": the window closes, the server plays on, and the next
+  // start finds it again; its "Stop server" ends it.
+  Dialogs::queueAnswer(Dialogs::No);
+  QVERIFY(w->close());
+  w.reset();
+  QVERIFY(::kill(pid_t(pid), 0) == 0);
+  QVERIFY(Host::queryStatus(port));
+  w = makeWindow();
+  QVERIFY(w->serverControl()->running());
+  QVERIFY2(w->server()->state().contains(QString::number(port)), qPrintable(w->server()->state()));
+  control<QPushButton>(*w, "ButtonStopServer")->click();
+  // (The server was this test's own child: once ended it stays a zombie
+  // until the test reaps it, as the program that kept it had ended.)
+  QTRY_VERIFY_WITH_TIMEOUT(!Host::isDedicatedServer(pid), 15000);
+  QVERIFY(!w->serverControl()->running());
+  QVERIFY(Host::portFree(port));
+  // Nothing is found at the start after that.
+  w.reset();
+  w = makeWindow();
+  QVERIFY(!w->serverControl()->running());
 }
 
 TARVENOL_QTEST_MAIN(TestServerWindow)

@@ -556,11 +556,14 @@ void TestSettingsWindow::keepsEveryLineItDoesNotOwn() {
   QByteArray expected = before;
   expected.replace("  FragLimit\t=  25\r\n", "  FragLimit\t=  30\r\n");
   expected.replace("ServerName   =  Old name\r\n", "ServerName   =  New name\r\n");
-  // The kept cycle follows as a section of its own, in the file's line ends.
+  // The server's set-up and the kept cycle follow as sections of their own,
+  // in the file's line ends.
   const QByteArray after = FBox->read(QStringLiteral("KORVENTA.INI"));
   const qsizetype cycle = after.indexOf("[Cycle]\r\nmaps=1\r\nshown=1\r\nmap1=alpha\r\n");
   QVERIFY2(cycle > 0, after.constData());
-  QCOMPARE(after.left(cycle), expected + "\r\n\r\n");
+  QCOMPARE(after.left(cycle),
+           expected + "\r\n\r\n[Server]\r\nwhere=0\r\nprogram=\r\nport=27960\r\npassword=\r\n"
+                      "internet=0\r\njoin=1\r\n\r\n");
   QVERIFY(after.endsWith(QStringLiteral("\r\nbot%1=\r\nlimits%1=\r\n").arg(kMapSlots).toLatin1()));
 }
 
@@ -584,7 +587,8 @@ void TestSettingsWindow::addsMissingKeysAndSections() {
   QVERIFY(after.startsWith("[Maps]\nalpha=Alpha,1,0,1\n\n[Options]\nfraglimit=25\nsingleModel="));
   QVERIFY(after.contains("\nstartmap=1\ngameprogram=" + Platform::defaultGameProgram().toUtf8() +
                          "\n\n[Bots]\nAce=1,ace_default\n; the end\n\n[TeamMod]\ndmflags=1\n"));
-  QVERIFY(after.contains("\ndm_manual=0\n\n[Cycle]\nmaps=1\n"));
+  QVERIFY(after.contains("\ndm_manual=0\n\n[Server]\nwhere=0\n"));
+  QVERIFY(after.contains("\njoin=1\n\n[Cycle]\nmaps=1\n"));
   const IniFile file = IniFile::fromBytes(after.toStdString());
   std::vector<std::string> options;
   for (const Settings::Key& key : Settings::keys())

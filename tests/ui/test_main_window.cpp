@@ -238,11 +238,12 @@ void TestMainWindow::windowFrame() {
 
   QTabWidget* pages = control<QTabWidget>(w, "PageControl1");
   QCOMPARE(w.pages(), pages);
-  QCOMPARE(pages->count(), 4);
+  QCOMPARE(pages->count(), 5);
   QCOMPARE(pages->tabText(0), QStringLiteral("Options"));
   QCOMPARE(pages->tabText(1), QStringLiteral("Maps and bots"));
   QCOMPARE(pages->tabText(2), QStringLiteral("Team Mod"));
   QCOMPARE(pages->tabText(3), QStringLiteral("Results"));
+  QCOMPARE(pages->tabText(4), QStringLiteral("Server"));
   QCOMPARE(pages->currentWidget(), control<QWidget>(w, "TabSheet2"));
   QCOMPARE(pages->size(), QSize(582, 441));
   QCOMPARE(control<QTabWidget>(w, "PageControl2")->size(), QSize(572, 299));

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTreeWidget>
 
 #include "ui/Widgets.h"
@@ -51,7 +52,12 @@ void TServerPage::buildSetup() {
                                    28, 21, QStringLiteral("Choose the server program"));
   ButtonServerProgram->setAccessibleName(QStringLiteral("Choose the server program"));
   label = makeLabel(group, QStringLiteral("LabelPort"), QStringLiteral("Port:"), 8, 47, QString());
-  UpDownPort = makeSpinner(group, "UpDownPort", "EditPort", 27960, 1, 65535, 100, 44, 80);
+  // Every port, 1 to 65535: a plain number box, not one of the 16-bit spinners.
+  UpDownPort = new QSpinBox(group);
+  UpDownPort->setObjectName(QStringLiteral("UpDownPort"));
+  UpDownPort->setRange(1, 65535);
+  UpDownPort->setValue(27960);
+  UpDownPort->setGeometry(100, 44, 80, 21);
   UpDownPort->setAccessibleName(QStringLiteral("Port:"));
   label = makeLabel(group, QStringLiteral("LabelServerPassword"), QStringLiteral("Password:"), 196,
                     47, QString());
@@ -118,7 +124,7 @@ QString TServerPage::password() const { return EditServerPassword->text(); }
 bool TServerPage::internet() const { return CheckInternet->isChecked(); }
 bool TServerPage::join() const { return CheckJoin->isChecked(); }
 void TServerPage::commitTypedNumbers() {
-  UpDownPort->commitTyped();
+  UpDownPort->interpretText();
   showWhere();
 }
 

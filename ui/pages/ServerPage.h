@@ -18,7 +18,7 @@ class QPushButton;
 class QCheckBox;
 class QTreeWidget;
 class TRadioGroup;
-class TSpinner;
+class QSpinBox;
 
 class TServerPage : public QWidget {
   Q_OBJECT
@@ -60,7 +60,7 @@ class TServerPage : public QWidget {
   TRadioGroup* RadioServer = nullptr;
   QLineEdit *EditServerProgram = nullptr, *EditServerPassword = nullptr;
   QPushButton *ButtonServerProgram = nullptr, *ButtonExportServer = nullptr;
-  TSpinner* UpDownPort = nullptr;
+  QSpinBox* UpDownPort = nullptr;
   QCheckBox *CheckInternet = nullptr, *CheckJoin = nullptr;
   QLabel* LabelServerState = nullptr;
   QTreeWidget* ServerPlayers = nullptr;
