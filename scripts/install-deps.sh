@@ -28,7 +28,7 @@ case "${1:-run}" in
                    libgl1-mesa-dri "${packaging[@]}" desktop-file-utils appstream lintian
                    man-db mandoc) ;;
   package) packages+=("${packaging[@]}") ;;
-  screenshots) packages+=(xvfb xauth xdotool imagemagick openarena) ;;
+  screenshots) packages+=(xvfb xauth xdotool imagemagick openarena openarena-server) ;;
 esac
 
 missing=()

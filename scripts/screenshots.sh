@@ -6,7 +6,9 @@
 # Deathmatch, three maps), ticks a few bots in the red and blue lists of map 1
 # with the mouse, gives two of them a skill level of their own with the keys,
 # and saves one screenshot of each page:
-#   docs/maps-and-bots.png  docs/options.png  docs/team-mod.png
+#   docs/maps-and-bots.png  docs/options.png  docs/team-mod.png  docs/results.png
+# then runs the cycle on the dedicated server (Debian's openarena-server, its
+# home in the work folder) and shows it running: docs/server.png
 # Run it by hand when the window changes; it is not part of the tests.
 #   scripts/screenshots.sh
 set -euo pipefail
@@ -41,6 +43,13 @@ printf '[Setup]\nname=Friday duels\n[Options]\nlastRules=1\n' >"$work/setups/Fri
 printf '\n[Options]\nlastrules=2\nnMaps=3\nstartmap=1\nlastMap1=2\nlastMap2=5\nlastMap3=9\n%s\n%s\n%s\n' \
   "baseq3dir=$work/baseoa" 'gameprogram=/usr/games/openarena' 'playername=Marvok' \
   >>"$work/KORVENTA.INI"
+# The dedicated server, with its home in the work folder, where the script is
+# written; nobody joins.
+printf '#!/bin/sh\nexec /usr/lib/ioquake3/ioq3ded +set com_basegame baseoa +set fs_basepath %s %s "$@"\n' \
+  /usr/lib/openarena-server "+set fs_homepath $work +set com_legacyprotocol 71 +set com_protocol 71" \
+  >"$work/oa-server"
+chmod +x "$work/oa-server"
+printf '\n[Server]\nwhere=1\nprogram=%s\nport=27961\njoin=0\n' "$work/oa-server" >>"$work/KORVENTA.INI"
 
 # A game's log of a few evenings against the bots, for the Results page.
 mkdir -p "$work/baseoa"
@@ -79,6 +88,7 @@ tab_options=(31 11)
 tab_maps=(109 11)
 tab_teammod=(194 11)
 tab_results=(250 11)
+tab_server=(300 11)
 page_x=5     # left edge of the map page, in the window
 page_y=151   # top edge of the map page, in the window
 row=14       # height of one bot in a list
@@ -133,3 +143,10 @@ shoot team-mod
 click "${tab_results[@]}"
 sleep 1
 shoot results
+# "Create & run Q3A"; Enter closes the box that says the script is written.
+# The Server page then shows the server with its bots.
+click 508 465; sleep 1
+xdotool key Return; sleep 8
+click "${tab_server[@]}"
+sleep 3
+shoot server

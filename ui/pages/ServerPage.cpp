@@ -90,8 +90,11 @@ void TServerPage::buildRunning() {
   ServerPlayers->setRootIsDecorated(false);
   ServerPlayers->setHeaderLabels(
       {QStringLiteral("Player"), QStringLiteral("Score"), QStringLiteral("Ping")});
-  ServerPlayers->header()->resizeSection(0, 110);
+  ServerPlayers->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ServerPlayers->header()->setStretchLastSection(false);
+  ServerPlayers->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   ServerPlayers->header()->resizeSection(1, 44);
+  ServerPlayers->header()->resizeSection(2, 40);
   ServerPlayers->setGeometry(8, 42, 200, 204);
   ServerConsole = new QPlainTextEdit(group);
   ServerConsole->setObjectName(QStringLiteral("ServerConsole"));
