@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QProcess>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,6 +96,7 @@ class TestServerWindow : public QObject {
   void faultsComeBeforeAnythingStarts();
   void cycleRunsOnTheDedicatedServer();
   void closingAsksWhatBecomesOfTheServer();
+  void exportedServerRunsElsewhere();
 
  private:
   std::unique_ptr<TForm1> window(const ServerFolder& game, const QString& program, int port);
@@ -240,6 +243,51 @@ void TestServerWindow::closingAsksWhatBecomesOfTheServer() {
   w.reset();
   w = makeWindow();
   QVERIFY(!w->serverControl()->running());
+}
+
+// "Export server..." writes a folder whose start.sh runs the same cycle: the
+// real dedicated server, started there, plays the first map with its bots.
+void TestServerWindow::exportedServerRunsElsewhere() {
+  if (!installed())
+    TARVENOL_SKIP_WITHOUT_GAME("the engine is not installed (Debian package openarena-server)");
+  ServerFolder game;
+  int port = 0;
+  Host::portFree(27980, &port);
+  if (Host::portFree(27980)) port = 27980;
+  auto w = window(game, game.program(), port);
+  pickMap(*w, 0, "oa_dm1");
+  tick(*w, 0, true, {"Sarge", "Kyonshi"});
+  QTemporaryDir other;
+  const QString folder = other.path() + QStringLiteral("/server folder");
+  Dialogs::setDialogHook([folder](QDialog* dialog) {
+    auto* picker = qobject_cast<QFileDialog*>(dialog);
+    if (!picker || picker->objectName() != QLatin1String("ExportServerDialog"))
+      return int(QDialog::Rejected);
+    QDir().mkpath(folder);
+    picker->setDirectory(folder);
+    picker->selectFile(folder);
+    return int(QDialog::Accepted);
+  });
+  control<QPushButton>(*w, "ButtonExportServer")->click();
+  Dialogs::setDialogHook(nullptr);
+  QVERIFY2(!Dialogs::shown().empty() && Dialogs::shown().back().icon == Dialogs::Icon::Information,
+           Dialogs::shown().empty() ? "no box" : qPrintable(Dialogs::shown().back().text));
+  for (const char* file : {"start.sh", "q3a-tarvenol-server.service", "README.txt",
+                           "baseq3/server.cfg", "baseq3/tarvtest.cfg"})
+    QVERIFY2(QFile::exists(folder + QLatin1Char('/') + QString::fromLatin1(file)), file);
+  QVERIFY(!w->serverControl()->running());
+
+  QProcess server;
+  server.setWorkingDirectory(QDir::tempPath());
+  server.setStandardInputFile(QProcess::nullDevice());
+  server.setProcessChannelMode(QProcess::MergedChannels);
+  server.start(folder + QStringLiteral("/start.sh"), {});
+  QVERIFY(server.waitForStarted());
+  std::optional<Host::ServerStatus> status;
+  const bool played = waitForStatus(port, "oa_dm1", {"Sarge", "Kyonshi"}, 60, status);
+  server.kill();
+  server.waitForFinished();
+  QVERIFY2(played, server.readAll().right(3000).constData());
 }
 
 TARVENOL_QTEST_MAIN(TestServerWindow)

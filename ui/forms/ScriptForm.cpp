@@ -342,8 +342,8 @@ void TForm1::ButtonServerProgramClick() {
 void TForm1::ButtonExportServerClick() {
   BuildScript();
   if (CreateStopped()) return;
-  // The rcon password is the new machine's own: none is exported.
-  const ServerSetUp set = serverSetUp(*this, std::string());
+  // The rcon password is the new machine's own: the export leaves this one out.
+  const ServerSetUp set = serverSetUp(*this, Host::randomPassword());
   QFileDialog dialog(this, QStringLiteral("Export server"), QDir::homePath());
   dialog.setObjectName(QStringLiteral("ExportServerDialog"));
   dialog.setFileMode(QFileDialog::Directory);
