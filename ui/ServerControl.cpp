@@ -24,6 +24,13 @@ QString uptimeText(qint64 seconds) {
 
 }  // namespace
 
+QString derivedServerProgram(const QString& gameProgram, const QString& baseDir) {
+  const QString value = gameProgram.isEmpty() ? Platform::defaultGameProgram() : gameProgram;
+  const GameCommand game = gameCommand(value, gameFolderOf(baseDir, Platform::separator()));
+  if (!game.arguments.empty()) return QString();
+  return QString::fromStdString(Host::serverProgramFor(game.program.toStdString()));
+}
+
 TServerControl::TServerControl(TServerPage* page, QWidget* window)
     : QObject(window), FPage(page), FWindow(window) {
   replace();

@@ -15,6 +15,11 @@
 class QWidget;
 class TServerPage;
 
+// The dedicated server that belongs to the game program `gameProgram` (as
+// [Options] holds it; empty: the platform's) of the base folder `baseDir`;
+// empty when none is known.
+QString derivedServerProgram(const QString& gameProgram, const QString& baseDir);
+
 class TServerControl : public QObject {
   Q_OBJECT
  public:

@@ -160,6 +160,10 @@ void TForm1::ConnectHandlers() {
   connect(FServerPage, &TServerPage::programPickRequested, this,
           on(&TForm1::ButtonServerProgramClick));
   connect(FServerPage, &TServerPage::exportClicked, this, on(&TForm1::ButtonExportServerClick));
+  connect(FServerPage, &TServerPage::aboutToShow, this, [this] {
+    FServerPage->setDerivedProgram(
+        derivedServerProgram(FOptions->gameProgram(), FOptions->baseFolder()));
+  });
   FMaps->setRunner([this](const std::function<void()>& edit) { RunHandler(edit); });
   connect(FBottom, &TBottomBar::aboutClicked, this, on(&TForm1::ButtonAboutClick));
   connect(FBottom, &TBottomBar::createClicked, this, on(&TForm1::Button3Click));

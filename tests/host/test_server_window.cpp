@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
@@ -93,6 +94,7 @@ class TestServerWindow : public QObject {
  private slots:
   void init() { FSandbox = std::make_unique<Sandbox>(); }
   void cleanup() { FSandbox.reset(); }
+  void emptyServerProgramIsTheGamesOwn();
   void faultsComeBeforeAnythingStarts();
   void cycleRunsOnTheDedicatedServer();
   void closingAsksWhatBecomesOfTheServer();
@@ -124,6 +126,19 @@ std::unique_ptr<TForm1> TestServerWindow::window(const ServerFolder& game, const
   auto w = makeWindow();
   Dialogs::clearShown();
   return w;
+}
+
+// Left empty, "Server program:" stands for the dedicated server of the game
+// program, which the field shows greyed when the page is shown.
+void TestServerWindow::emptyServerProgramIsTheGamesOwn() {
+  ServerFolder game;
+  auto w = window(game, QString(), 27960);
+  control<QLineEdit>(*w, "EditGameProgram")->setText(QStringLiteral("/usr/games/openarena"));
+  w->show();
+  w->pages()->setCurrentWidget(w->server());
+  QCOMPARE(control<QLineEdit>(*w, "EditServerProgram")->placeholderText(),
+           QStringLiteral("/usr/games/openarena-server"));
+  QCOMPARE(w->server()->serverProgram(), QString());
 }
 
 void TestServerWindow::faultsComeBeforeAnythingStarts() {

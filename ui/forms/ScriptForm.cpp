@@ -273,10 +273,7 @@ QString gameProgramOf(const TOptionsPage* options) {
 // The server program: the one chosen, else the one of the game program.
 QString serverProgramOf(const TOptionsPage* options, const TServerPage* server) {
   if (!server->serverProgram().isEmpty()) return server->serverProgram();
-  const QString folder = gameFolderOf(options->baseFolder(), Platform::separator());
-  const GameCommand game = gameCommand(gameProgramOf(options), folder);
-  if (!game.arguments.empty()) return QString();
-  return QString::fromStdString(Host::serverProgramFor(game.program.toStdString()));
+  return derivedServerProgram(options->gameProgram(), options->baseFolder());
 }
 
 struct ServerSetUp {

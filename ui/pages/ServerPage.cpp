@@ -122,6 +122,14 @@ void TServerPage::showWhere() {
 bool TServerPage::dedicated() const { return RadioServer->itemIndex() == 1; }
 QString TServerPage::serverProgram() const { return EditServerProgram->text(); }
 void TServerPage::setServerProgram(const QString& program) { EditServerProgram->setText(program); }
+void TServerPage::setDerivedProgram(const QString& program) {
+  EditServerProgram->setPlaceholderText(program);
+}
+
+void TServerPage::showEvent(QShowEvent* event) {
+  emit aboutToShow();
+  QWidget::showEvent(event);
+}
 int TServerPage::port() const { return UpDownPort->value(); }
 QString TServerPage::password() const { return EditServerPassword->text(); }
 bool TServerPage::internet() const { return CheckInternet->isChecked(); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QLabel;
+class QShowEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -29,6 +30,8 @@ class TServerPage : public QWidget {
   bool dedicated() const;
   QString serverProgram() const;
   void setServerProgram(const QString& program);
+  // What an empty "Server program:" stands for, shown greyed in the field.
+  void setDerivedProgram(const QString& program);
   int port() const;
   QString password() const;
   bool internet() const;
@@ -47,10 +50,14 @@ class TServerPage : public QWidget {
   QString state() const;
 
  signals:
+  void aboutToShow();
   void programPickRequested();
   void exportClicked();
   void commandEntered(const QString& command);
   void stopClicked();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   void buildSetup();
