@@ -226,6 +226,7 @@ TEST(Setups, SavedLoadedListedAndRefused) {
   Settings::Values machine = Settings::defaults();
   machine.baseq3dir = "/here/baseq3";
   machine.gameprogram = "ioquake3";
+  machine.serverprogram = "/usr/lib/ioquake3/ioq3ded";
 
   Setups::Setup setup;
   setup.name = "CTF / friday";
@@ -235,6 +236,12 @@ TEST(Setups, SavedLoadedListedAndRefused) {
   setup.values.fs_game = "osp";
   setup.values.baseq3dir = "/elsewhere";  // never saved
   setup.values.gameprogram = "other";
+  // The dedicated server's set-up goes with the setup; its program is the
+  // machine's.
+  setup.values.where = 1;
+  setup.values.port = 27999;
+  setup.values.join = false;
+  setup.values.serverprogram = "/elsewhere/ioq3ded";
   setup.cycle = sampleCycle();
   const QString path = folder + Setups::fileNameFor(setup.name);
   ASSERT_EQ(Setups::save(path, setup), QString());  // makes the folder
@@ -245,7 +252,9 @@ TEST(Setups, SavedLoadedListedAndRefused) {
   file.close();
   EXPECT_FALSE(bytes.contains("baseq3dir")) << bytes.constData();
   EXPECT_FALSE(bytes.contains("gameprogram"));
+  EXPECT_FALSE(bytes.contains("ioq3ded"));
   EXPECT_TRUE(bytes.contains("fraglimit=42"));
+  EXPECT_TRUE(bytes.contains("[Server]\nwhere=1\nport=27999\n")) << bytes.constData();
 
   QString why;
   const auto loaded = Setups::load(path, machine, why);
@@ -255,6 +264,7 @@ TEST(Setups, SavedLoadedListedAndRefused) {
   Settings::Values expected = setup.values;
   expected.baseq3dir = machine.baseq3dir;  // this machine's own
   expected.gameprogram = machine.gameprogram;
+  expected.serverprogram = machine.serverprogram;
   EXPECT_TRUE(loaded->values == expected);
 
   // A file copied in without a name shows its file name; one that holds no
