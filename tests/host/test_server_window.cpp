@@ -199,7 +199,16 @@ void TestServerWindow::cycleRunsOnTheDedicatedServer() {
   // brings the next map and its bots.
   auto* command = control<QLineEdit>(*w, "EditServerCommand");
   command->setText(QStringLiteral("fraglimit 1"));
+  Dialogs::clearShown();
   QTest::keyClick(command, Qt::Key_Return);
+  // Enter sent the command: it did not press "Create & run Q3A" again.
+  QVERIFY2(Dialogs::shown().empty(), qPrintable(Dialogs::shown().front().text));
+  QCOMPARE(server.pid(), pid);
+  QTRY_VERIFY_WITH_TIMEOUT((status = Host::queryStatus(port)) &&
+                               status->info.count("fraglimit") &&
+                               status->info.at("fraglimit") == "1",
+                           5000);
+  QVERIFY(command->text().isEmpty());
   QVERIFY2(waitForStatus(port, "aggressor", lineup2, 240, status),
            qPrintable(console().right(3000)));
 
