@@ -8,10 +8,7 @@
 #include "host/ServerProcess.h"
 #include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
-
-#ifdef Q_OS_UNIX
-#include <signal.h>
-#endif
+#include "platform/SessionChild.h"
 
 namespace Host {
 
@@ -68,20 +65,7 @@ std::optional<KeptServer> readKeptServer(const QString& path) {
 
 void forgetKeptServer(const QString& path) { QFile::remove(path); }
 
-bool isDedicatedServer(qint64 pid) {
-#ifdef Q_OS_UNIX
-  if (pid <= 0 || ::kill(pid_t(pid), 0) != 0) return false;
-#endif
-#ifdef Q_OS_LINUX
-  const QString proc = QStringLiteral("/proc/%1").arg(pid);
-  // /proc's files tell no size: read a bounded piece.
-  QFile cmdline(proc + QStringLiteral("/cmdline"));
-  if (cmdline.open(QIODevice::ReadOnly) && cmdline.read(64 * 1024).contains("ioq3ded")) return true;
-  return QFileInfo(proc + QStringLiteral("/exe")).symLinkTarget().contains(QLatin1String("ioq3ded"));
-#else
-  return pid > 0;
-#endif
-}
+bool isDedicatedServer(qint64 pid) { return Platform::processRunsProgram(pid, QStringLiteral("ioq3ded")); }
 
 std::optional<KeptServer> findKeptServer(const QString& dataFolder) {
   const QString path = keptServerPath(dataFolder);
