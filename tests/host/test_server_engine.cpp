@@ -48,6 +48,12 @@ bool consoleHas(const ServerProcess& server, const QString& text) {
   return false;
 }
 
+int consoleCount(const ServerProcess& server, const QString& text) {
+  int n = 0;
+  for (const QString& line : server.consoleLines()) n += line.contains(text) ? 1 : 0;
+  return n;
+}
+
 }  // namespace
 
 class TestServerEngine : public QObject {
@@ -119,9 +125,11 @@ void TestServerEngine::cycleRunsAndStops() {
   QTRY_VERIFY_WITH_TIMEOUT(hasPlayers(server.status(), "oa_dm1", {"Sarge", "Kyonshi"}), 30000);
   // The match ends at its fraglimit by itself; the cycle's next map comes with its bots.
   QTRY_VERIFY_WITH_TIMEOUT(hasPlayers(server.status(), "aggressor", {"Major", "Angelyss"}), 100000);
-  QVERIFY(hasPlayers(queryStatus(port), "aggressor", {"Major", "Angelyss"}));
+  // (The next match may have ended already: these bots' matches take seconds.)
+  QVERIFY(queryStatus(port).has_value());
+  const int before = consoleCount(server, QStringLiteral("map: "));
   QCOMPARE(server.send(QStringLiteral("status")), QString());
-  QTRY_VERIFY_WITH_TIMEOUT(consoleHas(server, QStringLiteral("map: aggressor")), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(consoleCount(server, QStringLiteral("map: ")) > before, 10000);
   const pid_t pid = pid_t(server.pid());
   QVERIFY(pid > 0);
   server.stop();
