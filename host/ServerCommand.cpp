@@ -126,4 +126,42 @@ std::string randomPassword(int length) {
   return out;
 }
 
+namespace {
+
+// The number that starts `text` at `at` (digits only, at most 3), moving
+// `at` past it.
+std::optional<int> clientNumber(const std::string& text, std::size_t& at) {
+  std::size_t end = at;
+  while (end < text.size() && end - at < 3 && text[end] >= '0' && text[end] <= '9') ++end;
+  if (end == at) return std::nullopt;
+  const int n = std::stoi(text.substr(at, end - at));
+  at = end;
+  return n;
+}
+
+}  // namespace
+
+std::optional<int> spectatingPlayer(const std::string& line, const std::string& name) {
+  static const std::string kMark = "ClientUserinfoChanged: ";
+  // The game's own line starts with it; a chat line that quotes it does not.
+  if (name.empty() || line.compare(0, kMark.size(), kMark) != 0) return std::nullopt;
+  std::size_t at = kMark.size();
+  const std::optional<int> client = clientNumber(line, at);
+  if (!client) return std::nullopt;
+  const std::string want = " n\\" + name + "\\t\\3\\";
+  if (line.compare(at, want.size(), want) != 0) return std::nullopt;
+  return client;
+}
+
+std::optional<int> connectedClient(const std::string& line) {
+  static const std::string kMark = "ClientConnect: ";
+  if (line.compare(0, kMark.size(), kMark) != 0) return std::nullopt;
+  std::size_t at = kMark.size();
+  return clientNumber(line, at);
+}
+
+std::string forceTeamCommand(int client, int side) {
+  return "forceteam " + std::to_string(client) + (side == 1 ? " blue" : " red");
+}
+
 }  // namespace Host

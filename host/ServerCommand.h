@@ -8,6 +8,7 @@
 // (the rcon password of this run, the join password) never goes on a command
 // line, which every local user can list: it is typed into the server's
 // console once it runs.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,20 @@ ServerLaunch serverLaunch(const CommandLineInput& in, const HostOptions& host,
 // `side`: 0 red, 1 blue. Empty when serverLaunch names a problem with the
 // player's texts or the password.
 std::string joinCommandLine(const CommandLineInput& in, const HostOptions& host, int side);
+
+// The player's side on a dedicated server. The player's game asks for its
+// side once it is in (activeAction), but the dedicated server's flood
+// protection drops any client command that comes within a second of the one
+// before, and a client that has just entered sends its userinfo then: the
+// side is lost and the player stays a spectator. So the server puts the
+// player on the side itself: when its console shows the player, named
+// `name`, as a spectator (`ClientUserinfoChanged: <n> n\<name>\t\3\`)
+// after connecting (`ClientConnect: <n>`), this gives the client number.
+std::optional<int> spectatingPlayer(const std::string& line, const std::string& name);
+// "ClientConnect: <n>": a client (the player again, or anyone) connected.
+std::optional<int> connectedClient(const std::string& line);
+// The console command that puts client `client` on side `side` (0 red, 1 blue).
+std::string forceTeamCommand(int client, int side);
 
 // A password of `length` letters and digits from the system's random source.
 std::string randomPassword(int length = 16);

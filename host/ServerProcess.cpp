@@ -27,6 +27,7 @@
 #include <QThread>
 #include <algorithm>
 
+#include "host/ServerCommand.h"
 #include "platform/Platform.h"
 #include "platform/SessionChild.h"
 
@@ -144,6 +145,7 @@ QString ServerProcess::start(const Start& start) {
   child->since.start();
   FChild = std::move(child);
   FStart = start;
+  FSideGiven.clear();
   FAdopted.reset();
   FStatus.reset();
   FExitCode.reset();
@@ -227,6 +229,7 @@ void ServerProcess::readConsole() {
     const qsizetype to = cut ? from + kLineBytes : end;
     QByteArray line = FPartial.mid(from, std::min<qsizetype>(to - from, kLineBytes));
     line.replace('\r', QByteArray());
+    givePlayerSide(line.toStdString());
     FConsole.push_back(lineText(line));
     while (FConsole.size() > kConsoleLines) FConsole.pop_front();
     from = cut ? to : end + 1;
@@ -234,6 +237,15 @@ void ServerProcess::readConsole() {
   }
   FPartial.remove(0, from);
   if (changed) emit consoleChanged();
+}
+
+void ServerProcess::givePlayerSide(const std::string& line) {
+  if (FStart.joinSide < 0) return;
+  if (const std::optional<int> client = connectedClient(line)) FSideGiven.erase(*client);
+  const std::optional<int> client = spectatingPlayer(line, FStart.joinName);
+  if (!client || FSideGiven.count(*client)) return;
+  FSideGiven.insert(*client);
+  if (FChild) (void)FChild->process.write(QByteArray::fromStdString(forceTeamCommand(*client, FStart.joinSide)) + '\n');
 }
 
 void ServerProcess::finished(int code) {

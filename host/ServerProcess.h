@@ -19,6 +19,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ class ServerProcess : public QObject {
     int port = 27960;
     std::string rconPassword;    // kept (readable by the user alone) with keep()
     int startSeconds = 10;       // how long the status query may stay unanswered
+    // The player, put on side `joinSide` (0 red, 1 blue) when the console
+    // shows it as a spectator after it connected (see spectatingPlayer);
+    // -1: no side.
+    std::string joinName;
+    int joinSide = -1;
   };
 
   explicit ServerProcess(QObject* parent = nullptr);
@@ -80,6 +86,7 @@ class ServerProcess : public QObject {
  private:
   void poll();
   void readConsole();
+  void givePlayerSide(const std::string& line);
   void finished(int code);
   void fail(const QString& why);
 
@@ -98,6 +105,7 @@ class ServerProcess : public QObject {
   std::optional<int> FExitCode;
   std::optional<ServerStatus> FStatus;
   std::deque<QString> FConsole;
+  std::set<int> FSideGiven;  // clients put on their side since they connected
   QByteArray FPartial;
 };
 

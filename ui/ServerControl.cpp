@@ -80,6 +80,10 @@ void TServerControl::run(const Launch& launch) {
   start.console = launch.console;
   start.port = launch.port;
   start.rconPassword = launch.rconPassword;
+  if (launch.join) {
+    start.joinName = launch.playerName;
+    start.joinSide = launch.side;
+  }
   FPage->showConsole({});
   FPage->showPlayers({});
   const QString reason = FServer->start(start);

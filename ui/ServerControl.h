@@ -37,6 +37,10 @@ class TServerControl : public QObject {
     bool join = true;
     QString baseDir, gameProgram;
     std::string joinCommandLine;
+    // In team rules the player's name and side (0 red, 1 blue; -1 none): the
+    // server puts the player there once it is in.
+    std::string playerName;
+    int side = -1;
   };
   // Starts the server (a running one is stopped first); a fault that stops
   // it before anything runs is thrown as the box's text.

@@ -502,3 +502,31 @@ TEST(ServerExport, RefusesWhatItCannotWrite) {
   EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/ok")));
   EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/a+b")));
 }
+
+// The player's side on a dedicated server comes from the server's console:
+// the player seen as a spectator after connecting is put on the side.
+TEST(PlayerSide, TheSpectatingPlayerIsFoundByNameAndNumber) {
+  const std::string line =
+      "ClientUserinfoChanged: 2 n\\Tarv Tester\\t\\3\\model\\angelyss\\hmodel\\angelyss\\c1\\4";
+  EXPECT_EQ(Host::spectatingPlayer(line, "Tarv Tester"), std::optional<int>(2));
+  const struct {
+    const char* line;
+    const char* why;
+  } others[] = {
+      {"ClientUserinfoChanged: 2 n\\Tarv Tester\\t\\1\\model\\x", "already red"},
+      {"ClientUserinfoChanged: 2 n\\Tarv Tester2\\t\\3\\model\\x", "another name"},
+      {"ClientUserinfoChanged: 2 n\\Tarv\\t\\3\\model\\x", "a shorter name"},
+      {"ClientUserinfoChanged: n\\Tarv Tester\\t\\3\\", "no number"},
+      {"broadcast: print \"Tarv Tester^7 connected\\n\"", "another line"},
+      {"say: Tarv Tester: ClientUserinfoChanged: 2 n\\Tarv Tester\\t\\3\\", "a chat quoting it"},
+  };
+  for (const auto& other : others)
+    EXPECT_EQ(Host::spectatingPlayer(other.line, "Tarv Tester"), std::nullopt) << other.why;
+  EXPECT_EQ(Host::spectatingPlayer(line, ""), std::nullopt);
+
+  EXPECT_EQ(Host::connectedClient("ClientConnect: 12"), std::optional<int>(12));
+  EXPECT_EQ(Host::connectedClient("ClientConnect: x"), std::nullopt);
+  EXPECT_EQ(Host::connectedClient("say: ClientConnect: 3"), std::nullopt);
+  EXPECT_EQ(Host::forceTeamCommand(2, 0), "forceteam 2 red");
+  EXPECT_EQ(Host::forceTeamCommand(5, 1), "forceteam 5 blue");
+}

@@ -315,8 +315,10 @@ void TForm1::RunOnServer(const QString& base) {
   launch.join = set.host.join;
   launch.baseDir = base;
   launch.gameProgram = gameProgramOf(FOptions);
-  launch.joinCommandLine =
-      Host::joinCommandLine(set.input, set.host, FOptions->side() < 1 ? 0 : 1);
+  const int side = FOptions->side() < 1 ? 0 : 1;
+  launch.joinCommandLine = Host::joinCommandLine(set.input, set.host, side);
+  launch.playerName = set.input.PlayerName;
+  launch.side = isTeamMode(rulesMode(set.input.Rules)) ? side : -1;
   PageControl1->setCurrentWidget(FServerPage);
   FServerControl->run(launch);
 }
