@@ -21,6 +21,7 @@
 #include <set>
 
 #include "host/ServerProcess.h"
+#include "tests/support/ClientHome.h"
 #include "tests/support/EngineSupport.h"
 #include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
@@ -34,75 +35,6 @@ using namespace TestSupport;
 using namespace EngineSupport;
 
 namespace {
-
-const char* const kClient = "/usr/games/openarena";
-
-// A home folder shared by the player's game and the server, as on a
-// player's machine: Debian's client launcher keeps the game's files in
-// $HOME/.openarena, and the server program gets the same folder as its home,
-// so the window's base folder <home>/.openarena/baseoa holds the script the
-// server runs and the server's games.log. The game folder <home>/.openarena
-// holds both programs: the server program, and the game program, a wrapper
-// that starts the client on the display, keeps its console in a log and
-// never lets it outlive the test.
-class ClientHome {
- public:
-  explicit ClientHome(const QString& display) {
-    QDir().mkpath(baseoa());
-    // Read by the client and the server alike (the server takes the log's
-    // flushing, ignores what is the client's).
-    write(baseoa() + QStringLiteral("/autoexec.cfg"),
-          "seta r_mode -1\nseta r_customwidth 640\nseta r_customheight 480\n"
-          "seta r_fullscreen 0\nseta s_initsound 0\nseta com_maxfps 30\nseta g_logSync 1\n");
-    write(game() + QStringLiteral("/oa-client"),
-          QStringLiteral("#!/bin/sh\n"
-                         "HOME='%2' DISPLAY='%3' %4 \"$@\" < /dev/null > '%1/console.log' 2>&1 &\n"
-                         "echo $! > '%1/client.pid'\n"
-                         "while kill -0 %5 2>/dev/null && kill -0 $! 2>/dev/null; do sleep 1; done\n"
-                         "kill -9 $! 2>/dev/null\n")
-              .arg(game(), FDir.path(), display, QString::fromLatin1(kClient))
-              .arg(QCoreApplication::applicationPid())
-              .toUtf8());
-    write(game() + QStringLiteral("/oa-server"),
-          QStringLiteral("#!/bin/sh\n"
-                         "exec %1 +set com_basegame baseoa +set fs_basepath %2 +set fs_homepath '%3' "
-                         "+set com_legacyprotocol 71 +set com_protocol 71 \"$@\"\n")
-              .arg(QString::fromLatin1(kEngine), QString::fromLatin1(kData), game())
-              .toUtf8());
-  }
-  ~ClientHome() {
-    const pid_t pid = clientPid();
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    QElapsedTimer timer;
-    timer.start();
-    while (::kill(pid, 0) == 0 && timer.elapsed() < 3000) QThread::msleep(50);
-    ::kill(pid, SIGKILL);
-  }
-  QString game() const { return FDir.path() + QStringLiteral("/.openarena"); }
-  QString baseoa() const { return game() + QStringLiteral("/baseoa"); }
-  QString serverProgram() const { return game() + QStringLiteral("/oa-server"); }
-  pid_t clientPid() const {
-    QFile file(game() + QStringLiteral("/client.pid"));
-    return file.open(QIODevice::ReadOnly) ? pid_t(file.readAll().trimmed().toInt()) : 0;
-  }
-  QString console() const { return read(game() + QStringLiteral("/console.log")); }
-  QString gamesLog() const { return read(baseoa() + QStringLiteral("/games.log")); }
-
- private:
-  static void write(const QString& name, const QByteArray& bytes) {
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(name));
-    file.write(bytes);
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  }
-  static QString read(const QString& name) {
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
-  }
-  QTemporaryDir FDir;
-};
 
 // The player's last "ClientUserinfoChanged" in the log:
 // "t\<team>\model\<model>\hmodel\<model>", empty when there is none yet.
@@ -135,7 +67,7 @@ class TestServerClient : public QObject {
 void TestServerClient::initTestCase() {
   if (!installed())
     TARVENOL_SKIP_WITHOUT_GAME("the engine is not installed (Debian package openarena-server)");
-  if (!QFile::exists(QString::fromLatin1(kClient)))
+  if (!QFile::exists(QStringLiteral("/usr/games/openarena")))
     TARVENOL_SKIP_WITHOUT_GAME("the OpenArena client is not installed (Debian package openarena)");
   if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
     TARVENOL_SKIP_WITHOUT_GAME("Xvfb is not installed");

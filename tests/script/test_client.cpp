@@ -32,6 +32,7 @@
 #include <QtTest>
 
 #include "results/Results.h"
+#include "tests/support/ClientHome.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/EngineSupport.h"
 #include "tests/support/QtTestRun.h"
@@ -62,68 +63,6 @@ const QRegularExpression kEmptyName(QStringLiteral("(^|\\s)\\^7('s|\\s|$)"));
 const QRegularExpression kPlayer(QStringLiteral("^\\s*(\\d+): n\\\\([^\\\\]*)\\\\"),
                                  QRegularExpression::MultilineOption);
 
-// A home folder for the client. Debian's launcher keeps the game's files in
-// $HOME/.openarena, so the test's own HOME gives the client a fresh folder:
-// the base folder is <home>/.openarena/baseoa, six letters like baseq3, and
-// the game folder <home>/.openarena holds the program, a wrapper that starts
-// the client on the display and keeps its console in a log. The small window
-// and the silence are set in autoexec.cfg, not on the command line: the engine
-// takes at most 31 "+" commands, and Debian's launcher and the program's own
-// arguments use 30 of them.
-class ClientHome {
- public:
-  explicit ClientHome(const QString& display) {
-    QDir().mkpath(baseoa());
-    write(baseoa() + QStringLiteral("/autoexec.cfg"),
-          "seta r_mode -1\nseta r_customwidth 640\nseta r_customheight 480\n"
-          "seta r_fullscreen 0\nseta s_initsound 0\nseta com_maxfps 30\n"
-          "seta g_logSync 1\n"
-          "bind F9 \"status; configstrings\"\nbind F10 screenshotJPEG\n");
-    // The client never outlives the test, even when the test is killed.
-    const QString wrapper =
-        QStringLiteral(
-            "#!/bin/sh\n"
-            "HOME='%2' DISPLAY='%3' %4 \"$@\" < /dev/null > '%1/console.log' 2>&1 &\n"
-            "echo $! > '%1/client.pid'\n"
-            "while kill -0 %5 2>/dev/null && kill -0 $! 2>/dev/null; do sleep 1; done\n"
-            "kill -9 $! 2>/dev/null\n")
-            .arg(game(), FDir.path(), display, QString::fromLatin1(kClient))
-            .arg(QCoreApplication::applicationPid());
-    write(game() + QStringLiteral("/oa-client"), wrapper.toUtf8());
-    QFile(game() + QStringLiteral("/oa-client"))
-        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  }
-  ~ClientHome() {
-    QFile file(game() + QStringLiteral("/client.pid"));
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const pid_t pid = pid_t(file.readAll().trimmed().toInt());
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    QElapsedTimer timer;
-    timer.start();
-    while (::kill(pid, 0) == 0 && timer.elapsed() < 3000) QThread::msleep(50);
-    ::kill(pid, SIGKILL);
-  }
-  QString game() const { return FDir.path() + QStringLiteral("/.openarena"); }
-  QString baseoa() const { return game() + QStringLiteral("/baseoa"); }
-  QString console() const {
-    QFile file(game() + QStringLiteral("/console.log"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
-  }
-  // The server's log, written where the game finds the script.
-  QString gamesLog() const {
-    QFile file(baseoa() + QStringLiteral("/games.log"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
-  }
-
- private:
-  static void write(const QString& name, const QByteArray& bytes) {
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(name));
-    file.write(bytes);
-  }
-  QTemporaryDir FDir;
-};
 
 // Waits until `found` finds something in the console after `from`, doing
 // `step` between looks; returns where it was found, or -1 on time-out.
@@ -194,7 +133,9 @@ void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
                            .arg(model.toLower());
   VirtualDisplay display(QStringLiteral("640x480x24"));
   QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
-  ClientHome home(display.name());
+  // A key prints the server's status and the client's configstrings, another
+  // saves a picture of the screen.
+  ClientHome home(display.name(), "bind F9 \"status; configstrings\"\nbind F10 screenshotJPEG\n");
   Sandbox sandbox;
 
   // The window as a user leaves it: Team Deathmatch, limits of 1, the

@@ -264,6 +264,23 @@ void TForm1::Button3Click() {
 
 namespace {
 
+// A program chosen in a file picker that opens where `near` is, or at the
+// nearest folder that is there; empty when none is chosen.
+QString pickProgram(QWidget* owner, const QString& title, const QString& name, QString near) {
+  while (!near.isEmpty() && !QFileInfo(near).isDir()) {
+    const QString parent = QFileInfo(near).path();
+    near = parent == near ? QString() : parent;
+  }
+  if (near.isEmpty()) near = QDir::homePath();
+  QFileDialog dialog(owner, title, near);
+  dialog.setObjectName(name);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (Dialogs::exec(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return QString();
+  return QDir::toNativeSeparators(dialog.selectedFiles().first());
+}
+
 // The game program as "Create & run Q3A" starts it.
 QString gameProgramOf(const TOptionsPage* options) {
   return options->gameProgram().isEmpty() ? Platform::defaultGameProgram()
@@ -324,18 +341,10 @@ void TForm1::RunOnServer(const QString& base) {
 }
 
 void TForm1::ButtonServerProgramClick() {
-  QString start = serverProgramOf(FOptions, FServerPage);
-  while (!start.isEmpty() && !QFileInfo(start).isDir()) {
-    const QString parent = QFileInfo(start).path();
-    start = parent == start ? QString() : parent;
-  }
-  if (start.isEmpty()) start = QDir::homePath();
-  QFileDialog dialog(this, QStringLiteral("Server program"), start);
-  dialog.setObjectName(QStringLiteral("ServerProgramDialog"));
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  if (Dialogs::exec(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  FServerPage->setServerProgram(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+  const QString program =
+      pickProgram(this, QStringLiteral("Server program"), QStringLiteral("ServerProgramDialog"),
+                  serverProgramOf(FOptions, FServerPage));
+  if (!program.isEmpty()) FServerPage->setServerProgram(program);
 }
 
 void TForm1::ButtonExportServerClick() {
@@ -409,21 +418,12 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::ButtonGameProgramClick() {
-  // The picker opens where the program is, or at the nearest folder that is there.
   const QString gameFolder = gameFolderOf(FOptions->baseFolder(), Platform::separator());
-  const QString program = FOptions->gameProgram();
-  QString start = program.isEmpty() ? gameFolder : gameCommand(program, gameFolder).program;
-  while (!start.isEmpty() && !QFileInfo(start).isDir()) {
-    const QString parent = QFileInfo(start).path();
-    start = parent == start ? QString() : parent;
-  }
-  if (start.isEmpty()) start = QDir::homePath();
-  QFileDialog dialog(this, QStringLiteral("Game program"), start);
-  dialog.setObjectName(QStringLiteral("GameProgramDialog"));
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  if (Dialogs::exec(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  FOptions->setGameProgram(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+  const QString current = FOptions->gameProgram();
+  const QString program = pickProgram(
+      this, QStringLiteral("Game program"), QStringLiteral("GameProgramDialog"),
+      current.isEmpty() ? gameFolder : gameCommand(current, gameFolder).program);
+  if (!program.isEmpty()) FOptions->setGameProgram(program);
 }
 
 void TForm1::ButtonAboutClick() {
