@@ -312,6 +312,7 @@ void ServerProcess::endChild(bool emitSignals) {
       while (isDedicatedServer(id) && t.elapsed() < 2000) QThread::msleep(50);
       if (isDedicatedServer(id)) Platform::signalProcess(id, Platform::EndSignal::Kill);
     }
+    Platform::collectEndedChild(id);
     forgetKeptServer(keptServerPath(Platform::dataFolder()));
     FAdopted.reset();
     FState = State::Stopped;

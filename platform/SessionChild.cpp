@@ -248,6 +248,13 @@ void signalProcess(qint64 pid, EndSignal signal) {
   if (pid > 0) ::kill(pid_t(pid), signalNumber(signal));
 }
 
+void collectEndedChild(qint64 pid) {
+  if (pid <= 0) return;
+  // WNOHANG: a child still running, or a process that is not ours, is left.
+  while (::waitpid(pid_t(pid), nullptr, WNOHANG) < 0 && errno == EINTR) {
+  }
+}
+
 #else
 
 SessionChild::~SessionChild() = default;
@@ -265,6 +272,7 @@ void SessionChild::keep() {}
 bool processAlive(qint64 pid) { return pid > 0; }
 bool processRunsProgram(qint64 pid, const QString&) { return processAlive(pid); }
 void signalProcess(qint64, EndSignal) {}
+void collectEndedChild(qint64) {}
 
 #endif
 

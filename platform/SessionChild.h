@@ -92,5 +92,9 @@ bool processAlive(qint64 pid);
 bool processRunsProgram(qint64 pid, const QString& name);
 // Sends the signal to the process (nothing on systems without signals).
 void signalProcess(qint64 pid, EndSignal signal);
+// Collects process `pid` once it has ended when it is this program's own
+// child (a server kept and taken over again in the same run), so that no
+// ended child is left behind; does nothing for any other process.
+void collectEndedChild(qint64 pid);
 
 }  // namespace Platform

@@ -258,9 +258,9 @@ void TestServerWindow::closingAsksWhatBecomesOfTheServer() {
   QVERIFY(w->serverControl()->running());
   QVERIFY2(w->server()->state().contains(QString::number(port)), qPrintable(w->server()->state()));
   control<QPushButton>(*w, "ButtonStopServer")->click();
-  // (The server was this test's own child: once ended it stays a zombie
-  // until the test reaps it, as the program that kept it had ended.)
-  QTRY_VERIFY_WITH_TIMEOUT(!Host::isDedicatedServer(pid), 15000);
+  // (It is this test's own child, kept and taken over in one run: it is
+  // collected too, so nothing of it is left.)
+  QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(pid), 0) != 0, 15000);
   QVERIFY(!w->serverControl()->running());
   QVERIFY(Host::portFree(port));
   // Nothing is found at the start after that.
