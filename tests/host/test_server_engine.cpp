@@ -172,9 +172,10 @@ void TestServerEngine::keptServerIsFoundAdoptedAndStopped() {
   QVERIFY(!isDedicatedServer(pid));
   QVERIFY(!QFile::exists(keptServerPath(data)));
   QVERIFY(portFree(port));
-  // It was this test's child: collect it.
+  // It was this test's own child: stopping it collected it, nothing is left.
+  QCOMPARE(::kill(pid_t(pid), 0), -1);
   int status = 0;
-  QCOMPARE(::waitpid(pid_t(pid), &status, 0), pid_t(pid));
+  QCOMPARE(::waitpid(pid_t(pid), &status, WNOHANG), -1);
 }
 
 TARVENOL_QTEST_MAIN(TestServerEngine)
