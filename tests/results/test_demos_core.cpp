@@ -135,6 +135,14 @@ TEST(DemoLinks, EachMatchTakesItsOwnRecording) {
         demo("2026-12-18T10:00:04", "oa_dm1")},
        {0, 1, 2},
        {}},
+      // As OpenArena recorded them: each recording begins a few seconds
+      // after its map's start, and the intermission waits for the player.
+      {"a map change in the real game",
+       {match("2026-12-18T09:09:58", "aggressor"), match("2026-12-18T09:07:55", "oa_dm1")},
+       {demo("2026-12-18T09:09:02", "aggressor"), demo("2026-12-18T09:07:01", "oa_dm1"),
+        demo("2026-12-18T09:05:06", "oa_dm1")},
+       {0, 1},
+       {2}},
       {"the same map twice in a row",
        {match("2026-12-18T10:10:00", "oa_dm1"), match("2026-12-18T10:05:00", "oa_dm1")},
        {demo("2026-12-18T10:05:08", "oa_dm1"), demo("2026-12-18T10:00:04", "oa_dm1")},
