@@ -1,17 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "results/Demos.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <map>
 
 namespace Results {
@@ -58,43 +52,25 @@ std::string lowered(std::string_view text) {
   return out;
 }
 
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-// Lists one demos folder; entries are looked at with fstatat without
-// following links, so no file in it is ever opened.
+// Lists one demos folder. Entries are only looked at, links not followed, so
+// no file in it is ever opened.
 void listFolder(const QString& folder, const QString& mod, DemoFolder& found) {
-  const QByteArray path = QFile::encodeName(folder);
-  struct stat info {};
-  if (::stat(path.constData(), &info) != 0) {
-    if (errno == ENOENT) return;
-    found.lines << QStringLiteral("The demos folder %1 cannot be read: %2.")
-                       .arg(native(folder), systemError(errno));
-    return;
-  }
-  if (!S_ISDIR(info.st_mode)) {
+  const QFileInfo where(folder);
+  if (!where.exists() && !where.isSymLink()) return;
+  if (!where.isDir()) {
     found.lines << QStringLiteral("The demos folder %1 cannot be read: it is not a folder.")
                        .arg(native(folder));
     return;
   }
-  DIR* dir = ::opendir(path.constData());
-  if (dir == nullptr) {
-    found.lines << QStringLiteral("The demos folder %1 cannot be read: %2.")
-                       .arg(native(folder), systemError(errno));
+  if (!where.isReadable() || !where.isExecutable()) {
+    found.lines << QStringLiteral("The demos folder %1 cannot be read: permission denied.")
+                       .arg(native(folder));
     return;
   }
-  const int fd = ::dirfd(dir);
+  QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
   int entries = 0;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir);
-    if (entry == nullptr) {
-      if (errno != 0)
-        found.lines << QStringLiteral("The demos folder %1 could not be read to its end: %2.")
-                           .arg(native(folder), systemError(errno));
-      break;
-    }
-    const std::string_view name(entry->d_name);
-    if (name == "." || name == "..") continue;
+  while (it.hasNext()) {
+    it.next();
     if (++entries > kMostEntries) {
       found.lines << QStringLiteral("The demos folder %1 holds more than %2 entries: the rest "
                                     "are left out.")
@@ -102,22 +78,22 @@ void listFolder(const QString& folder, const QString& mod, DemoFolder& found) {
                          .arg(kMostEntries);
       break;
     }
-    struct stat entryInfo {};
-    const std::optional<DemoName> what = parseDemoName(name);
-    if (!what || ::fstatat(fd, entry->d_name, &entryInfo, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(entryInfo.st_mode)) {
+    const QFileInfo entry = it.fileInfo();
+    const QByteArray name = QFile::encodeName(entry.fileName());
+    const std::optional<DemoName> what = parseDemoName(std::string_view(name.constData(), std::size_t(name.size())));
+    // A FIFO, a device, a folder or a link named like a demo is not one.
+    if (!what || entry.isSymLink() || !entry.isFile()) {
       ++found.foreign;
       continue;
     }
     Demo demo;
-    demo.name = QFile::decodeName(entry->d_name);
+    demo.name = entry.fileName();
     demo.path = folder + QLatin1Char('/') + demo.name;
     demo.mod = mod;
     demo.what = *what;
-    demo.size = qint64(entryInfo.st_size);
+    demo.size = entry.size();
     found.demos.push_back(std::move(demo));
   }
-  ::closedir(dir);
 }
 
 }  // namespace
@@ -265,19 +241,15 @@ QStringList deleteDemos(const std::vector<Demo>& demos, const std::vector<int>& 
     const QString& path = demos[std::size_t(d)].path;
     // Checked again just before: what stands there now may no longer be the
     // demo that was listed.
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
-      if (errno == ENOENT) continue;
-      lines << QStringLiteral("The demo %1 was not deleted: %2.").arg(native(path), systemError(errno));
-      continue;
-    }
-    if (!S_ISREG(info.st_mode)) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) continue;
+    if (info.isSymLink() || !info.isFile()) {
       lines << QStringLiteral("The demo %1 was left alone: it is no longer a regular file.")
                    .arg(native(path));
       continue;
     }
     QFile file(path);
-    if (!file.remove() && ::lstat(QFile::encodeName(path).constData(), &info) == 0)
+    if (!file.remove() && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
       lines << QStringLiteral("The demo %1 was not deleted: %2.").arg(native(path), file.errorString());
   }
   return lines;
