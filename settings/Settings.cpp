@@ -61,6 +61,7 @@ void forEachKey(V& v, F&& f) {
   boolean(o, "friendlyfire", v.friendlyfire);
   boolean(o, "doWarmup", v.doWarmup);
   boolean(o, "bot_nochat", v.bot_nochat);
+  boolean(o, "recorddemos", v.recorddemos);
   integer(o, "nMaps", v.nMaps);
   for (int s = 0; s < kOptionMapSlots; ++s) integer(o, kLastMapNames[s], v.lastMap[std::size_t(s)]);
   integer(o, "startmap", v.startmap);
@@ -169,6 +170,7 @@ const std::vector<Key>& keys() {
 
 Values read(const IniFile& file) {
   Values v = defaults();
+  if (!file.keys(kOptions).empty()) v.recorddemos = false;
   forEachKey(v, [&](const Key& key, auto& field) {
     using Field = std::decay_t<decltype(field)>;
     const auto text = file.value(key.section, key.name);
