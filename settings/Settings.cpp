@@ -170,7 +170,6 @@ const std::vector<Key>& keys() {
 
 Values read(const IniFile& file) {
   Values v = defaults();
-  if (!file.keys(kOptions).empty()) v.recorddemos = false;
   forEachKey(v, [&](const Key& key, auto& field) {
     using Field = std::decay_t<decltype(field)>;
     const auto text = file.value(key.section, key.name);

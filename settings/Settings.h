@@ -61,10 +61,11 @@ struct Values {
   bool friendlyfire = true;
   bool doWarmup = false;
   bool bot_nochat = true;
-  // The player's game records every map (cl_autoRecordDemo 1). A new
-  // catalogue has it ticked; a file written before the key existed reads as
-  // unticked, so that its script stays as it was.
-  bool recorddemos = true;
+  // The player's game records every map (cl_autoRecordDemo 1). A file
+  // written before the key existed reads as unticked, so that its script
+  // stays as it was; a new catalogue is ticked by the first start, which
+  // writes the key.
+  bool recorddemos = false;
   int nMaps = 1;                              // stored as at most kOptionMapSlots
   std::array<int, kOptionMapSlots> lastMap{};  // lastMap1 .. lastMap10
   int startmap = 1;
@@ -107,9 +108,7 @@ Values defaults();
 // last in it, then [TeamMod], then [Server].
 const std::vector<Key>& keys();
 
-// Every key of the file, a missing or unreadable one at its default; but
-// "recorddemos" missing from an [Options] that holds other keys (a file
-// written before it existed) is unticked.
+// Every key of the file, a missing or unreadable one at its default.
 Values read(const IniFile& file);
 // Writes every key in key order.
 void write(IniFile& file, const Values& values);

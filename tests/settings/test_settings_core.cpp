@@ -102,25 +102,23 @@ TEST(SettingsKeys, DefaultsOfAFirstStart) {
   EXPECT_EQ(v.gameprogram, Platform::defaultGameProgram().toStdString());
   EXPECT_EQ(v.startmap, 1);
   EXPECT_EQ(v.lastMap, (std::array<int, 10>{}));
-  EXPECT_TRUE(v.recorddemos);
+  EXPECT_FALSE(v.recorddemos);  // the first start's import writes it ticked
 }
 
-// "Record every match" came later: a new catalogue has it ticked, but a file
-// written before the key existed keeps what it did (nothing recorded), and
-// writing it back adds the key in place, every other line kept.
-TEST(SettingsKeys, RecordDemosTickedOnlyForANewCatalogue) {
+// "Record every match" came later: a file written before the key existed
+// keeps what it did (nothing recorded), and writing it back adds the key in
+// place, every other line kept.
+TEST(SettingsKeys, RecordDemosMissingIsUnticked) {
   const struct {
     const char* file;
     bool ticked;
   } cases[] = {
-      {"", true},
-      {"[Maps]\nq3dm1=Arena,1,0,1\n", true},
+      {"", false},
+      {"[Options]\nlastRules=3\n", false},
       {"[Options]\nrecorddemos=1\n", true},
       {"[Options]\nrecorddemos=0\n", false},
-      {"[Options]\nlastRules=3\n", false},
-      {"[Options]\nlastRules=3\nrecorddemos=1\n", true},
-      {"[Options]\nlastRules=3\nrecorddemos=yes\n", false},
-      {"[Options]\n; a comment\n[TeamMod]\nbfg=1\n", true},
+      {"[Options]\nrecorddemos=yes\n", false},
+      {"[TeamMod]\nrecorddemos=1\n", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Settings::read(IniFile::fromBytes(c.file)).recorddemos, c.ticked) << c.file;
@@ -147,7 +145,7 @@ TEST(SettingsKeys, EveryValueComesBackAsWritten) {
   v.weaponstay = false; v.playerclip = true; v.nightmare = true; v.machinegun = false;
   v.shotgun = true; v.grenade = true; v.rocket = true; v.lightning = true; v.railgun = true;
   v.plasma = true; v.bfg = true; v.fs_game = "osp"; v.wp_manual = true; v.dm_manual = true;
-  v.recorddemos = false;
+  v.recorddemos = true;
   IniFile file;
   Settings::write(file, v);
   EXPECT_EQ(Settings::read(IniFile::fromBytes(file.bytes())), v);
