@@ -151,7 +151,7 @@ void TOptionsPage::buildHumans() {
   UpDown9 = makeSpinner(GroupBox7, "UpDown9", "Edit14", 0, 0, 8, 250, 16, 44);
 
   CheckRecordDemos = makeCheck(this, "CheckRecordDemos", QStringLiteral("Record every match"), 12,
-                               392, false);
+                               387, false);
   showRecordHint();
 }
 
