@@ -485,7 +485,6 @@ void TestCreateRun::recordEveryMatch() {
   QCOMPARE(enter(), hint);  // ticked, it records anyway
   box->click();
   QCOMPARE(box->statusTip(), still);
-  QCOMPARE(box->toolTip(), still);
   QVERIFY(config.open(QIODevice::WriteOnly));
   config.write("seta cl_autoRecordDemo \"0\"\r\n");
   config.close();

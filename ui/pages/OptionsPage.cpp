@@ -169,7 +169,6 @@ void TOptionsPage::showRecordHint() {
       !CheckRecordDemos->isChecked() && folderRecordsDemos(Edit9->text()) ? kStillRecording
                                                                           : kRecordHint;
   CheckRecordDemos->setStatusTip(hint);
-  CheckRecordDemos->setToolTip(hint);
   // Under the pointer, the status bar shows the new hint at once.
   if (CheckRecordDemos->underMouse()) {
     QStatusTipEvent tip(hint);
