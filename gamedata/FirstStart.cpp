@@ -23,7 +23,8 @@ Import::Options importOptions(const Installs::Install& install, const std::strin
   options.ini = ini;
   options.folders = Installs::existingDataFolders(install);
   options.settings = {
-      {"baseq3dir", install.scriptFolder}, {"gameprogram", install.program}, {"ram", "128"}};
+      {"baseq3dir", install.scriptFolder}, {"gameprogram", install.program}, {"ram", "128"},
+      {"recorddemos", "1"}};
   return options;
 }
 

@@ -21,7 +21,7 @@ bool isFirstStart(const QString& ini);
 // What filling the catalogue from the install takes: the import of its data
 // folders that exist, written into `ini` together with the settings that
 // point at the game (the base folder is its script folder, the game program
-// its program, 128 MB of memory for the game).
+// its program, 128 MB of memory for the game, every match recorded).
 Import::Options importOptions(const Installs::Install& install, const std::string& ini);
 
 // Makes the install's script folder when it is missing (the engine makes it

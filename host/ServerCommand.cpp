@@ -114,6 +114,7 @@ std::string joinCommandLine(const CommandLineInput& in, const HostOptions& host,
   // The server lets nobody join a team by itself (g_teamAutoJoin 0): the
   // player's game runs this once it is in the map.
   if (isTeamMode(mode)) setQuoted("activeAction", side == 1 ? "team blue" : "team red");
+  if (in.RecordDemos) out += " +set cl_autoRecordDemo 1";
   out += " +connect 127.0.0.1:" + std::to_string(host.port);
   return out;
 }

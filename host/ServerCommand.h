@@ -37,7 +37,8 @@ ServerLaunch serverLaunch(const CommandLineInput& in, const HostOptions& host,
 
 // The player's game joining the server on 127.0.0.1: the player's name and
 // model, the join password when one is set, in team rules the chosen side
-// ("team red"/"team blue", run once the player is in), and "+connect".
+// ("team red"/"team blue", run once the player is in), recording every map
+// when in.RecordDemos, and "+connect".
 // `side`: 0 red, 1 blue. Empty when serverLaunch names a problem with the
 // player's texts or the password.
 std::string joinCommandLine(const CommandLineInput& in, const HostOptions& host, int side);

@@ -35,6 +35,9 @@ struct CommandLineInput {
   std::string Model;  // the game's model value of the player's model
   bool Pure = false, FriendlyFire = false, DoWarmup = false;
   bool BotChat = false;  // bots are allowed to talk: sent as bot_nochat 0
+  // The player's game records every map: only the joining game's command line
+  // carries it (the player's own game has it in the script).
+  bool RecordDemos = false;
   int QuadFactor = 0, Warmup = 0, TimeLimit = 0, FragLimit = 0, CaptureLimit = 0;
 };
 

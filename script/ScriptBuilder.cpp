@@ -189,6 +189,7 @@ std::vector<std::string> buildScript(const ScriptInput& in) {
   }
 
   w.line();
+  if (in.RecordDemos) w.line("set cl_autoRecordDemo 1");
   w.line("vstr m" + num(in.StartMap));
   return lines;
 }

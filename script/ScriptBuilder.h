@@ -23,6 +23,9 @@
 // three limits before its "map": the game keeps a value until it is changed,
 // so a map without a limit of its own sets the Options page's back. Without
 // any limit of a map's own the steps set none (the command line sets them).
+//
+// Recording every map sets cl_autoRecordDemo in the script, just before the
+// first map starts: the launch's command line has no "+" command to spare.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +55,7 @@ struct ScriptInput {
   int FragLimit = 0;              // the Options page's limits, for maps without their own
   int TimeLimit = 0;
   int CaptureLimit = 0;
+  bool RecordDemos = false;       // the player's game records every map (cl_autoRecordDemo 1)
 };
 
 std::vector<std::string> buildScript(const ScriptInput& input);

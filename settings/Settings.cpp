@@ -61,6 +61,7 @@ void forEachKey(V& v, F&& f) {
   boolean(o, "friendlyfire", v.friendlyfire);
   boolean(o, "doWarmup", v.doWarmup);
   boolean(o, "bot_nochat", v.bot_nochat);
+  boolean(o, "recorddemos", v.recorddemos);
   integer(o, "nMaps", v.nMaps);
   for (int s = 0; s < kOptionMapSlots; ++s) integer(o, kLastMapNames[s], v.lastMap[std::size_t(s)]);
   integer(o, "startmap", v.startmap);

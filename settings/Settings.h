@@ -61,6 +61,11 @@ struct Values {
   bool friendlyfire = true;
   bool doWarmup = false;
   bool bot_nochat = true;
+  // The player's game records every map (cl_autoRecordDemo 1). A file
+  // written before the key existed reads as unticked, so that its script
+  // stays as it was; a new catalogue is ticked by the first start, which
+  // writes the key.
+  bool recorddemos = false;
   int nMaps = 1;                              // stored as at most kOptionMapSlots
   std::array<int, kOptionMapSlots> lastMap{};  // lastMap1 .. lastMap10
   int startmap = 1;

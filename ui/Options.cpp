@@ -41,6 +41,7 @@ const Binding kBindings[] = {
     Bind<QCheckBox, bool>{"CheckBox3", &Settings::Values::friendlyfire},
     Bind<QCheckBox, bool>{"CheckBox4", &Settings::Values::doWarmup},
     Bind<QCheckBox, bool>{"CheckBox6", &Settings::Values::bot_nochat},
+    Bind<QCheckBox, bool>{"CheckRecordDemos", &Settings::Values::recorddemos},
     Bind<QSlider, int>{"TrackBar1", &Settings::Values::nMaps},
     Bind<TSpinner, int>{"UpDown1", &Settings::Values::fraglimit},
     Bind<TSpinner, int>{"UpDown2", &Settings::Values::timelimit},
@@ -161,6 +162,7 @@ CommandLineInput commandLine(const Settings::Values& v) {
   in.CaptureLimit = v.capturelimit;
   // "Bots are allowed to talk": the key bot_nochat keeps the box's own tick.
   in.BotChat = v.bot_nochat;
+  in.RecordDemos = v.recorddemos;
   return in;
 }
 

@@ -6,6 +6,7 @@
 // kept; with none the window opens empty with one box that says how to get a
 // game.
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -144,6 +145,8 @@ void TestFirstStart::oneGameOpensOnItWithoutABox() {
   QCOMPARE(option(ini, "baseq3dir"), script);
   QCOMPARE(option(ini, "gameprogram"), system.root() + QStringLiteral("/usr/games/openarena"));
   QCOMPARE(option(ini, "ram"), QStringLiteral("128"));
+  QCOMPARE(option(ini, "recorddemos"), QStringLiteral("1"));
+  QVERIFY(control<QCheckBox>(*w, "CheckRecordDemos")->isChecked());
   QVERIFY(QFileInfo(script).isDir());
   QCOMPARE(control<QLineEdit>(*w, "Edit9")->text(), script);
   // Two maps offered: a cycle of both, no map twice.
@@ -192,6 +195,8 @@ void TestFirstStart::theCycleIsReadyToPlay() {
   const QByteArray text = script.readAll();
   for (const QString& map : chosen) QVERIFY2(text.contains("map " + map.toUtf8()), text.constData());
   QVERIFY2(text.contains("addbot Sarge"), text.constData());
+  // A new player's game records every match.
+  QVERIFY2(text.contains("\r\nset cl_autoRecordDemo 1\r\nvstr m1\r\n"), text.constData());
 }
 
 void TestFirstStart::severalGamesAskWhichQuake3First_data() {

@@ -234,6 +234,7 @@ TEST_F(InstallTree, AFirstStartFillsTheCatalogueAndPointsTheSettingsAtTheGame) {
   EXPECT_EQ(file.value("Options", "baseq3dir"), places.home + "/.openarena/baseoa");
   EXPECT_EQ(file.value("Options", "gameprogram"), places.root + "/usr/games/openarena");
   EXPECT_EQ(file.value("Options", "ram"), "128");
+  EXPECT_EQ(file.value("Options", "recorddemos"), "1");
   EXPECT_FALSE(FirstStart::isFirstStart(QString::fromStdString(ini)));
 }
 

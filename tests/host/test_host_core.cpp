@@ -182,6 +182,26 @@ TEST(JoinCommandLine, NameModelPasswordSideAndConnect) {
   EXPECT_TRUE(has(teamMod, " +set activeAction \"team red\" +connect")) << teamMod;
 }
 
+// Recording every match goes with the player's game that joins, last before
+// "+connect", within the engine's "+" commands beside Debian's wrapper in
+// every rules mode; the server's own launch stays as it is.
+TEST(JoinCommandLine, RecordingEveryMatch) {
+  for (int rules = 0; rules < kRulesModes; ++rules) {
+    HostOptions host = hostOptions();
+    host.password = "letmein";
+    CommandLineInput in = setUp(rules);
+    const std::string unticked = Host::joinCommandLine(in, host, 1);
+    const std::string server = Host::serverLaunch(in, host, "tarvenol", "abc").commandLine;
+    in.RecordDemos = true;
+    const std::string ticked = Host::joinCommandLine(in, host, 1);
+    std::string expected = unticked;
+    expected.insert(expected.find(" +connect "), " +set cl_autoRecordDemo 1");
+    EXPECT_EQ(ticked, expected) << rules;
+    EXPECT_LE(plusCommands(ticked), 24) << ticked;
+    EXPECT_EQ(Host::serverLaunch(in, host, "tarvenol", "abc").commandLine, server) << rules;
+  }
+}
+
 TEST(RandomPassword, LettersAndDigitsAndNeverTheSameTwice) {
   const std::string a = Host::randomPassword(), b = Host::randomPassword(), c = Host::randomPassword(40);
   EXPECT_EQ(a.size(), 16u);

@@ -112,6 +112,7 @@ class TestCreateRun : public QObject {
   void refusals_data();
   void refusals();
   void writesAndStartsTheGame();
+  void recordEveryMatch();
   void overwriteAnswers_data();
   void overwriteAnswers();
   void typedNumbersCount_data();
@@ -441,6 +442,53 @@ void TestCreateRun::writesAndStartsTheGame() {
                                        control<QLineEdit>(w, "Edit8")->text()}));
   QVERIFY(run.contains(QStringLiteral("Frag Hall")));  // quotes group and go
   QCOMPARE(run.mid(run.size() - 2), QStringList({"+exec", "bu-hu.cfg"}));
+}
+
+// "Record every match" ticked: the script sets cl_autoRecordDemo just before
+// the first map, and the game's command line is the same as unticked. Off,
+// the hint says when the game's own configuration still records.
+void TestCreateRun::recordEveryMatch() {
+  TForm1& w = *FWindow;
+  auto* box = control<QCheckBox>(w, "CheckRecordDemos");
+  QVERIFY(!box->isChecked());  // a catalogue written before the option
+  pick(w, 0, Team::Red, {0});
+  control<QPushButton>(w, "Button3")->click();
+  const QByteArray unticked = readScript();
+  const QStringList uncheckedRun = recordedRun();
+  QVERIFY(!unticked.contains("cl_autoRecordDemo"));
+
+  box->click();
+  QVERIFY(QFile::remove(gamePath(QStringLiteral("record.txt"))));
+  Dialogs::queueAnswer(Dialogs::Yes);  // overwrite the script
+  control<QPushButton>(w, "Button3")->click();
+  QByteArray expected = unticked;
+  expected.insert(expected.lastIndexOf("vstr m1\r\n"), "set cl_autoRecordDemo 1\r\n");
+  QCOMPARE(readScript(), expected);
+  QCOMPARE(recordedRun(), uncheckedRun);
+
+  // The hint, read again when the pointer comes onto the box.
+  const QString hint = QStringLiteral(
+      "The game records each map into its demos folder (cl_autoRecordDemo); the Results page "
+      "plays them");
+  const QString still = QStringLiteral(
+      "The game still records every match: its q3config.cfg sets cl_autoRecordDemo 1 (type "
+      "\\seta cl_autoRecordDemo 0 in its console to stop).");
+  QFile config(gamePath(QStringLiteral("baseq3/q3config.cfg")));
+  QVERIFY(config.open(QIODevice::WriteOnly));
+  config.write("seta cl_autoRecordDemo \"1\"\r\n");
+  config.close();
+  auto enter = [box] {
+    QEvent event(QEvent::Enter);
+    QCoreApplication::sendEvent(box, &event);
+    return box->statusTip();
+  };
+  QCOMPARE(enter(), hint);  // ticked, it records anyway
+  box->click();
+  QCOMPARE(box->statusTip(), still);
+  QVERIFY(config.open(QIODevice::WriteOnly));
+  config.write("seta cl_autoRecordDemo \"0\"\r\n");
+  config.close();
+  QCOMPARE(enter(), hint);
 }
 
 void TestCreateRun::namesTheConsoleWouldSplitAreNeverWritten_data() {

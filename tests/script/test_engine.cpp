@@ -118,6 +118,7 @@ class TestEngine : public QObject {
   void init() { FSandbox = std::make_unique<Sandbox>(); }
   void cleanup() { FSandbox.reset(); }
   void freeForAll();
+  void recordingEveryMatch();
   void tournament();
   void tournamentMovesOnByItself();
   void teamDeathmatch();
@@ -166,6 +167,27 @@ void TestEngine::freeForAll() {
   tick(*w, 1, true, {"Major", "Angelyss", "Jenna"});
   createAndRun(*w, game);
   proveCycle(game, "oa_dm1", {"Sarge", "Kyonshi"}, "aggressor", {"Major", "Angelyss", "Jenna"});
+}
+
+// "Record every match" ticked: the dedicated server runs the script's
+// cl_autoRecordDemo line without a word (it only sets the variable, which the
+// player's game reads) and the cycle plays as without it.
+void TestEngine::recordingEveryMatch() {
+  GameFolder game;
+  auto w = window(game, 0);
+  control<QCheckBox>(*w, "CheckRecordDemos")->setChecked(true);
+  setMapCount(*w, 2);
+  pickMap(*w, 0, "oa_dm1");
+  pickMap(*w, 1, "aggressor");
+  tick(*w, 0, true, {"Sarge"});
+  tick(*w, 1, true, {"Major"});
+  createAndRun(*w, game);
+  proveCycle(game, "oa_dm1", {"Sarge"}, "aggressor", {"Major"});
+  const int from = int(game.console().size());
+  game.send("cl_autoRecordDemo");
+  QVERIFY2(waitFor(game, from, {QStringLiteral("\"cl_autoRecordDemo\" is:\"1")}, 20) > 0,
+           qPrintable(game.console()));
+  QVERIFY2(!game.console().contains(QLatin1String("Unknown command")), qPrintable(game.console()));
 }
 
 void TestEngine::tournament() {

@@ -34,7 +34,7 @@ TEST(SettingsKeys, WrittenInTableOrderWithGameProgramLastInOptionsAndServerLast)
       "scriptname",  "fraglimit",  "timelimit",  "capturelimit",  "warmup",
       "quadfactor",  "playersperteam", "ram",    "nSameteam",     "nOpponents",
       "samebot",     "crccheck",   "friendlyfire", "doWarmup",    "bot_nochat",
-      "nMaps",       "lastMap1",   "lastMap2",   "lastMap3",      "lastMap4",
+      "recorddemos", "nMaps",       "lastMap1",   "lastMap2",   "lastMap3",      "lastMap4",
       "lastMap5",    "lastMap6",   "lastMap7",   "lastMap8",      "lastMap9",
       "lastMap10",   "startmap",   "gameprogram"};
   const std::vector<std::string> teamMod = {
@@ -102,6 +102,34 @@ TEST(SettingsKeys, DefaultsOfAFirstStart) {
   EXPECT_EQ(v.gameprogram, Platform::defaultGameProgram().toStdString());
   EXPECT_EQ(v.startmap, 1);
   EXPECT_EQ(v.lastMap, (std::array<int, 10>{}));
+  EXPECT_FALSE(v.recorddemos);  // the first start's import writes it ticked
+}
+
+// "Record every match" came later: a file written before the key existed
+// keeps what it did (nothing recorded), and writing it back adds the key in
+// place, every other line kept.
+TEST(SettingsKeys, RecordDemosMissingIsUnticked) {
+  const struct {
+    const char* file;
+    bool ticked;
+  } cases[] = {
+      {"", false},
+      {"[Options]\nlastRules=3\n", false},
+      {"[Options]\nrecorddemos=1\n", true},
+      {"[Options]\nrecorddemos=0\n", false},
+      {"[Options]\nrecorddemos=yes\n", false},
+      {"[TeamMod]\nrecorddemos=1\n", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Settings::read(IniFile::fromBytes(c.file)).recorddemos, c.ticked) << c.file;
+
+  IniFile old = IniFile::fromBytes("[Options]\nlastRules=3\nmine=kept\n[Other]\nx=1\n");
+  const Settings::Values v = Settings::read(old);
+  Settings::write(old, v);
+  EXPECT_EQ(old.value("Options", "recorddemos"), "0");
+  EXPECT_EQ(old.value("Options", "mine"), "kept");
+  EXPECT_EQ(old.value("Other", "x"), "1");
+  EXPECT_EQ(Settings::read(IniFile::fromBytes(old.bytes())), v);
 }
 
 TEST(SettingsKeys, EveryValueComesBackAsWritten) {
@@ -117,6 +145,7 @@ TEST(SettingsKeys, EveryValueComesBackAsWritten) {
   v.weaponstay = false; v.playerclip = true; v.nightmare = true; v.machinegun = false;
   v.shotgun = true; v.grenade = true; v.rocket = true; v.lightning = true; v.railgun = true;
   v.plasma = true; v.bfg = true; v.fs_game = "osp"; v.wp_manual = true; v.dm_manual = true;
+  v.recorddemos = true;
   IniFile file;
   Settings::write(file, v);
   EXPECT_EQ(Settings::read(IniFile::fromBytes(file.bytes())), v);

@@ -556,6 +556,8 @@ void TestSettingsWindow::keepsEveryLineItDoesNotOwn() {
   QByteArray expected = before;
   expected.replace("  FragLimit\t=  25\r\n", "  FragLimit\t=  30\r\n");
   expected.replace("ServerName   =  Old name\r\n", "ServerName   =  New name\r\n");
+  // A key the file does not have yet follows its section's last line.
+  expected.replace("fraglimit=99\r\n", "fraglimit=99\r\nrecorddemos=0\r\n");
   // The server's set-up and the kept cycle follow as sections of their own,
   // in the file's line ends.
   const QByteArray after = FBox->read(QStringLiteral("KORVENTA.INI"));
@@ -647,7 +649,7 @@ void TestSettingsWindow::refusedSave(const std::function<bool()>& lock,
   QCOMPARE(int(Dialogs::shown().size()), 1);
   const IniFile file = IniFile::load(path);
   QCOMPARE(file.value("Options", "servername"), std::optional<std::string>("new"));
-  QCOMPARE(file.keys("Options").size(), std::size_t(38));
+  QCOMPARE(file.keys("Options").size(), std::size_t(39));
 }
 
 // Takes the right to write the settings away for a check. Permission bits

@@ -242,6 +242,7 @@ TEST(Setups, SavedLoadedListedAndRefused) {
   setup.values.port = 27999;
   setup.values.join = false;
   setup.values.serverprogram = "/elsewhere/ioq3ded";
+  setup.values.recorddemos = true;  // "Record every match" goes with the setup
   setup.cycle = sampleCycle();
   const QString path = folder + Setups::fileNameFor(setup.name);
   ASSERT_EQ(Setups::save(path, setup), QString());  // makes the folder
@@ -254,6 +255,7 @@ TEST(Setups, SavedLoadedListedAndRefused) {
   EXPECT_FALSE(bytes.contains("gameprogram"));
   EXPECT_FALSE(bytes.contains("ioq3ded"));
   EXPECT_TRUE(bytes.contains("fraglimit=42"));
+  EXPECT_TRUE(bytes.contains("\nrecorddemos=1\n"));
   EXPECT_TRUE(bytes.contains("[Server]\nwhere=1\nport=27999\n")) << bytes.constData();
 
   QString why;

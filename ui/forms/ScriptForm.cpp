@@ -59,6 +59,7 @@ void TForm1::BuildScript() {
   in.FragLimit = FOptions->fragLimit();
   in.TimeLimit = FOptions->timeLimit();
   in.CaptureLimit = FOptions->captureLimit();
+  in.RecordDemos = FOptions->recordDemos();
   const std::vector<std::string> lines = buildScript(in);
   FScriptLimit = scriptLimitProblem(in, lines);
   FScriptName = scriptNameProblem(in);

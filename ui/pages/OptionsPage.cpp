@@ -2,11 +2,15 @@
 #include "ui/pages/OptionsPage.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QStatusTipEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "script/DemoRecording.h"
 #include "ui/Widgets.h"
 
 TOptionsPage::TOptionsPage(QWidget* parent) : QWidget(parent) {
@@ -23,6 +27,10 @@ TOptionsPage::TOptionsPage(QWidget* parent) : QWidget(parent) {
   // The counts stepped by the user are the ones kept.
   connect(UpDown8, &TSpinner::stepped, this, [this] { FSameTeamHumans = UpDown8->value(); });
   connect(UpDown9, &TSpinner::stepped, this, [this] { FOpponentHumans = UpDown9->value(); });
+  // The game's own configuration may change while the window is open: the
+  // hint is read again each time the pointer comes onto the box.
+  connect(CheckRecordDemos, &QCheckBox::toggled, this, [this] { showRecordHint(); });
+  CheckRecordDemos->installEventFilter(this);
 }
 
 void TOptionsPage::build() {
@@ -141,6 +149,36 @@ void TOptionsPage::buildHumans() {
                       QStringLiteral("Bot randomization generator takes this setting into "
                                      "account"));
   UpDown9 = makeSpinner(GroupBox7, "UpDown9", "Edit14", 0, 0, 8, 250, 16, 44);
+
+  CheckRecordDemos = makeCheck(this, "CheckRecordDemos", QStringLiteral("Record every match"), 12,
+                               387, false);
+  showRecordHint();
+}
+
+namespace {
+const QString kRecordHint = QStringLiteral(
+    "The game records each map into its demos folder (cl_autoRecordDemo); the Results page "
+    "plays them");
+const QString kStillRecording = QStringLiteral(
+    "The game still records every match: its q3config.cfg sets cl_autoRecordDemo 1 (type "
+    "\\seta cl_autoRecordDemo 0 in its console to stop).");
+}  // namespace
+
+void TOptionsPage::showRecordHint() {
+  const QString hint =
+      !CheckRecordDemos->isChecked() && folderRecordsDemos(Edit9->text()) ? kStillRecording
+                                                                          : kRecordHint;
+  CheckRecordDemos->setStatusTip(hint);
+  // Under the pointer, the status bar shows the new hint at once.
+  if (CheckRecordDemos->underMouse()) {
+    QStatusTipEvent tip(hint);
+    QCoreApplication::sendEvent(CheckRecordDemos, &tip);
+  }
+}
+
+bool TOptionsPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == CheckRecordDemos && event->type() == QEvent::Enter) showRecordHint();
+  return QWidget::eventFilter(watched, event);
 }
 
 void TOptionsPage::nameFields() {
@@ -181,6 +219,7 @@ QString TOptionsPage::scriptName() const { return Edit10->text(); }
 QString TOptionsPage::gameProgram() const { return EditGameProgram->text(); }
 void TOptionsPage::setGameProgram(const QString& program) { EditGameProgram->setText(program); }
 QString TOptionsPage::playerName() const { return Edit8->text(); }
+bool TOptionsPage::recordDemos() const { return CheckRecordDemos->isChecked(); }
 
 void TOptionsPage::setModels(const TItemTexts& models, int chosen) {
   ComboBox1->clear();

@@ -46,6 +46,8 @@ class TOptionsPage : public QWidget {
   QString gameProgram() const;
   void setGameProgram(const QString& program);
   QString playerName() const;
+  // "Record every match": the player's game records each map.
+  bool recordDemos() const;
 
   // The player models of the rules and the one chosen (-1: none).
   void setModels(const TItemTexts& models, int chosen);
@@ -88,6 +90,11 @@ class TOptionsPage : public QWidget {
   void buildServer();
   void buildHumans();
   void nameFields();
+  // The hint of "Record every match": what it does, or, while it is off and
+  // the base folder's q3config.cfg still has the game record, that the game
+  // goes on recording and how to stop it.
+  void showRecordHint();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   TRadioGroup* RadioGroup1 = nullptr;
   QLabel *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
@@ -103,6 +110,7 @@ class TOptionsPage : public QWidget {
   QLabel *Label1 = nullptr, *Label14 = nullptr, *Label6 = nullptr, *Label21 = nullptr;
   QLineEdit *Edit1 = nullptr, *Edit2 = nullptr;
   QCheckBox* CheckBox4 = nullptr;
+  QCheckBox* CheckRecordDemos = nullptr;
   TSpinner *UpDown4 = nullptr, *UpDown5 = nullptr, *UpDown7 = nullptr;
   TRadioGroup* RadioSkill = nullptr;
   QLabel *Label31 = nullptr, *Label32 = nullptr;
