@@ -39,7 +39,7 @@ struct TResultsReading {
   Results::Update update;
   Results::DemoFolder demos;
   Results::DemoLinks links;
-  int demosDeleted = 0;  // the deletions done when the demos were looked for
+  int demosLooked = 0;  // FDemosLooked when the demos were looked for
 };
 struct TGenerator;
 namespace CycleStore {
@@ -156,6 +156,8 @@ class TForm1 : public QMainWindow {
   void BuildControls();
   void BuildResultsPage(QWidget* page);
   void ConnectHandlers();
+  // Looks for the demos again at once (after a deletion, a demo found gone).
+  void RefreshDemos();
   void CommitTypedNumbers();
   // The rules as the Options page holds them, applied to the cycle in full
   // (start-up, a setup) or as a switch from the rules applied last.
@@ -208,7 +210,7 @@ class TForm1 : public QMainWindow {
   Results::DemoFolder FDemos;      // the demos found last
   Results::DemoLinks FDemoLinks;   // and their matches in FResults.history
   QStringList FDemoLines;          // the last deletion's files that stayed
-  int FDemosDeleted = 0;           // deletions done so far
+  int FDemosLooked = 0;            // times the demos were looked for on the window's thread
 };
 
 // The main window while it exists.

@@ -501,23 +501,15 @@ void TestResultsPage::demosAreShownWatchedAndDeleted() {
   Dialogs::setDialogHook(nullptr);
   QTRY_COMPARE_WITH_TIMEOUT(started(), played, 10000);
 
-  // The file gone, or the program missing: one line, nothing started.
-  QVERIFY(QFile::rename(demos + matched, demos + QStringLiteral("kept")));
+  // The program missing: one line, nothing started.
   Dialogs::clearShown();
-  watch->click();
-  QCOMPARE(Dialogs::shown().size(), std::size_t(1));
-  QCOMPARE(Dialogs::shown()[0].text,
-           QStringLiteral("The demo \"%1\" is gone: it was moved or deleted.")
-               .arg(QDir::toNativeSeparators(demos + matched)));
-  QVERIFY(QFile::rename(demos + QStringLiteral("kept"), demos + matched));
   control<QLineEdit>(*w, "EditGameProgram")->setText(QStringLiteral("nogame"));
   watch->click();
-  QCOMPARE(Dialogs::shown().size(), std::size_t(2));
-  QVERIFY2(Dialogs::shown()[1].text.endsWith(QStringLiteral("nogame\" was not found. The demo was "
+  QCOMPARE(Dialogs::shown().size(), std::size_t(1));
+  QVERIFY2(Dialogs::shown()[0].text.endsWith(QStringLiteral("nogame\" was not found. The demo was "
                                                            "not played.")),
-           qPrintable(Dialogs::shown()[1].text));
-  QTest::qWait(300);
-  QVERIFY(!QFile::exists(record));
+           qPrintable(Dialogs::shown()[0].text));
+  control<QLineEdit>(*w, "EditGameProgram")->setText(QStringLiteral("fakegame"));
 
   // "Delete demos…": the selected match's demo, asked first.
   int dialogs = 0;
@@ -543,6 +535,21 @@ void TestResultsPage::demosAreShownWatchedAndDeleted() {
   QCOMPARE(control<QLabel>(*page, "LabelDemos")->text(),
            QStringLiteral("Demos: 1 file, 7 bytes; 1 not matched to a stored match"));
   QVERIFY(!watch->isEnabled());
+
+  // The file gone: one line, nothing started, and the page looks again.
+  unmatched->selectRow(0);
+  QVERIFY(QFile::remove(demos + stray));
+  Dialogs::clearShown();
+  watch->click();
+  QCOMPARE(Dialogs::shown().size(), std::size_t(1));
+  QCOMPARE(Dialogs::shown()[0].text,
+           QStringLiteral("The demo \"%1\" is gone: it was moved or deleted.")
+               .arg(QDir::toNativeSeparators(demos + stray)));
+  QCOMPARE(unmatched->rowCount(), 0);
+  QVERIFY(control<QLabel>(*page, "LabelDemos")->isHidden());
+  QVERIFY(!control<QPushButton>(*page, "ButtonDeleteDemos")->isEnabled());
+  QTest::qWait(300);
+  QVERIFY(!QFile::exists(record));
 }
 
 TARVENOL_QTEST_MAIN(TestResultsPage)

@@ -92,7 +92,7 @@ void TForm1::ReadResults() {
   FResultsCancel = cancel;
   FResultsStale = false;
   FResultsPending = true;
-  FResultsJob->setFuture(QtConcurrent::run([database, base, mod, cancel, deleted = FDemosDeleted] {
+  FResultsJob->setFuture(QtConcurrent::run([database, base, mod, cancel, looked = FDemosLooked] {
     TResultsReading out;
     Results::Options options;
     options.cancelled = [cancel] { return cancel->load(); };
@@ -100,7 +100,7 @@ void TForm1::ReadResults() {
     // The folder's entries and their sizes only: no file is opened.
     out.demos = Results::findDemos(base, mod);
     out.links = Results::linkDemos(out.update.history.matches, out.demos.demos);
-    out.demosDeleted = deleted;
+    out.demosLooked = looked;
     return out;
   }));
 }
@@ -121,9 +121,9 @@ void TForm1::ResultsRead() {
     return;
   }
   FDemoLines.clear();
-  // Demos looked for before a deletion are older than those the deletion
-  // found afterwards, which stay.
-  const bool demosFresh = result.demosDeleted == FDemosDeleted;
+  // Demos looked for before they were looked for again on the window's
+  // thread (after a deletion) are older than those found then, which stay.
+  const bool demosFresh = result.demosLooked == FDemosLooked;
   if (demosFresh) FDemos = std::move(result.demos);
   // A database locked by another program shows the matches read before.
   if (update.history.locked) {
@@ -210,6 +210,7 @@ void TForm1::WatchDemo(const Results::Demo& demo) {
     Dialogs::message(this, Dialogs::Icon::Warning, programCaption(),
                      QStringLiteral("The demo \"%1\" is gone: it was moved or deleted.")
                          .arg(shownName));
+    RefreshDemos();
     return;
   }
   // Started as "Create & run Q3A" starts the game.
@@ -271,10 +272,16 @@ void TForm1::ButtonDeleteDemosClick() {
       Dialogs::Yes | Dialogs::No, Dialogs::No);
   if (answer != Dialogs::Yes) return;
   const QStringList failed = Results::deleteDemos(chosen, all);
-  ++FDemosDeleted;
+  RefreshDemos();
+  FDemoLines = failed;
+  ShowResults();
+}
+
+void TForm1::RefreshDemos() {
+  ++FDemosLooked;
   FDemos = Results::findDemos(FOptions->baseFolder(), FTeamMod->fsGame().trimmed());
   FDemoLinks = Results::linkDemos(FResults.history.matches, FDemos.demos);
-  FDemoLines = failed;
+  FDemoLines.clear();
   ShowResults();
 }
 
