@@ -24,7 +24,12 @@
 
 namespace Results {
 
-// What a demo's file name says, when it is of the engine's making.
+// What a demo's file name says, when it is of the engine's making: 14 digits
+// of a real date and time, "-", the server, "-", the map, ".dm_" and the
+// protocol's digits; the server and the map are printable ASCII without
+// blanks. The server ends at its first "-" ("localhost" and addresses hold
+// none; a map's name may, "pul1duel-oa"), so a host name holding "-" gives a
+// wrong split and its demo is linked to no match.
 struct DemoName {
   QDateTime recorded;  // local time, to the second
   std::string server;
@@ -62,7 +67,13 @@ DemoFolder findDemos(const QString& baseFolder, const QString& mod);
 // history (a recording begins only once the map before has closed) to the
 // match's own end. Each demo belongs to at most one match; a map recorded
 // twice in one span (a map quit and started again) gives the match its latest
-// recording. `unmatched` lists the demos no match claims, newest first.
+// recording. Both clocks count whole seconds, so a span is widened by two
+// seconds at either end (the newer match picks first, so a recording begun
+// at the boundary goes to the match it recorded); the oldest match's span, or
+// one after a long pause, starts at most a day before its end. Map names
+// compare without case. A map restarted without a map change (Tournament's
+// next round) keeps one recording, which goes to the first of its matches.
+// `unmatched` lists the demos no match claims, newest first.
 struct DemoLinks {
   std::vector<int> ofMatch;
   std::vector<int> unmatched;
