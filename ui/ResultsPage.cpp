@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -161,13 +162,25 @@ TResultsPage::TResultsPage(QWidget* parent) : QWidget(parent) {
   connect(ButtonWatch, &QPushButton::clicked, this, &TResultsPage::Watch);
   connect(ButtonDeleteDemos, &QPushButton::clicked, this, &TResultsPage::deleteDemosClicked);
 
-  // The tables' "Watch": their context menu, and Enter on a row.
+  // The tables' context menus' "Watch" (Enter is caught in eventFilter).
   ActionWatch = new QAction(QStringLiteral("Watch"), this);
   ActionWatch->setObjectName(QStringLiteral("ActionWatch"));
-  ActionWatch->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-  ActionWatch->setShortcutContext(Qt::WidgetShortcut);
   ActionWatch->setEnabled(false);
   connect(ActionWatch, &QAction::triggered, this, &TResultsPage::Watch);
+}
+
+bool TResultsPage::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+      (watched == TableMatches || watched == TableDemos)) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      // Taken from the window's shortcuts, then pressed here.
+      event->accept();
+      if (event->type() == QEvent::KeyPress) Watch();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TResultsPage::showEvent(QShowEvent* event) {
@@ -189,6 +202,7 @@ void TResultsPage::BuildViews() {
   TableMatches->setStatusTip(
       QStringLiteral("Double-click a match for its scoreboard; Enter plays its demo"));
   TableMatches->addAction(ActionWatch);
+  TableMatches->installEventFilter(this);
   TableMatches->setContextMenuPolicy(Qt::ActionsContextMenu);
   QHeaderView* header = TableMatches->horizontalHeader();
   header->setHighlightSections(false);
@@ -217,6 +231,7 @@ void TResultsPage::BuildViews() {
   TableDemos->setMaximumHeight(110);
   TableDemos->setStatusTip(QStringLiteral("Recordings that no stored match claims"));
   TableDemos->addAction(ActionWatch);
+  TableDemos->installEventFilter(this);
   TableDemos->setContextMenuPolicy(Qt::ActionsContextMenu);
   // Under the count of the demos, itself under the matches.
   FLayout->insertWidget(FLayout->indexOf(LabelDemos) + 1, TableDemos, 1);

@@ -106,6 +106,8 @@ class TResultsPage : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Enter on a table's row is "Watch" there, not the window's default button.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildViews();
@@ -130,7 +132,7 @@ class TResultsPage : public QWidget {
   QPushButton* ButtonDeleteDemos = nullptr;
   QLabel* LabelDemos = nullptr;            // the demos' count and size
   QTableWidget* TableDemos = nullptr;      // the demos no match claims
-  QAction* ActionWatch = nullptr;          // the tables' "Watch" (menu, Enter)
+  QAction* ActionWatch = nullptr;          // the tables' context menus' "Watch"
   // Puts the record against each bot into its table, once it is made.
   void ShowRecords();
   // Puts the places of the matches shown into the chart, once it is made.
