@@ -436,6 +436,9 @@ void TestResultsPage::demosAreShownWatchedAndDeleted() {
   const QString stray = QStringLiteral("20261215223500-localhost-ce1m7.dm_71");
   FSandbox->write(QStringLiteral("game/baseoa/demos/") + matched, "12345");
   FSandbox->write(QStringLiteral("game/baseoa/demos/") + stray, "1234567");
+  // A name of the engine's form that the console would cut at its ";".
+  const QString split = QStringLiteral("20261215224000-localhost-oa;quit.dm_71");
+  FSandbox->write(QStringLiteral("game/baseoa/demos/") + split, "123");
   // A game program that writes its folder and arguments, one a line.
   const QString game = FSandbox->file(QStringLiteral("game"));
   FSandbox->write(QStringLiteral("game/fakegame"),
@@ -469,13 +472,13 @@ void TestResultsPage::demosAreShownWatchedAndDeleted() {
   QCOMPARE(page->matches()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Demo"));
   QCOMPARE(page->matches()->index(0, 6).data().toString(), QStringLiteral("5 bytes"));
   QCOMPARE(control<QLabel>(*page, "LabelDemos")->text(),
-           QStringLiteral("Demos: 2 files, 12 bytes; 1 not matched to a stored match"));
+           QStringLiteral("Demos: 3 files, 15 bytes; 2 not matched to a stored match"));
   auto* unmatched = control<QTableWidget>(*page, "TableDemos");
   QVERIFY(unmatched->isVisible());
-  QCOMPARE(unmatched->rowCount(), 1);
-  QCOMPARE(unmatched->item(0, 0)->text(), QStringLiteral("2026-12-15 22:35:00"));
-  QCOMPARE(unmatched->item(0, 1)->text(), QStringLiteral("ce1m7"));
-  QCOMPARE(unmatched->item(0, 2)->text(), QStringLiteral("7 bytes"));
+  QCOMPARE(unmatched->rowCount(), 2);
+  QCOMPARE(unmatched->item(1, 0)->text(), QStringLiteral("2026-12-15 22:35:00"));
+  QCOMPARE(unmatched->item(1, 1)->text(), QStringLiteral("ce1m7"));
+  QCOMPARE(unmatched->item(1, 2)->text(), QStringLiteral("7 bytes"));
 
   // "Watch" plays the selected match's demo, or the selected unmatched one.
   auto* watch = control<QPushButton>(*page, "ButtonWatch");
@@ -484,7 +487,7 @@ void TestResultsPage::demosAreShownWatchedAndDeleted() {
   QVERIFY(watch->isEnabled());
   watch->click();
   QVERIFY2(startedWith(played), qPrintable(started().join(QLatin1Char('|'))));
-  unmatched->selectRow(0);
+  unmatched->selectRow(1);
   QVERIFY(matchTable(page)->selectionModel()->selectedRows().isEmpty());
   watch->click();
   QVERIFY2(startedWith({played[0], QStringLiteral("+demo"), stray}),
@@ -504,7 +507,17 @@ void TestResultsPage::demosAreShownWatchedAndDeleted() {
   Dialogs::setDialogHook(nullptr);
   QVERIFY2(startedWith(played), qPrintable(started().join(QLatin1Char('|'))));
 
+  // A name the console would split is refused with its name.
+  unmatched->selectRow(0);
+  Dialogs::clearShown();
+  watch->click();
+  QCOMPARE(Dialogs::shown().size(), std::size_t(1));
+  QCOMPARE(Dialogs::shown()[0].text,
+           QStringLiteral("The demo \"%1\" cannot be played: the name holds \";\"")
+               .arg(QDir::toNativeSeparators(demos + split)));
+
   // The program missing: one line, nothing started.
+  matchTable(page)->selectRow(0);
   Dialogs::clearShown();
   control<QLineEdit>(*w, "EditGameProgram")->setText(QStringLiteral("nogame"));
   watch->click();
@@ -533,14 +546,14 @@ void TestResultsPage::demosAreShownWatchedAndDeleted() {
   Dialogs::queueAnswer(Dialogs::Yes);
   control<QPushButton>(*page, "ButtonDeleteDemos")->click();
   Dialogs::setDialogHook(nullptr);
-  QCOMPARE(QDir(demos).entryList(QDir::Files), QStringList({stray}));
+  QCOMPARE(QDir(demos).entryList(QDir::Files), QStringList({stray, split}));
   QCOMPARE(page->matches()->index(0, 6).data().toString(), QString());
   QCOMPARE(control<QLabel>(*page, "LabelDemos")->text(),
-           QStringLiteral("Demos: 1 file, 7 bytes; 1 not matched to a stored match"));
+           QStringLiteral("Demos: 2 files, 10 bytes; 2 not matched to a stored match"));
   QVERIFY(!watch->isEnabled());
 
   // The file gone: one line, nothing started, and the page looks again.
-  unmatched->selectRow(0);
+  unmatched->selectRow(1);
   QVERIFY(QFile::remove(demos + stray));
   Dialogs::clearShown();
   watch->click();
@@ -548,9 +561,9 @@ void TestResultsPage::demosAreShownWatchedAndDeleted() {
   QCOMPARE(Dialogs::shown()[0].text,
            QStringLiteral("The demo \"%1\" is gone: it was moved or deleted.")
                .arg(QDir::toNativeSeparators(demos + stray)));
-  QCOMPARE(unmatched->rowCount(), 0);
-  QVERIFY(control<QLabel>(*page, "LabelDemos")->isHidden());
-  QVERIFY(!control<QPushButton>(*page, "ButtonDeleteDemos")->isEnabled());
+  QCOMPARE(unmatched->rowCount(), 1);
+  QCOMPARE(control<QLabel>(*page, "LabelDemos")->text(),
+           QStringLiteral("Demos: 1 file, 3 bytes; 1 not matched to a stored match"));
   QTest::qWait(300);
   QVERIFY(!QFile::exists(record));
 }
