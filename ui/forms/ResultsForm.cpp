@@ -201,7 +201,12 @@ void TForm1::ButtonClearResultsClick() {
 
 void TForm1::WatchDemo(const Results::Demo& demo) {
   const QString shownName = QDir::toNativeSeparators(demo.path);
-  if (const QString problem = Results::demoNameProblem(demo.name); !problem.isEmpty()) {
+  // The demo's name and its mod folder's go to the console as one word each.
+  QString problem = Results::demoNameProblem(demo.name);
+  if (problem.isEmpty() && !demo.mod.isEmpty())
+    if (const QString modProblem = Results::demoNameProblem(demo.mod); !modProblem.isEmpty())
+      problem = QStringLiteral("its mod folder's name cannot be passed to the game: ") + modProblem;
+  if (!problem.isEmpty()) {
     Dialogs::message(this, Dialogs::Icon::Warning, programCaption(),
                      QStringLiteral("The demo \"%1\" cannot be played: %2").arg(shownName, problem));
     return;
