@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
@@ -98,6 +99,7 @@ class TestResultsPage : public QObject {
   void closingNeverWaitsOnAReading();
   void clearNeverWaitsOnAReading();
   void demosAreShownWatchedAndDeleted();
+  void sizesAsShown();
 
  private:
   QString base() const { return FSandbox->file(QStringLiteral("game/baseoa")); }
@@ -542,6 +544,22 @@ void TestResultsPage::demosAreShownWatchedAndDeleted() {
   QCOMPARE(dialogs, 1);
   QCOMPARE(Dialogs::shown().size(), std::size_t(1));
   QCOMPARE(Dialogs::shown()[0].text, QStringLiteral("Delete 1 demo (5 bytes)?"));
+  // Or every demo older than a number of days.
+  Dialogs::setDialogHook([](QDialog* dialog) {
+    dialog->findChild<QRadioButton*>(QStringLiteral("RadioDeleteOlder"))->setChecked(true);
+    dialog->findChild<QSpinBox*>(QStringLiteral("SpinDeleteDays"))->setValue(0);
+    return int(QDialog::Accepted);
+  });
+  Dialogs::queueAnswer(Dialogs::No);
+  control<QPushButton>(*page, "ButtonDeleteDemos")->click();
+  QCOMPARE(Dialogs::shown().size(), std::size_t(2));
+  QCOMPARE(Dialogs::shown()[1].text, QStringLiteral("Delete 3 demos (15 bytes)?"));
+  QCOMPARE(QDir(demos).entryList(QDir::Files).size(), 3);
+  Dialogs::setDialogHook([&dialogs](QDialog* dialog) {
+    ++dialogs;
+    dialog->findChild<QRadioButton*>(QStringLiteral("RadioDeleteSelected"))->setChecked(true);
+    return int(QDialog::Accepted);
+  });
   QVERIFY(QFile::exists(demos + matched));
   Dialogs::queueAnswer(Dialogs::Yes);
   control<QPushButton>(*page, "ButtonDeleteDemos")->click();
@@ -566,6 +584,16 @@ void TestResultsPage::demosAreShownWatchedAndDeleted() {
            QStringLiteral("Demos: 1 file, 3 bytes; 1 not matched to a stored match"));
   QTest::qWait(300);
   QVERIFY(!QFile::exists(record));
+}
+
+void TestResultsPage::sizesAsShown() {
+  const QList<QPair<qint64, QString>> cases = {
+      {0, "0 bytes"},        {1, "1 byte"},           {999, "999 bytes"},
+      {1000, "1.0 kB"},      {99949, "99.9 kB"},      {99950, "100 kB"},
+      {999499, "999 kB"},    {999500, "1.0 MB"},      {12345678, "12.3 MB"},
+      {212000000, "212 MB"}, {4500000000, "4.5 GB"},
+  };
+  for (const auto& [bytes, text] : cases) QCOMPARE(TResultsPage::sizeText(bytes), text);
 }
 
 TARVENOL_QTEST_MAIN(TestResultsPage)
