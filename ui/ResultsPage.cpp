@@ -206,7 +206,7 @@ void TResultsPage::BuildViews() {
   TableMatches->setContextMenuPolicy(Qt::ActionsContextMenu);
   QHeaderView* header = TableMatches->horizontalHeader();
   header->setHighlightSections(false);
-  const int widths[] = {100, 120, 100, 120, 40, 40, 60};
+  const int widths[] = {100, 110, 95, 105, 40, 40, 60};
   for (int c = 0; c < kColumns; ++c) header->resizeSection(c, widths[c]);
   header->setStretchLastSection(true);
   // Under the label of the reading's lines.
