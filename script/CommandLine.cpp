@@ -81,3 +81,9 @@ std::string commandLine(const CommandLineInput& in, bool withPlayer) {
 std::string buildCommandLine(const CommandLineInput& in) { return commandLine(in, true); }
 
 std::string buildServerCommandLine(const CommandLineInput& in) { return commandLine(in, false); }
+
+std::string buildDemoCommandLine(const std::string& fsGame, const std::string& name) {
+  std::string out;
+  if (!fsGame.empty()) out += " +set fs_game " + fsGame;
+  return out + " +demo " + name;
+}

@@ -58,3 +58,9 @@ std::string buildCommandLine(const CommandLineInput& input);
 // (name, model, headmodel, team_model, team_headmodel), which stay with the
 // player's game that joins it.
 std::string buildServerCommandLine(const CommandLineInput& input);
+
+// The launch arguments that play a recorded demo: " +demo <name>", after
+// " +set fs_game <mod>" for a demo of a mod folder (`fsGame` not empty). The
+// name goes in as it stands: the caller makes sure the console takes it as
+// one word.
+std::string buildDemoCommandLine(const std::string& fsGame, const std::string& name);

@@ -2,7 +2,8 @@
 #pragma once
 // The "Results" page: the matches read from the game's log, newest first, the
 // player's record against each bot, and a chart of the player's place in the
-// last matches. The page only shows what it is given; reading the logs and the
+// last matches, and the game's recordings of them (demos), which it offers to
+// watch and to delete. The page only shows what it is given; reading the logs and the
 // database is the window's (ui/forms/ResultsForm.cpp) and the core's
 // (results/).
 #include <QAbstractTableModel>
@@ -11,25 +12,29 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "results/Demos.h"
 #include "results/Results.h"
 #include "ui/PlacesChart.h"
 
 class QHBoxLayout;
 class QVBoxLayout;
+class QAction;
 class QLabel;
 class QPushButton;
 class QTableView;
 class QTableWidget;
 
-// The table of matches: date, map, rules, winner, the player's place and score.
+// The table of matches: date, map, rules, winner, the player's place and score,
+// and the size of the match's demo.
 class TMatchesModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   struct Row {
-    QString date, map, rules, winner, place, score;
+    QString date, map, rules, winner, place, score, demo;
   };
   using QAbstractTableModel::QAbstractTableModel;
   void setRows(std::vector<Row> rows);
@@ -57,6 +62,9 @@ class TResultsPage : public QWidget {
     std::function<QString(const std::string&)> mapTitle;
     QStringList lines;
     QString emptyText;
+    // The demos found, and which of them recorded each match.
+    Results::DemoFolder demos;
+    Results::DemoLinks links;
   };
   void Show(View view);
   const View& Shown() const { return FView; }
@@ -64,6 +72,23 @@ class TResultsPage : public QWidget {
   // The full scoreboard of the match in the given row of the table, as a
   // dialog run through the program's dialog wrapper.
   void ShowScoreboard(int row);
+
+  // The demo to watch: the one of the single match or unmatched demo
+  // selected, else -1 (an index into Shown().demos.demos).
+  int chosenDemo() const;
+  // The demos of the selected matches and of the selected unmatched demos.
+  std::vector<int> selectedDemos() const;
+  // Asks for the demos "Delete demos…" deletes, through the dialog wrapper:
+  // those of the selection, or those older than a number of days; nothing when
+  // the dialog is cancelled.
+  struct DeleteChoice {
+    bool selection = true;
+    int days = 30;
+  };
+  std::optional<DeleteChoice> AskDeleteDemos();
+
+  // A size as the page shows it: "5 bytes", "12.3 MB", "212 MB".
+  static QString sizeText(qint64 bytes);
 
   // The matches as the table shows them.
   const TMatchesModel* matches() const { return MatchesModel; }
@@ -73,12 +98,25 @@ class TResultsPage : public QWidget {
  signals:
   // "Clear…" was pressed: the window asks and empties the history.
   void clearClicked();
+  // "Watch" (the button, the context menu, Enter on a row, the scoreboard's
+  // button) on a demo.
+  void watchDemo(const Results::Demo& demo);
+  // "Delete demos…" was pressed: the window asks and deletes.
+  void deleteDemosClicked();
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Enter on a table's row is "Watch" there, not the window's default button.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildViews();
+  // Lists the demos no match claims, once their table is made.
+  void ShowDemos();
+  // Enables "Watch" for the selection as it stands.
+  void SelectionChanged();
+  // "Watch" on the selection.
+  void Watch();
 
   QLabel* LabelResults = nullptr;          // the empty text, the reading's lines
   TMatchesModel* MatchesModel = nullptr;
@@ -90,6 +128,11 @@ class TResultsPage : public QWidget {
   QWidget* ChartPlaces = nullptr;          // the chart's view
   std::unique_ptr<TPlacesChart> FChart;
   QPushButton* ButtonClearResults = nullptr;
+  QPushButton* ButtonWatch = nullptr;
+  QPushButton* ButtonDeleteDemos = nullptr;
+  QLabel* LabelDemos = nullptr;            // the demos' count and size
+  QTableWidget* TableDemos = nullptr;      // the demos no match claims
+  QAction* ActionWatch = nullptr;          // the tables' context menus' "Watch"
   // Puts the record against each bot into its table, once it is made.
   void ShowRecords();
   // Puts the places of the matches shown into the chart, once it is made.

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "cycle/Cycle.h"
+#include "results/Demos.h"
 #include "results/Results.h"
 #include "script/ScriptLimits.h"
 #include "ui/Pictures.h"
@@ -32,6 +33,14 @@ class TServerPage;
 class TTeamModPage;
 template <class T>
 class QFutureWatcher;
+// One refresh of the history off the window's thread: the logs read, and the
+// demos found then and linked to the matches.
+struct TResultsReading {
+  Results::Update update;
+  Results::DemoFolder demos;
+  Results::DemoLinks links;
+  int demosLooked = 0;  // FDemosLooked when the demos were looked for
+};
 struct TGenerator;
 namespace CycleStore {
 struct Cycle;
@@ -83,6 +92,8 @@ class TForm1 : public QMainWindow {
   void ButtonSaveSetupClick();
   void ButtonDeleteSetupClick();
   void ButtonClearResultsClick();
+  void WatchDemo(const Results::Demo& demo);  // "Watch": the game plays the demo
+  void ButtonDeleteDemosClick();
 
   // ---- The script and the launch ---------------------------------------------
   // The rotation script of the cycle and options as they stand, with what
@@ -129,6 +140,7 @@ class TForm1 : public QMainWindow {
   void ShowResults();
   // The last reading, the readings shown so far, and whether one runs.
   const Results::Update& reading() const { return FResults; }
+  const Results::DemoFolder& demos() const { return FDemos; }
   int readings() const { return FResultsReadings; }
   bool readingRuns() const;
   // One warning box for the pictures that could not be loaded.
@@ -144,6 +156,8 @@ class TForm1 : public QMainWindow {
   void BuildControls();
   void BuildResultsPage(QWidget* page);
   void ConnectHandlers();
+  // Looks for the demos again at once (after a deletion, a demo found gone).
+  void RefreshDemos();
   void CommitTypedNumbers();
   // The rules as the Options page holds them, applied to the cycle in full
   // (start-up, a setup) or as a switch from the rules applied last.
@@ -184,7 +198,7 @@ class TForm1 : public QMainWindow {
   TServerControl* FServerControl = nullptr;
 
   QTimer* FResultsTimer = nullptr;
-  QFutureWatcher<Results::Update>* FResultsJob = nullptr;
+  QFutureWatcher<TResultsReading>* FResultsJob = nullptr;
   std::shared_ptr<std::atomic<bool>> FResultsCancel;  // set to give the reading up
   Results::Update FResults;
   QString FResultsStamp;           // the logs' state at the last reading
@@ -193,6 +207,10 @@ class TForm1 : public QMainWindow {
   bool FResultsStale = false;      // the pending reading began before "Clear…"
   int FResultsReadings = 0;        // readings shown so far
   bool FResultsStarted = false;    // the first reading has begun
+  Results::DemoFolder FDemos;      // the demos found last
+  Results::DemoLinks FDemoLinks;   // and their matches in FResults.history
+  QStringList FDemoLines;          // the last deletion's files that stayed
+  int FDemosLooked = 0;            // times the demos were looked for on the window's thread
 };
 
 // The main window while it exists.

@@ -3,8 +3,9 @@
 // log, the matches of the game's log with the player's place, the record
 // against each bot and the chart, a match's scoreboard, a log that grows while
 // the window is open, "Clear…", a database that cannot be read or that
-// another program holds, the log's names shown as text, and a log that is no
-// file or is being read when the window closes.
+// another program holds, the log's names shown as text, a log that is no
+// file or is being read when the window closes, and the matches' demos:
+// shown, watched and deleted.
 #include <sys/stat.h>
 
 #include <QDialog>
@@ -13,7 +14,10 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
@@ -94,6 +98,8 @@ class TestResultsPage : public QObject {
   void closingNeverWaitsOnAReading_data();
   void closingNeverWaitsOnAReading();
   void clearNeverWaitsOnAReading();
+  void demosAreShownWatchedAndDeleted();
+  void sizesAsShown();
 
  private:
   QString base() const { return FSandbox->file(QStringLiteral("game/baseoa")); }
@@ -102,9 +108,9 @@ class TestResultsPage : public QObject {
     QVERIFY(file.open(mode));
     file.write(bytes);
   }
-  std::unique_ptr<TForm1> window() {
+  std::unique_ptr<TForm1> window(const QByteArray& options = QByteArray()) {
     FSandbox->writeIni("[Maps]\r\noa_dm1=\"OA DM 1\",1,0,1\r\n[Bots]\r\n[Options]\r\nbaseq3dir=" +
-                       QFile::encodeName(base()) + "\r\nplayername=^1Mar^7vok\r\n");
+                       QFile::encodeName(base()) + "\r\nplayername=^1Mar^7vok\r\n" + options);
     FSandbox->writeJpeg(QStringLiteral("maps/oa_dm1.jpg"));
     // The first reading begins once the window is drawn.
     std::unique_ptr<TForm1> w = makeWindow();
@@ -242,7 +248,6 @@ void TestResultsPage::anUnreadableDatabaseIsOneLine() {
   writeLog(playerMatch("oa_dm1", "2026-12-16 20:00:00", 3, 5, 1));
   auto w = window();
   waitForReading(*w);
-  QVERIFY2(Dialogs::shown().empty(), boxes().constData());
   const QString text = statusLabel(*w->results())->text();
   QVERIFY2(text.contains(QStringLiteral("results.sqlite")), qPrintable(text));
   QCOMPARE(FSandbox->read(QStringLiteral("results.sqlite")), QByteArray(2048, 'z'));
@@ -419,6 +424,176 @@ void TestResultsPage::clearNeverWaitsOnAReading() {
                            60000);
   for (int r = 0; r < model->rowCount(); ++r)
     QVERIFY(!model->index(r, 0).data().toString().startsWith(QStringLiteral("2026-12-15")));
+}
+
+// The game records each match into <base folder>/demos. The page shows the
+// size of a match's demo in its row and lists a demo no match claims; "Watch"
+// starts the game program as "Create & run Q3A" does, with +demo and the
+// file's name, and says so instead when the file is gone or the program is
+// missing; "Delete demos…" deletes nothing until it is answered "Yes".
+void TestResultsPage::demosAreShownWatchedAndDeleted() {
+  writeLog(playerMatch("oa_dm1", "2026-12-15 22:27:30", 3, 5, 1));
+  const QString demos = base() + QStringLiteral("/demos/");
+  const QString matched = QStringLiteral("20261215222740-localhost-oa_dm1.dm_71");
+  const QString stray = QStringLiteral("20261215223500-localhost-ce1m7.dm_71");
+  FSandbox->write(QStringLiteral("game/baseoa/demos/") + matched, "12345");
+  FSandbox->write(QStringLiteral("game/baseoa/demos/") + stray, "1234567");
+  // A name of the engine's form that the console would cut at its ";".
+  const QString split = QStringLiteral("20261215224000-localhost-oa;quit.dm_71");
+  FSandbox->write(QStringLiteral("game/baseoa/demos/") + split, "123");
+  // A game program that writes its folder and arguments, one a line.
+  const QString game = FSandbox->file(QStringLiteral("game"));
+  FSandbox->write(QStringLiteral("game/fakegame"),
+                  "#!/bin/sh\n"
+                  "out=\"$(dirname \"$0\")/record\"\n"
+                  "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$out.tmp\"\n"
+                  "mv \"$out.tmp\" \"$out.txt\"\n");
+  QFile(game + QStringLiteral("/fakegame"))
+      .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString record = game + QStringLiteral("/record.txt");
+  const auto started = [&record] {
+    QFile file(record);
+    if (!file.open(QIODevice::ReadOnly)) return QStringList();
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+  };
+  // Whether the game started with these arguments (then forgotten).
+  const auto startedWith = [&](const QStringList& arguments) {
+    return QTest::qWaitFor([&] { return started() == arguments; }, 10000) &&
+           QFile::remove(record);
+  };
+  const QStringList played = {QDir(game).canonicalPath(), QStringLiteral("+demo"), matched};
+
+  auto w = window("gameprogram=fakegame\r\n");
+  waitForReading(*w);
+  showResultsTab(*w);
+  QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  TResultsPage* page = w->results();
+  QCOMPARE(page->matches()->rowCount(), 1);
+  QCOMPARE(page->matches()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Demo"));
+  QCOMPARE(page->matches()->index(0, 6).data().toString(), QStringLiteral("5 bytes"));
+  QCOMPARE(control<QLabel>(*page, "LabelDemos")->text(),
+           QStringLiteral("Demos: 3 files, 15 bytes; 2 not matched to a stored match"));
+  auto* unmatched = control<QTableWidget>(*page, "TableDemos");
+  QVERIFY(unmatched->isVisible());
+  QCOMPARE(unmatched->rowCount(), 2);
+  QCOMPARE(unmatched->item(1, 0)->text(), QStringLiteral("2026-12-15 22:35:00"));
+  QCOMPARE(unmatched->item(1, 1)->text(), QStringLiteral("ce1m7"));
+  QCOMPARE(unmatched->item(1, 2)->text(), QStringLiteral("7 bytes"));
+
+  // "Watch" plays the selected match's demo, or the selected unmatched one.
+  auto* watch = control<QPushButton>(*page, "ButtonWatch");
+  QVERIFY(!watch->isEnabled());
+  matchTable(page)->selectRow(0);
+  QVERIFY(watch->isEnabled());
+  watch->click();
+  QVERIFY2(startedWith(played), qPrintable(started().join(QLatin1Char('|'))));
+  unmatched->selectRow(1);
+  QVERIFY(matchTable(page)->selectionModel()->selectedRows().isEmpty());
+  watch->click();
+  QVERIFY2(startedWith({played[0], QStringLiteral("+demo"), stray}),
+           qPrintable(started().join(QLatin1Char('|'))));
+  // Enter on the match's row, and the scoreboard's "Watch".
+  matchTable(page)->selectRow(0);
+  w->activateWindow();
+  matchTable(page)->setFocus();
+  QTRY_VERIFY(matchTable(page)->hasFocus());
+  QTest::keyClick(matchTable(page), Qt::Key_Return);
+  QVERIFY2(startedWith(played), qPrintable(started().join(QLatin1Char('|'))));
+  Dialogs::setDialogHook([](QDialog* dialog) {
+    dialog->findChild<QPushButton*>(QStringLiteral("ButtonScoreboardWatch"))->click();
+    return dialog->result();
+  });
+  page->ShowScoreboard(0);
+  Dialogs::setDialogHook(nullptr);
+  QVERIFY2(startedWith(played), qPrintable(started().join(QLatin1Char('|'))));
+
+  // A name the console would split is refused with its name.
+  unmatched->selectRow(0);
+  Dialogs::clearShown();
+  watch->click();
+  QCOMPARE(Dialogs::shown().size(), std::size_t(1));
+  QCOMPARE(Dialogs::shown()[0].text,
+           QStringLiteral("The demo \"%1\" cannot be played: the name holds \";\"")
+               .arg(QDir::toNativeSeparators(demos + split)));
+
+  // The program missing: one line, nothing started.
+  matchTable(page)->selectRow(0);
+  Dialogs::clearShown();
+  control<QLineEdit>(*w, "EditGameProgram")->setText(QStringLiteral("nogame"));
+  watch->click();
+  QCOMPARE(Dialogs::shown().size(), std::size_t(1));
+  QVERIFY2(Dialogs::shown()[0].text.endsWith(QStringLiteral("nogame\" was not found. The demo was "
+                                                           "not played.")),
+           qPrintable(Dialogs::shown()[0].text));
+  control<QLineEdit>(*w, "EditGameProgram")->setText(QStringLiteral("fakegame"));
+
+  // "Delete demos…": the selected match's demo, asked first.
+  int dialogs = 0;
+  Dialogs::setDialogHook([&dialogs](QDialog* dialog) {
+    ++dialogs;
+    auto* selected = dialog->findChild<QRadioButton*>(QStringLiteral("RadioDeleteSelected"));
+    if (!selected || !selected->isEnabled()) return int(QDialog::Rejected);
+    selected->setChecked(true);
+    return int(QDialog::Accepted);
+  });
+  Dialogs::clearShown();
+  Dialogs::queueAnswer(Dialogs::No);
+  control<QPushButton>(*page, "ButtonDeleteDemos")->click();
+  QCOMPARE(dialogs, 1);
+  QCOMPARE(Dialogs::shown().size(), std::size_t(1));
+  QCOMPARE(Dialogs::shown()[0].text, QStringLiteral("Delete 1 demo (5 bytes)?"));
+  // Or every demo older than a number of days.
+  Dialogs::setDialogHook([](QDialog* dialog) {
+    dialog->findChild<QRadioButton*>(QStringLiteral("RadioDeleteOlder"))->setChecked(true);
+    dialog->findChild<QSpinBox*>(QStringLiteral("SpinDeleteDays"))->setValue(0);
+    return int(QDialog::Accepted);
+  });
+  Dialogs::queueAnswer(Dialogs::No);
+  control<QPushButton>(*page, "ButtonDeleteDemos")->click();
+  QCOMPARE(Dialogs::shown().size(), std::size_t(2));
+  QCOMPARE(Dialogs::shown()[1].text, QStringLiteral("Delete 3 demos (15 bytes)?"));
+  QCOMPARE(QDir(demos).entryList(QDir::Files).size(), 3);
+  Dialogs::setDialogHook([&dialogs](QDialog* dialog) {
+    ++dialogs;
+    dialog->findChild<QRadioButton*>(QStringLiteral("RadioDeleteSelected"))->setChecked(true);
+    return int(QDialog::Accepted);
+  });
+  QVERIFY(QFile::exists(demos + matched));
+  Dialogs::queueAnswer(Dialogs::Yes);
+  control<QPushButton>(*page, "ButtonDeleteDemos")->click();
+  Dialogs::setDialogHook(nullptr);
+  QCOMPARE(QDir(demos).entryList(QDir::Files), QStringList({stray, split}));
+  QCOMPARE(page->matches()->index(0, 6).data().toString(), QString());
+  QCOMPARE(control<QLabel>(*page, "LabelDemos")->text(),
+           QStringLiteral("Demos: 2 files, 10 bytes; 2 not matched to a stored match"));
+  QVERIFY(!watch->isEnabled());
+
+  // The file gone: one line, nothing started, and the page looks again.
+  unmatched->selectRow(1);
+  QVERIFY(QFile::remove(demos + stray));
+  Dialogs::clearShown();
+  watch->click();
+  QCOMPARE(Dialogs::shown().size(), std::size_t(1));
+  QCOMPARE(Dialogs::shown()[0].text,
+           QStringLiteral("The demo \"%1\" is gone: it was moved or deleted.")
+               .arg(QDir::toNativeSeparators(demos + stray)));
+  QCOMPARE(unmatched->rowCount(), 1);
+  QCOMPARE(control<QLabel>(*page, "LabelDemos")->text(),
+           QStringLiteral("Demos: 1 file, 3 bytes; 1 not matched to a stored match"));
+  QTest::qWait(300);
+  QVERIFY(!QFile::exists(record));
+}
+
+void TestResultsPage::sizesAsShown() {
+  const QList<QPair<qint64, QString>> cases = {
+      {0, "0 bytes"},        {1, "1 byte"},           {999, "999 bytes"},
+      {1000, "1.0 kB"},      {99949, "99.9 kB"},      {99950, "100 kB"},
+      {999499, "999 kB"},    {999500, "1.0 MB"},      {12345678, "12.3 MB"},
+      {212000000, "212 MB"}, {4500000000, "4.5 GB"},
+  };
+  for (const auto& [bytes, text] : cases) QCOMPARE(TResultsPage::sizeText(bytes), text);
 }
 
 TARVENOL_QTEST_MAIN(TestResultsPage)

@@ -538,6 +538,27 @@ TEST(BuildCommandLine, LongestLaunchStaysWithinTheEnginesCommands) {
     EXPECT_EQ(commands[i].rfind("set ", 0), 0u) << commands[i];
 }
 
+// A demo is played by its name, in the mod folder it was recorded in; the
+// arguments reach the game as separate words.
+TEST(BuildDemoCommandLine, ModFolderFirstThenTheDemo) {
+  const struct {
+    std::string fsGame, name, line;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"", "20261215222740-localhost-oa_dm1.dm_71",
+       " +demo 20261215222740-localhost-oa_dm1.dm_71",
+       {"+demo", "20261215222740-localhost-oa_dm1.dm_71"}},
+      {"freeze", "20261215222740-127.0.0.1.27960-oa_dm1.dm_68",
+       " +set fs_game freeze +demo 20261215222740-127.0.0.1.27960-oa_dm1.dm_68",
+       {"+set", "fs_game", "freeze", "+demo", "20261215222740-127.0.0.1.27960-oa_dm1.dm_68"}},
+  };
+  for (const auto& c : cases) {
+    const std::string line = buildDemoCommandLine(c.fsGame, c.name);
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(splitArguments(line), c.args) << line;
+  }
+}
+
 TEST(BuildCommandLine, FragmentsThatVary) {
   struct Case {
     const char* what;
