@@ -4,7 +4,7 @@
 // player's record against each bot, and a chart of the player's place in the
 // last matches, and the game's recordings of them (demos), which it offers to
 // watch and to delete. The page only shows what it is given; reading the logs and the
-// database is the window's (ui/forms/ResultsForm.cpp) and the core's
+// database is its controller's (ui/ResultsControl) and the core's
 // (results/).
 #include <QAbstractTableModel>
 #include <QString>

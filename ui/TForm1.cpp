@@ -13,10 +13,12 @@
 #include "editing/Random.h"
 #include "ini/IniFile.h"
 #include "settings/Settings.h"
+#include "text/Text.h"
 #include "ui/Caption.h"
 #include "ui/Dialogs.h"
 #include "ui/Guard.h"
 #include "ui/pages/BottomBar.h"
+#include "ui/ResultsControl.h"
 #include "ui/ServerControl.h"
 #include "ui/pages/MapsPage.h"
 #include "ui/pages/ServerPage.h"
@@ -82,13 +84,10 @@ TForm1::TForm1(QWidget* owner, Startup startup, std::shared_ptr<const IniFile> c
   FServerControl->findKept();
   // 7. The history of matches, read from the game's logs once the window is
   // drawn.
-  StartResults();
+  FResultsControl->start();
 }
 
 TForm1::~TForm1() {
-  // A reading of the logs that still runs is given up: it ends within a
-  // piece of a log, leaving no lock or journal behind.
-  if (FResultsJob) CancelResults();
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -120,7 +119,18 @@ void TForm1::BuildControls() {
   PageControl1->addTab(FMaps, QStringLiteral("Maps and bots"));
   PageControl1->addTab(FTeamMod, QStringLiteral("Team Mod"));
   PageControl1->addTab(results, QStringLiteral("Results"));
-  BuildResultsPage(results);
+  TResultsControl::Sources sources;
+  sources.baseFolder = [this] { return FOptions->baseFolder(); };
+  sources.mod = [this] { return FTeamMod->fsGame().trimmed(); };
+  sources.gameProgram = [this] { return FOptions->gameProgram(); };
+  sources.player = [this] { return typedBytes(FOptions->playerName()); };
+  sources.mapTitle = [this](const std::string& map) {
+    const std::string title = FCatalogue.scriptTitle(map);
+    return title.empty() ? QString() : displayText(title);
+  };
+  sources.guard = [this](const std::function<void()>& handler) { RunHandler(handler); };
+  FResultsControl = new TResultsControl(results, PageControl1, std::move(sources), this);
+  FResultsPage = FResultsControl->page();
   FServerPage = new TServerPage(PageControl1);
   PageControl1->addTab(FServerPage, QStringLiteral("Server"));
   FServerControl = new TServerControl(FServerPage, this);
@@ -223,7 +233,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     FDrawn = true;
     QTimer::singleShot(0, this, [this] {
       RunHandler([this] {
-        if (!FResultsStarted && FResultsTimer->isActive()) ReadResults();
+        FResultsControl->firstLook();
       });
     });
   }

@@ -5,7 +5,7 @@
 // closing) and ui/forms/: CatalogueForm (the catalogue, the import),
 // RulesForm (rules, the player's model, "Generate"), ScriptForm (script,
 // command line, create and run, the server, dialogs), SettingsForm, SetupsForm
-// (the cycle kept, named setups), ResultsForm (reading the game's logs).
+// (the cycle kept, named setups); the Results page's is ui/ResultsControl.
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -15,7 +15,6 @@
 #include <string>
 
 #include "cycle/Cycle.h"
-#include "results/Demos.h"
 #include "results/Results.h"
 #include "script/ScriptLimits.h"
 #include "ui/Pictures.h"
@@ -28,19 +27,12 @@ class TBottomBar;
 class TMapsPage;
 class TOptionsPage;
 class TResultsPage;
+class TResultsControl;
 class TServerControl;
 class TServerPage;
 class TTeamModPage;
 template <class T>
 class QFutureWatcher;
-// One refresh of the history off the window's thread: the logs read, and the
-// demos found then and linked to the matches.
-struct TResultsReading {
-  Results::Update update;
-  Results::DemoFolder demos;
-  Results::DemoLinks links;
-  int demosLooked = 0;  // FDemosLooked when the demos were looked for
-};
 struct TGenerator;
 namespace CycleStore {
 struct Cycle;
@@ -68,6 +60,7 @@ class TForm1 : public QMainWindow {
   TBottomBar* bottomBar() const { return FBottom; }
   TServerPage* server() const { return FServerPage; }
   TServerControl* serverControl() const { return FServerControl; }
+  TResultsControl* resultsControl() const { return FResultsControl; }
   // The pages' tabs: "Options", "Maps and bots", "Team Mod", "Results", "Server".
   QTabWidget* pages() const { return PageControl1; }
   // The cycle, the one record of what it plays; the pages show it.
@@ -91,9 +84,6 @@ class TForm1 : public QMainWindow {
   void ComboSetupChange();
   void ButtonSaveSetupClick();
   void ButtonDeleteSetupClick();
-  void ButtonClearResultsClick();
-  void WatchDemo(const Results::Demo& demo);  // "Watch": the game plays the demo
-  void ButtonDeleteDemosClick();
 
   // ---- The script and the launch ---------------------------------------------
   // The rotation script of the cycle and options as they stand, with what
@@ -131,18 +121,6 @@ class TForm1 : public QMainWindow {
   void ApplySetup(const Setups::Setup& setup);
   // Lists the setup files in "Setup:", selecting the one at `path`.
   void FillSetupList(const QString& path = QString());
-  QString ResultsDatabase() const;
-  void StartResults();
-  void CheckResults();
-  void ReadResults();
-  void CancelResults();
-  void ResultsRead();
-  void ShowResults();
-  // The last reading, the readings shown so far, and whether one runs.
-  const Results::Update& reading() const { return FResults; }
-  const Results::DemoFolder& demos() const { return FDemos; }
-  int readings() const { return FResultsReadings; }
-  bool readingRuns() const;
   // One warning box for the pictures that could not be loaded.
   void ReportPictureErrors();
 
@@ -154,10 +132,7 @@ class TForm1 : public QMainWindow {
 
  private:
   void BuildControls();
-  void BuildResultsPage(QWidget* page);
   void ConnectHandlers();
-  // Looks for the demos again at once (after a deletion, a demo found gone).
-  void RefreshDemos();
   void CommitTypedNumbers();
   // The rules as the Options page holds them, applied to the cycle in full
   // (start-up, a setup) or as a switch from the rules applied last.
@@ -197,20 +172,7 @@ class TForm1 : public QMainWindow {
   TServerPage* FServerPage = nullptr;
   TServerControl* FServerControl = nullptr;
 
-  QTimer* FResultsTimer = nullptr;
-  QFutureWatcher<TResultsReading>* FResultsJob = nullptr;
-  std::shared_ptr<std::atomic<bool>> FResultsCancel;  // set to give the reading up
-  Results::Update FResults;
-  QString FResultsStamp;           // the logs' state at the last reading
-  bool FResultsAgain = false;      // a reading is due once the running one ends
-  bool FResultsPending = false;    // a reading was begun and not shown yet
-  bool FResultsStale = false;      // the pending reading began before "Clear…"
-  int FResultsReadings = 0;        // readings shown so far
-  bool FResultsStarted = false;    // the first reading has begun
-  Results::DemoFolder FDemos;      // the demos found last
-  Results::DemoLinks FDemoLinks;   // and their matches in FResults.history
-  QStringList FDemoLines;          // the last deletion's files that stayed
-  int FDemosLooked = 0;            // times the demos were looked for on the window's thread
+  TResultsControl* FResultsControl = nullptr;
 };
 
 // The main window while it exists.

@@ -28,6 +28,7 @@
 #include "tests/support/EngineSupport.h"
 #include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
+#include "ui/ResultsControl.h"
 #include "ui/Dialogs.h"
 #include "ui/ServerControl.h"
 #include "ui/pages/ServerPage.h"
@@ -214,8 +215,8 @@ void TestServerWindow::cycleRunsOnTheDedicatedServer() {
 
   // The Results page reads the server's log in the game's folder, as it
   // reads the player's game's.
-  QTRY_VERIFY_WITH_TIMEOUT(!w->reading().history.matches.empty(), 20000);
-  QCOMPARE(w->reading().history.matches.front().map, std::string("oa_dm1"));
+  QTRY_VERIFY_WITH_TIMEOUT(!w->resultsControl()->reading().history.matches.empty(), 20000);
+  QCOMPARE(w->resultsControl()->reading().history.matches.front().map, std::string("oa_dm1"));
 
   // "Stop server" ends the process and frees the port.
   control<QPushButton>(*w, "ButtonStopServer")->click();

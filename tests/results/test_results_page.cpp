@@ -29,6 +29,7 @@
 
 #include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
+#include "ui/ResultsControl.h"
 #include "ui/Dialogs.h"
 #include "ui/PlacesChart.h"
 #include "ui/ResultsPage.h"
@@ -119,7 +120,7 @@ class TestResultsPage : public QObject {
     return w;
   }
   static void waitForReading(TForm1& w, int readings = 1) {
-    QTRY_VERIFY_WITH_TIMEOUT(w.readings() >= readings, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.resultsControl()->readings() >= readings, 15000);
   }
   std::unique_ptr<Sandbox> FSandbox;
 };
@@ -130,8 +131,8 @@ void TestResultsPage::emptyPageSaysHowMatchesGetThere() {
     // A window not drawn yet has not begun to read the logs.
     const std::unique_ptr<TForm1> hidden = makeWindow();
     QCoreApplication::processEvents();
-    QVERIFY(!hidden->readingRuns());
-    QCOMPARE(hidden->readings(), 0);
+    QVERIFY(!hidden->resultsControl()->readingRuns());
+    QCOMPARE(hidden->resultsControl()->readings(), 0);
   }
   waitForReading(*w);
   TResultsPage* page = w->results();
@@ -364,9 +365,9 @@ void TestResultsPage::closingNeverWaitsOnAReading() {
   }
   auto w = window();
   if (log == QStringLiteral("long")) {
-    QTRY_VERIFY_WITH_TIMEOUT(w->readingRuns(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->resultsControl()->readingRuns(), 15000);
     QTest::qWait(300);
-    QVERIFY(w->readingRuns());
+    QVERIFY(w->resultsControl()->readingRuns());
   } else {
     waitForReading(*w);
     const QString text = statusLabel(*w->results())->text();
@@ -409,9 +410,9 @@ void TestResultsPage::clearNeverWaitsOnAReading() {
     QVERIFY(file.open(QIODevice::Append));
     while (file.size() < (34 << 20)) file.write(piece);
   }
-  QTRY_VERIFY_WITH_TIMEOUT(w->readingRuns(), 15000);
+  QTRY_VERIFY_WITH_TIMEOUT(w->resultsControl()->readingRuns(), 15000);
   QTest::qWait(300);
-  QVERIFY(w->readingRuns());
+  QVERIFY(w->resultsControl()->readingRuns());
   Dialogs::queueAnswer(Dialogs::Yes);
   QElapsedTimer clearing;
   clearing.start();
@@ -419,8 +420,8 @@ void TestResultsPage::clearNeverWaitsOnAReading() {
   QVERIFY2(clearing.elapsed() < 2000, qPrintable(QString::number(clearing.elapsed())));
   QCOMPARE(model->rowCount(), 0);
   // The log's new part is read again; the cleared match stays away.
-  QTRY_VERIFY_WITH_TIMEOUT(model->rowCount() > 0 && !w->reading().reading.partly &&
-                               !w->readingRuns(),
+  QTRY_VERIFY_WITH_TIMEOUT(model->rowCount() > 0 && !w->resultsControl()->reading().reading.partly &&
+                               !w->resultsControl()->readingRuns(),
                            60000);
   for (int r = 0; r < model->rowCount(); ++r)
     QVERIFY(!model->index(r, 0).data().toString().startsWith(QStringLiteral("2026-12-15")));

@@ -37,6 +37,7 @@
 #include "tests/support/EngineSupport.h"
 #include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
+#include "ui/ResultsControl.h"
 #include "ui/Dialogs.h"
 #include "ui/ResultsPage.h"
 
@@ -203,9 +204,9 @@ void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
   // The map change has closed the first match in the game's log: the window
   // reads it, with the player's own line on the chosen side, and the Results
   // page gives the player's place in it.
-  QTRY_VERIFY_WITH_TIMEOUT(!w->reading().history.matches.empty(), 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(!w->resultsControl()->reading().history.matches.empty(), 20000);
   {
-    const Results::Match& first = w->reading().history.matches.back();
+    const Results::Match& first = w->resultsControl()->reading().history.matches.back();
     QCOMPARE(QString::fromStdString(first.map), QStringLiteral("oa_dm1"));
     const int me = Results::playerIndex(first, GameLog::plainName(player.toStdString()));
     QVERIFY2(me >= 0, qPrintable(Results::winnerText(first)));

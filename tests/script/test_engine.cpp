@@ -16,6 +16,7 @@
 #include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
 #include "results/Results.h"
+#include "ui/ResultsControl.h"
 #include "ui/Dialogs.h"
 
 using namespace TestSupport;
@@ -352,10 +353,10 @@ void TestEngine::resultsOfTheCycle() {
   }
   QVERIFY2(expected.size() >= 2, qPrintable(expected.join(QLatin1Char('\n'))));
 
-  QTRY_COMPARE_WITH_TIMEOUT(int(w->reading().history.matches.size()), int(expected.size()), 20000);
+  QTRY_COMPARE_WITH_TIMEOUT(int(w->resultsControl()->reading().history.matches.size()), int(expected.size()), 20000);
   // In the order of the log (the page shows them by their date, which the
   // time scale of the test muddles).
-  std::vector<Results::Match> matches = w->reading().history.matches;
+  std::vector<Results::Match> matches = w->resultsControl()->reading().history.matches;
   std::sort(matches.begin(), matches.end(), [](auto& a, auto& b) { return a.id < b.id; });
   QStringList stored;
   for (auto m = matches.begin(); m != matches.end(); ++m) {
@@ -369,8 +370,8 @@ void TestEngine::resultsOfTheCycle() {
   }
   QCOMPARE(stored, expected);
   const Results::Logs logs = Results::logsOf(game.baseq3(), QString());
-  QCOMPARE(Results::readLogs(w->ResultsDatabase(), logs.logs).added, 0);
-  QCOMPARE(Results::load(w->ResultsDatabase()).matches.size(), expected.size());
+  QCOMPARE(Results::readLogs(w->resultsControl()->database(), logs.logs).added, 0);
+  QCOMPARE(Results::load(w->resultsControl()->database()).matches.size(), expected.size());
 }
 
 // Each map of the cycle plays to its own fraglimit, which the script sets

@@ -1,31 +1,21 @@
 // SPDX-License-Identifier: MIT
-// The "Results" page seen from the window: the game's logs are read at
-// start-up and whenever they change (the game writes a match's end when its
-// map closes, and its last lines when it quits), off the window's thread; the
-// page then shows the history kept in results.sqlite, and the game's
-// recordings of the matches (demos), found with each reading.
+#include "ui/ResultsControl.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
 #include "platform/Platform.h"
-#include "results/Demos.h"
-#include "results/Results.h"
 #include "script/CommandLine.h"
 #include "script/GameLaunch.h"
-#include "text/Text.h"
 #include "ui/Caption.h"
 #include "ui/Dialogs.h"
 #include "ui/Guard.h"
 #include "ui/ResultsPage.h"
-#include "ui/TForm1.h"
-#include "ui/pages/OptionsPage.h"
-#include "ui/pages/TeamModPage.h"
 
 namespace {
 
@@ -34,65 +24,75 @@ constexpr int kResultsCheckMs = 2000;
 
 }  // namespace
 
-void TForm1::BuildResultsPage(QWidget* page) {
-  auto* layout = new QVBoxLayout(page);
+TResultsControl::TResultsControl(QWidget* tab, QTabWidget* pages, Sources sources,
+                                 QWidget* window)
+    : QObject(window), FPages(pages), FSources(std::move(sources)), FWindow(window) {
+  auto* layout = new QVBoxLayout(tab);
   layout->setContentsMargins(0, 0, 0, 0);
-  FResultsPage = new TResultsPage(page);
-  layout->addWidget(FResultsPage);
-  connect(FResultsPage, &TResultsPage::clearClicked, this,
-          [this] { RunHandler([this] { ButtonClearResultsClick(); }); });
-  connect(FResultsPage, &TResultsPage::watchDemo, this,
-          [this](const Results::Demo& demo) { RunHandler([this, demo] { WatchDemo(demo); }); });
-  connect(FResultsPage, &TResultsPage::deleteDemosClicked, this,
-          [this] { RunHandler([this] { ButtonDeleteDemosClick(); }); });
-  FResultsJob = new QFutureWatcher<TResultsReading>(this);
-  connect(FResultsJob, &QFutureWatcher<TResultsReading>::finished, this,
-          [this] { RunHandler([this] { ResultsRead(); }); });
-  FResultsTimer = new QTimer(this);
-  FResultsTimer->setInterval(kResultsCheckMs);
-  connect(FResultsTimer, &QTimer::timeout, this, [this] { RunHandler([this] { CheckResults(); }); });
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
-    if (PageControl1->currentWidget() == FResultsPage->parentWidget())
-      RunHandler([this] { ShowResults(); });
+  FPage = new TResultsPage(tab);
+  layout->addWidget(FPage);
+  connect(FPage, &TResultsPage::clearClicked, this, [this] { FSources.guard([this] { clearHistory(); }); });
+  connect(FPage, &TResultsPage::watchDemo, this,
+          [this](const Results::Demo& demo) { FSources.guard([this, demo] { watch(demo); }); });
+  connect(FPage, &TResultsPage::deleteDemosClicked, this,
+          [this] { FSources.guard([this] { deleteDemos(); }); });
+  FJob = new QFutureWatcher<TResultsReading>(this);
+  connect(FJob, &QFutureWatcher<TResultsReading>::finished, this,
+          [this] { FSources.guard([this] { readingDone(); }); });
+  FTimer = new QTimer(this);
+  FTimer->setInterval(kResultsCheckMs);
+  connect(FTimer, &QTimer::timeout, this, [this] { FSources.guard([this] { check(); }); });
+  connect(FPages, &QTabWidget::currentChanged, this, [this](int) {
+    if (FPages->currentWidget() == FPage->parentWidget()) FSources.guard([this] { show(); });
   });
 }
 
-QString TForm1::ResultsDatabase() const {
+TResultsControl::~TResultsControl() {
+  // A reading of the logs that still runs is given up: it ends within a
+  // piece of a log, leaving no lock or journal behind.
+  cancel();
+}
+
+void TResultsControl::firstLook() {
+  if (!FStarted && FTimer->isActive()) read();
+}
+
+QString TResultsControl::database() const {
   const QString folder = Platform::dataFolder();
   return folder.isEmpty() ? QString() : Results::databasePath(folder);
 }
 
-void TForm1::StartResults() { FResultsTimer->start(); }
+void TResultsControl::start() { FTimer->start(); }
 
-void TForm1::CheckResults() {
+void TResultsControl::check() {
   const QString stamp = Results::logsStamp(
-      Results::logsOf(FOptions->baseFolder(), FTeamMod->fsGame().trimmed()));
-  if (!FResultsStarted || stamp != FResultsStamp || FResults.reading.again()) ReadResults();
+      Results::logsOf(FSources.baseFolder(), FSources.mod().trimmed()));
+  if (!FStarted || stamp != FStamp || FResults.reading.again()) read();
 }
 
-void TForm1::ReadResults() {
-  FResultsStarted = true;
-  if (FResultsJob->isRunning()) {
-    FResultsAgain = true;
+void TResultsControl::read() {
+  FStarted = true;
+  if (FJob->isRunning()) {
+    FAgain = true;
     return;
   }
-  FResultsAgain = false;
-  const QString database = ResultsDatabase();
-  const QString base = FOptions->baseFolder();
-  const QString mod = FTeamMod->fsGame().trimmed();
-  FResultsStamp = Results::logsStamp(Results::logsOf(base, mod));
+  FAgain = false;
+  const QString database = this->database();
+  const QString base = FSources.baseFolder();
+  const QString mod = FSources.mod().trimmed();
+  FStamp = Results::logsStamp(Results::logsOf(base, mod));
   if (database.isEmpty()) {
     FResults = Results::Update();
     FDemos = Results::findDemos(base, mod);
     FDemoLinks = Results::linkDemos(FResults.history.matches, FDemos.demos);
-    ShowResults();
+    show();
     return;
   }
   auto cancel = std::make_shared<std::atomic<bool>>(false);
-  FResultsCancel = cancel;
-  FResultsStale = false;
-  FResultsPending = true;
-  FResultsJob->setFuture(QtConcurrent::run([database, base, mod, cancel, looked = FDemosLooked] {
+  FCancel = cancel;
+  FStale = false;
+  FPending = true;
+  FJob->setFuture(QtConcurrent::run([database, base, mod, cancel, looked = FDemosLooked] {
     TResultsReading out;
     Results::Options options;
     options.cancelled = [cancel] { return cancel->load(); };
@@ -105,19 +105,19 @@ void TForm1::ReadResults() {
   }));
 }
 
-void TForm1::CancelResults() {
-  if (!FResultsJob->isRunning()) return;
-  FResultsCancel->store(true);
-  FResultsJob->waitForFinished();
+void TResultsControl::cancel() {
+  if (!FJob->isRunning()) return;
+  FCancel->store(true);
+  FJob->waitForFinished();
 }
 
-void TForm1::ResultsRead() {
-  FResultsPending = false;
-  TResultsReading result = FResultsJob->result();
+void TResultsControl::readingDone() {
+  FPending = false;
+  TResultsReading result = FJob->result();
   Results::Update& update = result.update;
-  if (update.reading.cancelled || FResultsStale) {
+  if (update.reading.cancelled || FStale) {
     // Given up, or begun before the history was cleared: read again.
-    ReadResults();
+    read();
     return;
   }
   FDemoLines.clear();
@@ -135,23 +135,20 @@ void TForm1::ResultsRead() {
     FDemoLinks = std::move(result.links);
   }
   FResults = std::move(update);
-  ++FResultsReadings;
-  ShowResults();
-  if (FResultsAgain) ReadResults();
+  ++FReadings;
+  show();
+  if (FAgain) read();
 }
 
-void TForm1::ShowResults() {
+void TResultsControl::show() {
   TResultsPage::View view;
   view.history = FResults.history;
-  view.player = GameLog::plainName(typedBytes(FOptions->playerName()));
-  view.mapTitle = [this](const std::string& map) {
-    const std::string title = FCatalogue.scriptTitle(map);
-    return title.empty() ? QString() : displayText(title);
-  };
+  view.player = GameLog::plainName(FSources.player());
+  view.mapTitle = FSources.mapTitle;
   view.lines = FResults.logs.lines + FResults.reading.lines + FDemos.lines + FDemoLines;
   view.demos = FDemos;
   view.links = FDemoLinks;
-  const QString database = ResultsDatabase();
+  const QString database = this->database();
   if (database.isEmpty()) {
     view.emptyText = QStringLiteral("The history of matches cannot be kept: %1")
                          .arg(Platform::homeProblem());
@@ -172,14 +169,14 @@ void TForm1::ShowResults() {
             .arg(paths.isEmpty() ? QStringLiteral("games.log in the base folder")
                                  : paths.join(QStringLiteral(", ")));
   }
-  FResultsPage->Show(std::move(view));
+  FPage->Show(std::move(view));
 }
 
-void TForm1::ButtonClearResultsClick() {
+void TResultsControl::clearHistory() {
   const int count = int(FResults.history.matches.size());
   if (count == 0) return;
   const int answer = Dialogs::message(
-      this, Dialogs::Icon::Warning, programCaption(),
+      FWindow, Dialogs::Icon::Warning, programCaption(),
       QStringLiteral("Clear the history of %1 match%2? The matches already read from the game's "
                      "log are not read again.")
           .arg(count)
@@ -188,18 +185,18 @@ void TForm1::ButtonClearResultsClick() {
   if (answer != Dialogs::Yes) return;
   // A reading under way, or ended but not shown yet, would show the matches
   // of before: it is given up and begun again.
-  if (FResultsPending) {
-    CancelResults();
-    FResultsStale = true;
+  if (FPending) {
+    cancel();
+    FStale = true;
   }
-  const QString failure = Results::clear(ResultsDatabase());
-  if (!failure.isEmpty()) Dialogs::message(this, Dialogs::Icon::Warning, programCaption(), failure);
-  FResults.history = Results::load(ResultsDatabase());
+  const QString failure = Results::clear(database());
+  if (!failure.isEmpty()) Dialogs::message(FWindow, Dialogs::Icon::Warning, programCaption(), failure);
+  FResults.history = Results::load(database());
   FDemoLinks = Results::linkDemos(FResults.history.matches, FDemos.demos);
-  ShowResults();
+  show();
 }
 
-void TForm1::WatchDemo(const Results::Demo& demo) {
+void TResultsControl::watch(const Results::Demo& demo) {
   const QString shownName = QDir::toNativeSeparators(demo.path);
   // The demo's name and its mod folder's go to the console as one word each.
   QString problem = Results::demoNameProblem(demo.name);
@@ -207,24 +204,24 @@ void TForm1::WatchDemo(const Results::Demo& demo) {
     if (const QString modProblem = Results::demoNameProblem(demo.mod); !modProblem.isEmpty())
       problem = QStringLiteral("its mod folder's name cannot be passed to the game: ") + modProblem;
   if (!problem.isEmpty()) {
-    Dialogs::message(this, Dialogs::Icon::Warning, programCaption(),
+    Dialogs::message(FWindow, Dialogs::Icon::Warning, programCaption(),
                      QStringLiteral("The demo \"%1\" cannot be played: %2").arg(shownName, problem));
     return;
   }
   if (!QFileInfo(demo.path).isFile()) {
-    Dialogs::message(this, Dialogs::Icon::Warning, programCaption(),
+    Dialogs::message(FWindow, Dialogs::Icon::Warning, programCaption(),
                      QStringLiteral("The demo \"%1\" is gone: it was moved or deleted.")
                          .arg(shownName));
-    RefreshDemos();
+    refreshDemos();
     return;
   }
   // Started as "Create & run Q3A" starts the game.
-  const QString program = FOptions->gameProgram().isEmpty() ? Platform::defaultGameProgram()
-                                                               : FOptions->gameProgram();
+  const QString program = FSources.gameProgram().isEmpty() ? Platform::defaultGameProgram()
+                                                               : FSources.gameProgram();
   const std::string commandLine =
       buildDemoCommandLine(demo.mod.toStdString(), demo.name.toStdString());
   const GameLaunch launch =
-      launchGame(FOptions->baseFolder(), Platform::separator(), program, commandLine);
+      launchGame(FSources.baseFolder(), Platform::separator(), program, commandLine);
   switch (launch.outcome) {
     case GameLaunch::Outcome::Started:
       break;
@@ -232,33 +229,33 @@ void TForm1::WatchDemo(const Results::Demo& demo) {
       throw TError(QStringLiteral("Cannot change to the folder \"") + launch.folder +
                    QStringLiteral("\": ") + launch.reason + QLatin1Char('.'));
     case GameLaunch::Outcome::ProgramMissing:
-      Dialogs::message(this, Dialogs::Icon::Warning, programCaption(),
+      Dialogs::message(FWindow, Dialogs::Icon::Warning, programCaption(),
                        QStringLiteral("The game program \"") + launch.program +
                            QStringLiteral("\" was not found. The demo was not played."));
       break;
     case GameLaunch::Outcome::NotStarted:
-      Dialogs::message(this, Dialogs::Icon::Warning, programCaption(),
+      Dialogs::message(FWindow, Dialogs::Icon::Warning, programCaption(),
                        QStringLiteral("The game program \"") + launch.program +
                            QStringLiteral("\" could not be started: ") + launch.reason);
       break;
   }
 }
 
-void TForm1::ButtonDeleteDemosClick() {
+void TResultsControl::deleteDemos() {
   if (FDemos.demos.empty()) return;
-  const std::optional<TResultsPage::DeleteChoice> choice = FResultsPage->AskDeleteDemos();
+  const std::optional<TResultsPage::DeleteChoice> choice = FPage->AskDeleteDemos();
   if (!choice) return;
   // The page shows FDemos, so its selection indexes them; the demos chosen
   // are copied, as a reading may end while the question is open.
   const std::vector<int> which =
       choice->selection
-          ? FResultsPage->selectedDemos()
+          ? FPage->selectedDemos()
           : Results::demosOlderThan(FDemos.demos, choice->days, QDateTime::currentDateTime());
   std::vector<Results::Demo> chosen;
   for (int i : which)
     if (i >= 0 && std::size_t(i) < FDemos.demos.size()) chosen.push_back(FDemos.demos[std::size_t(i)]);
   if (chosen.empty()) {
-    Dialogs::message(this, Dialogs::Icon::Information, programCaption(),
+    Dialogs::message(FWindow, Dialogs::Icon::Information, programCaption(),
                      choice->selection
                          ? QStringLiteral("The selected matches have no demo.")
                          : QStringLiteral("No demo is older than %1 day%2.")
@@ -269,7 +266,7 @@ void TForm1::ButtonDeleteDemosClick() {
   std::vector<int> all(chosen.size());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = int(i);
   const int answer = Dialogs::message(
-      this, Dialogs::Icon::Warning, programCaption(),
+      FWindow, Dialogs::Icon::Warning, programCaption(),
       QStringLiteral("Delete %1 demo%2 (%3)?")
           .arg(chosen.size())
           .arg(chosen.size() == 1 ? "" : "s")
@@ -277,17 +274,17 @@ void TForm1::ButtonDeleteDemosClick() {
       Dialogs::Yes | Dialogs::No, Dialogs::No);
   if (answer != Dialogs::Yes) return;
   const QStringList failed = Results::deleteDemos(chosen, all);
-  RefreshDemos();
+  refreshDemos();
   FDemoLines = failed;
-  ShowResults();
+  show();
 }
 
-void TForm1::RefreshDemos() {
+void TResultsControl::refreshDemos() {
   ++FDemosLooked;
-  FDemos = Results::findDemos(FOptions->baseFolder(), FTeamMod->fsGame().trimmed());
+  FDemos = Results::findDemos(FSources.baseFolder(), FSources.mod().trimmed());
   FDemoLinks = Results::linkDemos(FResults.history.matches, FDemos.demos);
   FDemoLines.clear();
-  ShowResults();
+  show();
 }
 
-bool TForm1::readingRuns() const { return FResultsJob->isRunning(); }
+bool TResultsControl::readingRuns() const { return FJob->isRunning(); }
