@@ -75,6 +75,16 @@ for n in $(seq 0 17); do
   done
   printf '  9:52 ShutdownGame:\n'
 done >"$work/baseoa/games.log"
+# The game's recordings of the last two evenings' matches (a few seconds
+# after each map's start), and one of a map quit before its end.
+mkdir -p "$work/baseoa/demos"
+for n in $(seq 10 17); do
+  map=${maps[$((n % 6))]}
+  day=$((10 + n / 4)); hour=$((19 + n % 4))
+  truncate -s $(((3 + n % 5) * 1000000 + n * 12345)) \
+    "$work/baseoa/demos/$(printf '202612%02d%02d0506-localhost-%s.dm_71' "$day" "$hour" "$map")"
+done
+truncate -s 812345 "$work/baseoa/demos/20261214230104-localhost-oa_dm1.dm_71"
 
 QT_QPA_PLATFORM=xcb "$work/q3a-tarvenol" >"$work/program.log" 2>&1 &
 program=$!

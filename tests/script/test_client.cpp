@@ -8,7 +8,10 @@
 // the chosen side with the chosen model on both maps, as the server's
 // games.log says, and the scoreboard, saved as a picture beside the test,
 // shows the player there. The window reads the first match from that log,
-// with the player's own line, for its Results page.
+// with the player's own line, for its Results page. With "Record every
+// match" (the red side's run) the game records the first map, the Results
+// page links the recording to its match, and "Watch" starts the game again,
+// which plays it.
 //
 // The client's console goes to its standard output. Inside the player's own
 // game it shows neither bots joining nor leaving, so a key bound in the test's
@@ -26,6 +29,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QTableView>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -96,6 +100,16 @@ QString playerLine(const QString& log, const QString& map, const QString& name) 
   return last;
 }
 
+// The name of the demo that the Results page links to the match
+// `fromOldest` (0: the oldest); empty when there is none.
+QString linkedDemo(const TResultsPage& page, std::size_t fromOldest) {
+  const TResultsPage::View& view = page.Shown();
+  const std::size_t count = view.history.matches.size();
+  if (fromOldest >= count || view.links.ofMatch.size() != count) return {};
+  const int d = view.links.ofMatch[count - 1 - fromOldest];
+  return d < 0 ? QString() : view.demos.demos[std::size_t(d)].name;
+}
+
 }  // namespace
 
 class TestClient : public QObject {
@@ -121,13 +135,15 @@ void TestClient::initTestCase() {
 void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange_data() {
   QTest::addColumn<int>("side");       // "Team side": 0 Red, 1 Blue
   QTest::addColumn<QString>("model");  // "My model": a bot's model
-  QTest::newRow("Red") << 0 << QStringLiteral("Angelyss");
-  QTest::newRow("Blue") << 1 << QStringLiteral("Grism");
+  QTest::addColumn<bool>("record");    // "Record every match"
+  QTest::newRow("Red") << 0 << QStringLiteral("Angelyss") << true;
+  QTest::newRow("Blue") << 1 << QStringLiteral("Grism") << false;
 }
 
 void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
   QFETCH(int, side);
   QFETCH(QString, model);
+  QFETCH(bool, record);
   const QString player = QStringLiteral("Tarvtester");
   const QString team = QStringLiteral("t\\%1\\model\\%2/default\\hmodel\\%2/default")
                            .arg(side + 1)
@@ -148,6 +164,7 @@ void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
   ini +=
       "[Options]\r\nlastRules=2\r\nfraglimit=1\r\ntimelimit=1\r\nscriptname=tarvtest\r\n"
       "playername=" + player.toLatin1() + "\r\nteamMember=" + QByteArray::number(side) +
+      "\r\nrecorddemos=" + QByteArray(record ? "1" : "0") +
       "\r\ngameprogram=oa-client\r\nbaseq3dir=" +
       QFile::encodeName(home.baseoa()) + "\r\n";
   sandbox.writeIni(ini);
@@ -216,6 +233,24 @@ void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
     QVERIFY(!shown->index(shown->rowCount() - 1, 4).data().toString().isEmpty());
   }
 
+  // With "Record every match" the game recorded the first map into its demos
+  // folder, and the Results page links the recording to the match and shows
+  // its size.
+  QString demo;
+  if (record) {
+    QTRY_VERIFY2_WITH_TIMEOUT(!(demo = linkedDemo(*w->results(), 0)).isEmpty(),
+                              qPrintable(QDir(home.baseoa() + QStringLiteral("/demos"))
+                                             .entryList(QDir::Files)
+                                             .join(QLatin1Char(' '))),
+                              20000);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{14}-localhost-oa_dm1\\.dm_71$"))
+                 .match(demo)
+                 .hasMatch(),
+             qPrintable(demo));
+    const TMatchesModel* shown = w->results()->matches();
+    QVERIFY(!shown->index(shown->rowCount() - 1, 6).data().toString().isEmpty());
+  }
+
   // Once the player is in the second map, the client's own list of players.
   int pressed = map2;
   const int dump = waitUntil(
@@ -281,6 +316,27 @@ void TestClient::teamCycleKeepsTheBotsNamedAfterTheMapChange() {
     ++kills;
   }
   QVERIFY2(kills > 0, qPrintable(since.right(4000)));
+  if (!record) return;
+
+  // "Watch" on the first match: the game, started again as "Create & run
+  // Q3A" starts it, plays the recording.
+  home.endClient();
+  TResultsPage* page = w->results();
+  w->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  w->pages()->setCurrentWidget(page->parentWidget());
+  auto* table = page->findChild<QTableView*>(QStringLiteral("TableMatches"));
+  QVERIFY(table);
+  table->selectRow(table->model()->rowCount() - 1);
+  auto* watch = page->findChild<QPushButton*>(QStringLiteral("ButtonWatch"));
+  QVERIFY(watch->isEnabled());
+  watch->click();
+  for (const Dialogs::Shown& box : Dialogs::shown())
+    QVERIFY2(box.icon == Dialogs::Icon::Information, qPrintable(box.text));
+  const int playing = waitUntil(home, 0, 90, text(QStringLiteral("handle 1: demos/") + demo));
+  QVERIFY2(playing >= 0, tail(0).constData());
+  QVERIFY2(waitUntil(home, playing, 90, text(QStringLiteral("CL_InitCGame"))) >= 0,
+           tail(playing).constData());
 }
 
 TARVENOL_QTEST_MAIN(TestClient)

@@ -57,7 +57,9 @@ ClientHome::ClientHome(const QString& display, const QByteArray& autoexec) {
             .toUtf8());
 }
 
-ClientHome::~ClientHome() {
+ClientHome::~ClientHome() { endClient(); }
+
+void ClientHome::endClient() {
   const pid_t pid = clientPid();
   if (pid <= 0) return;
   ::kill(pid, SIGTERM);

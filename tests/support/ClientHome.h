@@ -24,6 +24,7 @@ class ClientHome {
   // `autoexec` is added to the client's autoexec.cfg.
   explicit ClientHome(const QString& display, const QByteArray& autoexec = QByteArray());
   ~ClientHome();  // ends the client
+  void endClient();  // SIGTERM, and SIGKILL when it is still there 3 s later
   QString game() const { return FDir.path() + QStringLiteral("/.openarena"); }
   QString baseoa() const { return game() + QStringLiteral("/baseoa"); }
   QString serverProgram() const { return game() + QStringLiteral("/oa-server"); }
