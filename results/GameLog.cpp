@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace GameLog {
@@ -105,6 +106,16 @@ std::string digest(std::string_view text) {
     key[std::size_t(16 + d)] = hex[(b >> (60 - 4 * d)) & 15];
   }
   return key;
+}
+
+// A bot's level from its skill as the game writes it (" 3.00"): rounded to
+// the nearest of 1..5, 0 when it is not a number.
+int levelOf(std::string_view skill) {
+  while (!skill.empty() && skill.front() == ' ') skill.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(skill.data(), skill.data() + skill.size(), value);
+  if (error != std::errc() || end == skill.data() || !std::isfinite(value)) return 0;
+  return int(std::lround(std::clamp(value, 1.0, 5.0)));
 }
 
 }  // namespace
@@ -323,6 +334,7 @@ void Reader::event(std::string_view text, std::uint64_t at, std::string_view who
         const Client& known = FClients[std::size_t(player.client)];
         player.team = known.team;
         player.bot = known.bot;
+        player.level = known.level;
       }
       if (FLegacyKeys) {
         // The ping changes with nothing but the network: it is no part of the key.
@@ -348,6 +360,7 @@ void Reader::event(std::string_view text, std::uint64_t at, std::string_view who
           std::from_chars(value.data(), value.data() + value.size(), known.team);
         } else if (name == "skill") {
           known.bot = !value.empty();
+          known.level = levelOf(value);
         }
       });
       return;
