@@ -11,8 +11,9 @@
 // Among choices equally near the aim, the levels stay as near as they can to
 // the bots' levels now (a bot that follows the group counting at the group's),
 // then to the group's; what is left is settled the same way every time. The
-// search goes over the sum in fine steps (a thousandth and less of the widest
-// bot's span), so equally near means within such a step.
+// search goes over the sum in steps of a two-thousandth of the widest bot's
+// span, so equally near means within such a step; it takes each bot once,
+// over at most that many steps a bot.
 #include <array>
 #include <functional>
 #include <string>
