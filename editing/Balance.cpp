@@ -195,12 +195,13 @@ Outcome balanceSlot(Cycle& cycle, int slot, const Ratings& ratings) {
 }
 
 Outcome balanceCycle(Cycle& cycle, const Ratings& ratings) {
-  Outcome shown;
+  Outcome shown, first;
   for (int s = 0; s < cycle.mapCount(); ++s) {
     const Outcome outcome = balanceSlot(cycle, s, ratings);
     if (s == cycle.shownSlot()) shown = outcome;
+    if (!first.balanced) first = outcome;
   }
-  return shown;
+  return shown.balanced ? shown : first;
 }
 
 }  // namespace Balance

@@ -77,7 +77,8 @@ struct Outcome {
 // in Tournament, each to a level of its own. A slot without bots changes
 // nothing.
 Outcome balanceSlot(Cycle& cycle, int slot, const Ratings& ratings);
-// "All used maps": every slot of the cycle; the outcome of the slot on show.
+// "All used maps": every slot of the cycle; the outcome of the slot on show,
+// or of the first slot balanced when it has no bots.
 Outcome balanceCycle(Cycle& cycle, const Ratings& ratings);
 
 }  // namespace Balance

@@ -206,4 +206,7 @@ TEST(BalanceCycle, AllUsedMapsStopAtTheCycleCount) {
   EXPECT_EQ(cycle.level(1, Team::Red, "Weak"), 4);
   EXPECT_EQ(cycle.level(2, Team::Red, "Weak"), 0);
   EXPECT_NEAR(outcome.place, 1.4, 1e-9);
+  // The map on show without bots: the outcome of the first map balanced.
+  cycle.untick(1, Team::Red, "Weak");
+  EXPECT_TRUE(Balance::balanceCycle(cycle, table()).balanced);
 }
