@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 
 namespace GameLog {
@@ -109,13 +108,24 @@ std::string digest(std::string_view text) {
 }
 
 // A bot's level from its skill as the game writes it (" 3.00"): rounded to
-// the nearest of 1..5, 0 when it is not a number.
+// the nearest of 1..5, 0 when it is not a number. Read by hand, digit by
+// digit: it comes on every bot's line of every match.
 int levelOf(std::string_view skill) {
-  while (!skill.empty() && skill.front() == ' ') skill.remove_prefix(1);
-  double value = 0;
-  const auto [end, error] = std::from_chars(skill.data(), skill.data() + skill.size(), value);
-  if (error != std::errc() || end == skill.data() || !std::isfinite(value)) return 0;
-  return int(std::lround(std::clamp(value, 1.0, 5.0)));
+  const auto digit = [&skill](std::size_t i) { return i < skill.size() && skill[i] >= '0' && skill[i] <= '9'; };
+  std::size_t i = 0;
+  while (i < skill.size() && skill[i] == ' ') ++i;
+  const bool negative = i < skill.size() && skill[i] == '-';
+  if (negative) ++i;
+  bool digits = false, up = false;
+  int whole = 0;
+  for (; digit(i); ++i) digits = true, whole = std::min(whole * 10 + (skill[i] - '0'), 100);
+  if (i < skill.size() && skill[i] == '.') {
+    if (digit(++i)) digits = true, up = skill[i] >= '5';
+    while (digit(i)) ++i;
+  }
+  while (i < skill.size() && skill[i] == ' ') ++i;
+  if (!digits || i != skill.size()) return 0;
+  return negative ? 1 : std::clamp(whole + (up ? 1 : 0), 1, 5);
 }
 
 }  // namespace

@@ -43,6 +43,10 @@ constexpr double kBotSpread = 100;  // a bot around its level's strength
 // Newton's method stops when no strength moves more than this (in natural
 // units), or after so many steps.
 constexpr double kTolerance = 1e-10;
+// Steps shorter than this are taken whole, without a line search: that close
+// to the top Newton's steps only shorten, and a cost compared there differs
+// in rounding alone.
+constexpr double kNear = 1e-4;
 constexpr int kMostSteps = 60;
 constexpr int kMostHalvings = 40;
 
@@ -69,13 +73,20 @@ double logistic(double d) {
 }
 
 // log(logistic(d)), without overflow either way.
-double logLogistic(double d) { return d >= 0 ? -std::log1p(std::exp(-d)) : d - std::log1p(std::exp(d)); }
+double logLogistic(double d) {
+  return d >= 0 ? -std::log1p(std::exp(-d)) : d - std::log1p(std::exp(d));
+}
+
+qint64 clockOf(const QDateTime& played) {
+  if (!played.isValid()) return 0;
+  return played.date().toJulianDay() * 86400000 + played.time().msecsSinceStartOfDay();
+}
 
 // The results between two opponents i < j.
 struct Pair {
   int i, j;
   int games;  // the matches they met in (each meeting once)
-  int halves; // i's half-wins over j
+  int halves;  // i's half-wins over j
 };
 
 // Every count the fit reads. Opponent 0 is the player; 1.. the bots at their
@@ -89,6 +100,9 @@ struct Counts {
   // The matches with the player that counted, each with its participants.
   struct Entry {
     QDateTime played;
+    // When it was played, as the local clock read: compared as a number, since
+    // QDateTime compares local times through the time zone, slowly.
+    qint64 when;
     qint64 id;
     std::vector<std::pair<int, int>> taking;  // (opponent, score)
   };
@@ -123,7 +137,8 @@ struct Model {
   }
 
   // The cost's gradient and its Hessian (dense, row by row).
-  void derivatives(const std::vector<double>& s, std::vector<double>& g, std::vector<double>& h) const {
+  void derivatives(const std::vector<double>& s, std::vector<double>& g,
+                   std::vector<double>& h) const {
     const auto m = std::size_t(size());
     g.assign(m, 0);
     h.assign(m * m, 0);
@@ -208,9 +223,11 @@ void fit(const Model& model, std::vector<double>& s, std::vector<double>& varian
     const std::vector<double> delta = solve(h, m, std::move(g));
     double moved = 0;
     for (const double d : delta) moved = std::max(moved, std::fabs(d));
-    if (moved < kTolerance) {
+    if (moved < kNear) {
       for (std::size_t i = 0; i < m; ++i) s[i] += delta[i];
-      break;
+      if (moved < kTolerance) break;
+      cost = model.cost(s);
+      continue;
     }
     // Halved until the posterior does not fall.
     double t = 1;
@@ -267,7 +284,8 @@ Counts countOf(const std::vector<Match>& matches, const std::string& plainPlayer
   std::vector<std::pair<int, int>> here;
   for (std::size_t m = 0; m < matches.size(); ++m) {
     here.clear();
-    for (const Taking& t : taking[m]) here.push_back({t.bot == known.end() ? 0 : t.bot->second.second, t.score});
+    for (const Taking& t : taking[m])
+      here.push_back({t.bot == known.end() ? 0 : t.bot->second.second, t.score});
     // A match counts when it sets two different opponents against each other;
     // then every one of them met another.
     const bool twoMet = std::any_of(here.begin(), here.end(),
@@ -295,7 +313,7 @@ Counts countOf(const std::vector<Match>& matches, const std::string& plainPlayer
     }
     for (int l = kLowestLevel; l <= kHighestLevel; ++l) counts.levelMatches[l] += seen[l] ? 1 : 0;
     if (std::find(once.begin(), once.end(), 0) != once.end())
-      counts.playerMatches.push_back({matches[m].played, matches[m].id, here});
+      counts.playerMatches.push_back({matches[m].played, clockOf(matches[m].played), matches[m].id, here});
   }
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j) {
@@ -314,7 +332,8 @@ double playerGiven(const std::vector<double>& s, const std::vector<int>& games,
     double f = 0.5 * prior * x * x;
     for (std::size_t j = 1; j < games.size(); ++j)
       if (games[j] > 0)
-        f -= 0.5 * (halves[j] * logLogistic(x - s[j]) + (2 * games[j] - halves[j]) * logLogistic(s[j] - x));
+        f -= 0.5 * (halves[j] * logLogistic(x - s[j]) +
+                    (2 * games[j] - halves[j]) * logLogistic(s[j] - x));
     return f;
   };
   double x = from;
@@ -328,7 +347,12 @@ double playerGiven(const std::vector<double>& s, const std::vector<int>& games,
       h += games[j] * q * (1 - q);
     }
     const double delta = -g / h;
-    if (std::fabs(delta) < kTolerance) return x + delta;
+    if (std::fabs(delta) < kNear) {
+      x += delta;
+      if (std::fabs(delta) < kTolerance) break;
+      f = cost(x);
+      continue;
+    }
     double t = 1, next = x, nextCost = f;
     for (int halving = 0; halving <= kMostHalvings; ++halving, t *= 0.5) {
       next = x + t * delta;
@@ -347,9 +371,10 @@ std::vector<std::pair<QDateTime, double>> overTime(Counts& counts, const std::ve
   std::vector<std::pair<QDateTime, double>> out;
   if (last <= 0 || counts.playerMatches.empty()) return out;
   auto& entries = counts.playerMatches;
-  std::stable_sort(entries.begin(), entries.end(), [](const Counts::Entry& a, const Counts::Entry& b) {
-    return a.played != b.played ? a.played < b.played : a.id < b.id;
-  });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Counts::Entry& a, const Counts::Entry& b) {
+                     return a.when != b.when ? a.when < b.when : a.id < b.id;
+                   });
   const std::size_t n = counts.matchesOf.size();
   std::vector<int> games(n, 0), halves(n, 0);
   const auto add = [&](const Counts::Entry& e) {
@@ -416,9 +441,10 @@ Ratings rate(const std::vector<Match>& matches, const std::string& plainPlayer, 
   Ratings ratings;
   ratings.matches = counts.matches;
   ratings.player = ratingOf(s[0], variance[0], counts.matchesOf[0]);
-  for (int k = 1; k < model.n; ++k)
-    ratings.bots.emplace(counts.bots[std::size_t(k - 1)],
-                         ratingOf(s[std::size_t(k)], variance[std::size_t(k)], counts.matchesOf[std::size_t(k)]));
+  for (int k = 1; k < model.n; ++k) {
+    const auto v = std::size_t(k);
+    ratings.bots.emplace(counts.bots[v - 1], ratingOf(s[v], variance[v], counts.matchesOf[v]));
+  }
   for (int l = kLowestLevel; l <= kHighestLevel; ++l) {
     const auto v = std::size_t(model.levelVar(l));
     ratings.levels[l] = ratingOf(s[v], variance[v], counts.levelMatches[l]);

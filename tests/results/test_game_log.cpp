@@ -282,7 +282,9 @@ TEST(GameLog, EachBotsLevel) {
   } cases[] = {
       {"\\skill\\ 3.00", true, 3}, {"\\skill\\5", true, 5},   {"\\skill\\ 1.49", true, 1},
       {"\\skill\\ 2.50", true, 3}, {"\\skill\\ 0.00", true, 1}, {"\\skill\\ 9.00", true, 5},
-      {"\\skill\\ x", true, 0},    {"\\skill\\ nan", true, 0},  {"", false, 0},
+      {"\\skill\\ 4.4999", true, 4}, {"\\skill\\-1", true, 1},  {"\\skill\\ 3.00 ", true, 3},
+      {"\\skill\\ x", true, 0},    {"\\skill\\ nan", true, 0},  {"\\skill\\ 3e0", true, 0},
+      {"\\skill\\ .", true, 0},    {"", false, 0},
   };
   for (const auto& c : cases) {
     Reader reader;
