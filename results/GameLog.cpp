@@ -107,6 +107,27 @@ std::string digest(std::string_view text) {
   return key;
 }
 
+// A bot's level from its skill as the game writes it (" 3.00"): rounded to
+// the nearest of 1..5, 0 when it is not a number. Read by hand, digit by
+// digit: it comes on every bot's line of every match.
+int levelOf(std::string_view skill) {
+  const auto digit = [&skill](std::size_t i) { return i < skill.size() && skill[i] >= '0' && skill[i] <= '9'; };
+  std::size_t i = 0;
+  while (i < skill.size() && skill[i] == ' ') ++i;
+  const bool negative = i < skill.size() && skill[i] == '-';
+  if (negative) ++i;
+  bool digits = false, up = false;
+  int whole = 0;
+  for (; digit(i); ++i) digits = true, whole = std::min(whole * 10 + (skill[i] - '0'), 100);
+  if (i < skill.size() && skill[i] == '.') {
+    if (digit(++i)) digits = true, up = skill[i] >= '5';
+    while (digit(i)) ++i;
+  }
+  while (i < skill.size() && skill[i] == ' ') ++i;
+  if (!digits || i != skill.size()) return 0;
+  return negative ? 1 : std::clamp(whole + (up ? 1 : 0), 1, 5);
+}
+
 }  // namespace
 
 namespace {
@@ -323,6 +344,7 @@ void Reader::event(std::string_view text, std::uint64_t at, std::string_view who
         const Client& known = FClients[std::size_t(player.client)];
         player.team = known.team;
         player.bot = known.bot;
+        player.level = known.level;
       }
       if (FLegacyKeys) {
         // The ping changes with nothing but the network: it is no part of the key.
@@ -348,6 +370,7 @@ void Reader::event(std::string_view text, std::uint64_t at, std::string_view who
           std::from_chars(value.data(), value.data() + value.size(), known.team);
         } else if (name == "skill") {
           known.bot = !value.empty();
+          known.level = levelOf(value);
         }
       });
       return;

@@ -14,7 +14,8 @@
 // block with an "Exit:" line is a match that ended; a block without one was
 // cut short (the game quit, a warm-up's restart) and does not count. The
 // players' sides and whether each is a bot come from their
-// "ClientUserinfoChanged" lines (t\<side>, and a skill for a bot).
+// "ClientUserinfoChanged" lines (t\<side>, and a skill for a bot, whose level
+// 1..5 it is rounded).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ struct Player {
   int score = 0;
   int team = Free;
   bool bot = false;
+  // A bot's level 1..5, rounded from its skill; 0 when its line gives none
+  // (the player, a bot of unknown level). No part of the match's key.
+  int level = 0;
 };
 
 struct Match {
@@ -100,6 +104,7 @@ class Reader {
     std::string name;
     int team = Free;
     bool bot = false;
+    int level = 0;
   };
   void line(std::string_view text, std::uint64_t at);
   void event(std::string_view text, std::uint64_t at, std::string_view whole);

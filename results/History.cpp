@@ -52,8 +52,11 @@ History load(const QString& database) {
     }
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral(
-            "SELECT match, client, name, score, team, bot FROM players ORDER BY match, rank")))
+    // A database not yet carried over to version 3 knows no levels.
+    const QString level = version >= 3 ? QStringLiteral("level") : QStringLiteral("0");
+    if (!query.exec(QStringLiteral("SELECT match, client, name, score, team, bot, %1 FROM players "
+                                   "ORDER BY match, rank")
+                        .arg(level)))
       throw SqlFailure{query.lastError().text()};
     while (query.next()) {
       const auto it = byId.find(query.value(0).toLongLong());
@@ -64,6 +67,7 @@ History load(const QString& database) {
       player.score = query.value(3).toInt();
       player.team = query.value(4).toInt();
       player.bot = query.value(5).toInt() != 0;
+      player.level = query.value(6).toInt();
       history.matches[it->second].players.push_back(std::move(player));
     }
   } catch (const SqlFailure& failure) {

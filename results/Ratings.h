@@ -25,7 +25,8 @@ constexpr int kHighestLevel = 5;
 
 struct Rating {
   double points = 1500;   // Elo scale
-  double deviation = 0;   // the rating's standard uncertainty, in points
+  double deviation = 0;   // the rating's standard uncertainty, in points, against
+                          // its opponents' (it shrinks with every match)
   int matches = 0;        // matches it comes from
   bool estimated = false; // never met: its level's rating
 };
@@ -48,7 +49,8 @@ struct Ratings {
   std::vector<std::pair<QDateTime, double>> playerOverTime;
 
   // A bot's rating at a level: as fitted when met, else its level's
-  // (`estimated` set).
+  // (`estimated` set), its deviation widened by how far bots stray from their
+  // level's rating.
   Rating of(const std::string& bot, int level) const;
 };
 

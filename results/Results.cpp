@@ -52,7 +52,7 @@ void createSchema(QSqlDatabase& db) {
               "CREATE TABLE players(match INTEGER NOT NULL REFERENCES matches(id) ON DELETE CASCADE, "
               "rank INTEGER NOT NULL, client INTEGER NOT NULL, name BLOB NOT NULL, "
               "score INTEGER NOT NULL, team INTEGER NOT NULL, bot INTEGER NOT NULL, "
-              "PRIMARY KEY(match, rank)) WITHOUT ROWID"));
+              "level INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(match, rank)) WITHOUT ROWID"));
   createLogMatches(db);
   run(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
 }
@@ -134,6 +134,13 @@ void carryOver(QSqlDatabase& db, const std::function<bool()>& cancelled) {
   run(db, QStringLiteral("PRAGMA user_version = 2"));
 }
 
+// Version 2 to 3: each player's level; the matches stored before keep 0,
+// unknown.
+void addLevels(QSqlDatabase& db) {
+  run(db, QStringLiteral("ALTER TABLE players ADD COLUMN level INTEGER NOT NULL DEFAULT 0"));
+  run(db, QStringLiteral("PRAGMA user_version = 3"));
+}
+
 QString playedText(const GameLog::Match& match, const QDateTime& fileTime) {
   QDateTime played;
   if (!match.started.empty()) {
@@ -156,7 +163,7 @@ class Writer {
                                 "teams, red, blue) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?) "
                                 "ON CONFLICT(key) DO NOTHING"))),
         FPlayer(prepared(db, QStringLiteral("INSERT INTO players(match, rank, client, name, score, "
-                                            "team, bot) VALUES(?, ?, ?, ?, ?, ?, ?)"))),
+                                            "team, bot, level) VALUES(?, ?, ?, ?, ?, ?, ?, ?)"))),
         FSeen(prepared(db, QStringLiteral(
                                "INSERT INTO log_matches(path, what, seen) VALUES(?, ?, 1) "
                                "ON CONFLICT(path, what) DO UPDATE SET seen = seen + 1 "
@@ -205,6 +212,7 @@ class Writer {
       FPlayer.bindValue(4, player.score);
       FPlayer.bindValue(5, player.team);
       FPlayer.bindValue(6, player.bot ? 1 : 0);
+      FPlayer.bindValue(7, player.level);
       run(FPlayer);
     }
     return true;
@@ -387,7 +395,8 @@ Reading readLogs(const QString& database, const std::vector<Log>& logs, const Op
                            .arg(native(database));
       return reading;
     } else if (version < kSchemaVersion) {
-      carryOver(db, options.cancelled);
+      if (version < 2) carryOver(db, options.cancelled);
+      addLevels(db);
     }
     Writer writer(db, hasLegacyKeys(db));
     for (OpenLog& log : open) {

@@ -29,7 +29,10 @@ namespace Results {
 //      there takes its new key from its old one; a match whose log could not
 //      be read keeps its old key, and takes the new one when a reading finds
 //      it by the old key again.
-constexpr int kSchemaVersion = 2;
+//   3: each player's level (players.level, GameLog::Player::level); a version
+//      2 database takes the column in its first reading, its matches with
+//      level 0 (unknown), and a version 1 database is carried over to 2 first.
+constexpr int kSchemaVersion = 3;
 
 // At most this much of a log is read in one look: the rest follows at the
 // next ones, from where this one stopped.

@@ -14,6 +14,7 @@
 #include "ini/IniFile.h"
 #include "settings/Settings.h"
 #include "text/Text.h"
+#include "ui/Balancing.h"
 #include "ui/Caption.h"
 #include "ui/Dialogs.h"
 #include "ui/Guard.h"
@@ -167,6 +168,9 @@ void TForm1::ConnectHandlers() {
   connect(FOptions, &TOptionsPage::gameProgramPickRequested, this,
           on(&TForm1::ButtonGameProgramClick));
   connect(FMaps, &TMapsPage::generateClicked, this, on(&TForm1::Button2Click));
+  connect(FMaps, &TMapsPage::balanceClicked, this, [this] {
+    RunHandler([this] { Balancing::balance(*this, FMaps->whatToGenerate()); });
+  });
   connect(FServerPage, &TServerPage::programPickRequested, this,
           on(&TForm1::ButtonServerProgramClick));
   connect(FServerPage, &TServerPage::exportClicked, this, on(&TForm1::ButtonExportServerClick));

@@ -6,7 +6,9 @@
 //     reading given up midway ends (goal: 250 ms);
 //  2. showing the Results page with 10,000 stored matches (its table, the
 //     record against each bot, the chart, drawn once), against the empty
-//     page (goal: 100 ms of the window's time).
+//     page (goal: 100 ms of the window's time);
+//  3. rating the player and the bots from 10,000 matches of 8 players as the
+//     history holds them (goal: 200 ms).
 // Each time is the median of a few runs. Exits with status 1 when a goal is
 // missed.
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "results/GameLog.h"
+#include "results/Ratings.h"
 #include "results/Results.h"
 #include "ui/ResultsPage.h"
 
@@ -63,6 +66,39 @@ QString writeLog(const QString& path, int matches) {
   if (!file.open(QIODevice::WriteOnly)) return file.errorString();
   for (int n = 0; n < matches; ++n) file.write(match(n));
   return QString();
+}
+
+// 10,000 matches of the player and 7 bots, drawn from 24 bots at levels 1..5
+// by a fixed sequence, the scores leaning with the levels.
+std::vector<Results::Match> ratedMatches() {
+  std::uint32_t state = 12345;
+  const auto next = [&state](std::uint32_t below) {
+    state = state * 1664525u + 1013904223u;
+    return int((state >> 8) % below);
+  };
+  std::vector<Results::Match> matches;
+  for (int n = 0; n < 10000; ++n) {
+    Results::Match m;
+    m.id = n + 1;
+    m.played = QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(qint64(n) * 600);
+    m.map = "oa_dm1";
+    GameLog::Player me;
+    me.client = 0;
+    me.name = "^1Mar^7vok";
+    me.score = 8 + next(10);
+    m.players.push_back(me);
+    for (int c = 1; c < 8; ++c) {
+      GameLog::Player bot;
+      bot.client = c;
+      bot.name = "Bot" + std::to_string(next(24));
+      bot.bot = true;
+      bot.level = 1 + next(5);
+      bot.score = bot.level * 3 + next(8);
+      m.players.push_back(bot);
+    }
+    matches.push_back(std::move(m));
+  }
+  return matches;
 }
 
 double median(int runs, const std::function<void()>& job) {
@@ -176,5 +212,14 @@ int main(int argc, char** argv) {
   std::printf("  %zu matches          %8.1f ms  ratio %.2f (goal: 100 ms)\n",
               history.matches.size(), full, full / std::max(empty, 0.001));
   if (full > 100 || history.matches.size() != 10000) ++failed;
+
+  // 3. The ratings of 10,000 matches.
+  const std::vector<Results::Match> rated = ratedMatches();
+  Results::Ratings ratings;
+  const double rating = median(5, [&] { ratings = Results::rate(rated, player); });
+  std::printf("Ratings\n");
+  std::printf("  %zu matches of 8     %8.1f ms  (goal: 200 ms)  %zu bots at levels, player %.0f\n",
+              rated.size(), rating, ratings.bots.size(), ratings.player.points);
+  if (rating > 200 || ratings.matches != 10000) ++failed;
   return failed ? 1 : 0;
 }

@@ -63,6 +63,9 @@ TEST(GameLog, ReadsTheMatchesOfARealLog) {
   EXPECT_EQ(ffa.players[0].client, 2);
   EXPECT_TRUE(ffa.players[0].bot);
   EXPECT_EQ(ffa.players[2].name, "Kyonshi");
+  // Each bot's level from its skill ("skill\ 3.00").
+  EXPECT_EQ(ffa.players[0].level, 3);
+  EXPECT_EQ(ffa.players[2].level, 2);
 
   const Match& tdm = matches[1];
   EXPECT_EQ(tdm.map, "aggressor");
@@ -161,6 +164,7 @@ TEST(GameLog, AMatchIsKnownByWhatItIs) {
       replaced(one, "ping: 9", "ping: 80"),
       replaced(one, "client: 1 Marvok", "client: 6 Marvok"),
       replaced(one, "  0:02 ClientUserinfoChanged", "  0:03 ClientUserinfoChanged"),
+      replaced(one, "skill\\ 4.00", "skill\\ 2.00"),  // a level is no part of what a match is
   };
   for (const std::string& log : same) EXPECT_EQ(keys(log), std::vector<std::string>({key})) << log;
   const std::string other[] = {
@@ -266,6 +270,34 @@ TEST(GameLog, DamageIsCountedAndSkipped) {
   EXPECT_EQ(reader.firstBadOffset(), 0u);
   // The cut block stays open for the next reading.
   EXPECT_EQ(reader.resumeAt(), log.rfind("  0:00 InitGame"));
+}
+
+// A bot's level is its skill rounded to one of 1..5; a player without a
+// skill, or with one that is no number, has none (0).
+TEST(GameLog, EachBotsLevel) {
+  const struct {
+    std::string skill;
+    bool bot;
+    int level;
+  } cases[] = {
+      {"\\skill\\ 3.00", true, 3}, {"\\skill\\5", true, 5},   {"\\skill\\ 1.49", true, 1},
+      {"\\skill\\ 2.50", true, 3}, {"\\skill\\ 0.00", true, 1}, {"\\skill\\ 9.00", true, 5},
+      {"\\skill\\ 4.4999", true, 4}, {"\\skill\\-1", true, 1},  {"\\skill\\ 3.00 ", true, 3},
+      {"\\skill\\ x", true, 0},    {"\\skill\\ nan", true, 0},  {"\\skill\\ 3e0", true, 0},
+      {"\\skill\\ .", true, 0},    {"", false, 0},
+  };
+  for (const auto& c : cases) {
+    Reader reader;
+    reader.feed("  0:00 InitGame: \\mapname\\q3dm1\n"
+                "  0:01 ClientUserinfoChanged: 0 n\\Sarge\\t\\0" + c.skill + "\\tt\\0\n"
+                "  2:00 Exit: Fraglimit hit.\n  2:00 score: 5  ping: 0  client: 0 Sarge\n"
+                "  2:10 ShutdownGame:\n");
+    const std::vector<Match> matches = reader.take();
+    ASSERT_EQ(matches.size(), 1u);
+    ASSERT_EQ(matches[0].players.size(), 1u);
+    EXPECT_EQ(matches[0].players[0].bot, c.bot) << c.skill;
+    EXPECT_EQ(matches[0].players[0].level, c.level) << c.skill;
+  }
 }
 
 TEST(GameLog, PlainNames) {

@@ -123,6 +123,9 @@ TEST_F(Store, EachMatchIsStoredOnce) {
   EXPECT_EQ(places["q3dm1"], 1);
   EXPECT_EQ(places["q3dm7"], 2);
   EXPECT_EQ(places["q3dm17"], 1);  // a tie shares the place
+  // Each bot's level is kept; the player has none.
+  for (const Results::Match& m : h.matches)
+    for (const GameLog::Player& p : m.players) EXPECT_EQ(p.level, p.bot ? 4 : 0) << p.name;
 
   const std::vector<Results::Record> records = Results::records(h.matches, me);
   ASSERT_EQ(records.size(), 1u);
@@ -470,7 +473,7 @@ TEST_F(Store, AnEarlierHistoryIsCarriedOver) {
     ASSERT_EQ(stored(), 4u);
     // The first reading carries the history over.
     EXPECT_EQ(read().added, 0);
-    EXPECT_EQ(version(), 2);
+    EXPECT_EQ(version(), Results::kSchemaVersion);
     EXPECT_EQ(oldKeys(), 0);
     k.after();
     EXPECT_EQ(read().added, k.added);
@@ -488,11 +491,52 @@ TEST_F(Store, AnEarlierHistoryIsCarriedOver) {
   const QString other = dir.filePath(QStringLiteral("other.log"));
   QFile(other).open(QIODevice::WriteOnly);
   EXPECT_EQ(Results::readLogs(db(), {{log(), QString()}, {other, QString()}}).added, 0);
-  EXPECT_EQ(version(), 2);
+  EXPECT_EQ(version(), Results::kSchemaVersion);
   EXPECT_EQ(oldKeys(), 4);
   EXPECT_EQ(Results::readLogs(db(), {{moved, QString()}}).added, 0);
   EXPECT_EQ(oldKeys(), 0);
   EXPECT_EQ(stored(), 4u);
+}
+
+// A history of version 2 takes the players' levels in its first reading: its
+// matches stay, with level 0 (unknown), under the same keys, so that none is
+// stored again; the matches read after have their levels.
+TEST_F(Store, AVersion2HistoryTakesLevels) {
+  write(block("q3dm1", 5, 3) + block("q3dm7", 1, 9));
+  ASSERT_EQ(read().added, 2);
+  OtherProgram old(db());
+  const auto keys = [&old] {
+    return old.value(QStringLiteral("SELECT group_concat(key, ' ') FROM (SELECT key FROM matches ORDER BY id)"))
+        .toString();
+  };
+  const QString before = keys();
+  // The players as version 2 kept them, without their levels.
+  for (const char* statement :
+       {"CREATE TABLE old_players(match INTEGER NOT NULL REFERENCES matches(id) ON DELETE CASCADE, "
+        "rank INTEGER NOT NULL, client INTEGER NOT NULL, name BLOB NOT NULL, score INTEGER NOT NULL, "
+        "team INTEGER NOT NULL, bot INTEGER NOT NULL, PRIMARY KEY(match, rank)) WITHOUT ROWID",
+        "INSERT INTO old_players SELECT match, rank, client, name, score, team, bot FROM players",
+        "DROP TABLE players", "ALTER TABLE old_players RENAME TO players", "PRAGMA user_version = 2"})
+    ASSERT_TRUE(old.exec(QString::fromLatin1(statement))) << statement;
+  const auto levels = [this] {
+    std::map<std::string, int> sarge;
+    for (const Results::Match& m : Results::load(db()).matches)
+      for (const GameLog::Player& p : m.players)
+        if (p.bot) sarge[m.map] = p.level;
+    return sarge;
+  };
+  // Read as it is, before any reading carries it over.
+  EXPECT_EQ(levels(), (std::map<std::string, int>{{"q3dm1", 0}, {"q3dm7", 0}}));
+
+  write(block("q3dm17", 4, 4), QIODevice::Append);
+  EXPECT_EQ(read().added, 1);
+  EXPECT_EQ(old.value(QStringLiteral("PRAGMA user_version")).toInt(), 3);
+  EXPECT_EQ(levels(), (std::map<std::string, int>{{"q3dm1", 0}, {"q3dm7", 0}, {"q3dm17", 4}}));
+  EXPECT_TRUE(keys().startsWith(before + QLatin1Char(' '))) << keys().toStdString();
+  // Read again from its start, the log gives nothing new.
+  write(block("q3dm7", 1, 9) + block("q3dm1", 5, 3) + block("q3dm17", 4, 4));
+  EXPECT_EQ(read().added, 0);
+  EXPECT_EQ(stored(), 3u);
 }
 
 TEST_F(Store, ADamagedLogGivesOneLine) {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The rules modes: what choosing Free for all, Tournament or a team mode
-// changes on the window, the player model with its portrait, and "Generate".
+// changes on the window, the player model with its portrait, and "Generate"
+// (with "Balanced skills", balanced after the draw).
 #include "editing/Random.h"
 #include "editing/Randomize.h"
 #include "editing/Rules.h"
+#include "ui/Balancing.h"
 #include "ui/TForm1.h"
 #include "ui/pages/MapsPage.h"
 #include "ui/pages/OptionsPage.h"
@@ -90,4 +92,6 @@ void TForm1::Button2Click() {
   else if (FMaps->whatToGenerate() == 1)
     GenerateLineups(FCycle, generator, FCatalogue.lineupBots(), TRandom::next);
   FMaps->showCycle();
+  // "Balanced skills": the drawn bots' levels then come from the matches played.
+  if (FMaps->balancedSkills()) Balancing::balance(*this, FMaps->whatToGenerate());
 }

@@ -94,15 +94,31 @@ void TMapsPage::buildGenerator() {
   nameAfterLabel(Label13, UpDown6);
   CheckBox1 = makeCheck(group, "CheckBox1", QStringLiteral("Same bot only on 1 team"), 10, 46,
                         false);
-  QPushButton* generate = makeButton(group, "Button2", QStringLiteral("Generate"), 10, 70, 80, 25);
-  CheckRandomSkills = makeCheck(group, "CheckRandomSkills", QStringLiteral("Random skills"), 100,
-                                76, false,
+  QPushButton* generate = makeButton(group, "Button2", QStringLiteral("Generate"), 10, 70, 76, 25);
+  QPushButton* balance = makeButton(
+      group, "ButtonBalanceSkills", QStringLiteral("Balance skills"), 90, 70, 86, 25,
+      QStringLiteral("Sets the levels of the ticked bots, from the matches played, so that the "
+                     "match is close"));
+  CheckRandomSkills = makeCheck(group, "CheckRandomSkills", QStringLiteral("Random skills"), 180,
+                                70, false,
                                 QStringLiteral("Each generated bot gets a skill level of its own, "
                                                "one below to one above Bot Skill"));
+  CheckBalancedSkills = makeCheck(
+      group, "CheckBalancedSkills", QStringLiteral("Balanced skills"), 180, 86, false,
+      QStringLiteral("The generated bots get the levels that make the match close, from the "
+                     "matches played"));
+  // A generated bot's level is drawn or balanced, never both.
+  connect(CheckRandomSkills, &QCheckBox::toggled, this, [this](bool on) {
+    if (on) CheckBalancedSkills->setChecked(false);
+  });
+  connect(CheckBalancedSkills, &QCheckBox::toggled, this, [this](bool on) {
+    if (on) CheckRandomSkills->setChecked(false);
+  });
   RadioGroup3 = makeRadioGroup(group, "RadioGroup3", QStringLiteral("What"),
                                {QStringLiteral("Current map"), QStringLiteral("All used maps")},
-                               1, 0, 164, 14, 110, 58);
+                               1, 0, 164, 14, 110, 56);
   connect(generate, &QPushButton::clicked, this, &TMapsPage::generateClicked);
+  connect(balance, &QPushButton::clicked, this, &TMapsPage::balanceClicked);
 }
 
 void TMapsPage::buildTabs() {
@@ -394,6 +410,7 @@ void TMapsPage::showLimits() {
 int TMapsPage::playersPerTeam() const { return UpDown6->value(); }
 bool TMapsPage::sameBotOnOneTeam() const { return CheckBox1->isChecked(); }
 bool TMapsPage::randomSkills() const { return CheckRandomSkills->isChecked(); }
+bool TMapsPage::balancedSkills() const { return CheckBalancedSkills->isChecked(); }
 int TMapsPage::whatToGenerate() const { return RadioGroup3->itemIndex(); }
 
 void TMapsPage::limitGenerator() {

@@ -49,10 +49,13 @@ class TMapsPage : public QWidget {
 
   // ---- The generator ---------------------------------------------------------
   // "Players" or "Players per team", "Same bot only on 1 team", "Random
-  // skills", and "What": 0 the current map, 1 all used maps, -1 none chosen.
+  // skills", "Balanced skills" (never both ticked), and "What": 0 the current
+  // map, 1 all used maps, -1 none chosen. "What" is also where "Balance
+  // skills" works.
   int playersPerTeam() const;
   bool sameBotOnOneTeam() const;
   bool randomSkills() const;
+  bool balancedSkills() const;
   int whatToGenerate() const;
   // The line-ups start anew under the rules' limit: the players spinner
   // comes down to it.
@@ -73,6 +76,8 @@ class TMapsPage : public QWidget {
  signals:
   // "Generate" was pressed.
   void generateClicked();
+  // "Balance skills" was pressed.
+  void balanceClicked();
 
  private:
   void buildCycleGroup();
@@ -120,6 +125,7 @@ class TMapsPage : public QWidget {
   QLabel* Label13 = nullptr;
   QCheckBox* CheckBox1 = nullptr;
   QCheckBox* CheckRandomSkills = nullptr;
+  QCheckBox* CheckBalancedSkills = nullptr;
   TRadioGroup* RadioGroup3 = nullptr;
   // The tabs, one page for each slot, and the one set of controls on the
   // page on show.
