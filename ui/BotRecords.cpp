@@ -41,11 +41,12 @@ TBotRecords::TBotRecords(QWidget* parent) : QWidget(parent) {
                                         QStringLiteral("Rating")});
   TableBots->verticalHeader()->hide();
   TableBots->verticalHeader()->setDefaultSectionSize(18);
+  // The numbers take what they need (a row for each bot and level: a few
+  // hundred at most); the names the rest.
   QHeaderView* header = TableBots->horizontalHeader();
   header->setHighlightSections(false);
-  const int widths[] = {66, 36, 52, 62};
-  for (int c = 0; c < 4; ++c) header->resizeSection(c, widths[c]);
-  header->setStretchLastSection(true);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int c = 1; c < 5; ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
   TableBots->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   TableBots->setEditTriggers(QAbstractItemView::NoEditTriggers);
   TableBots->setWordWrap(false);

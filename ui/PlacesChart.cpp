@@ -22,10 +22,10 @@ QValueAxis* axis(QChart* chart, const QString& title) {
 
 TPlacesChart::TPlacesChart(QWidget* parent) {
   auto* chart = new QChart;
-  chart->legend()->setAlignment(Qt::AlignBottom);
+  chart->legend()->hide();  // the title names both lines, each axis in its line's colour
   chart->setMargins(QMargins(2, 2, 2, 2));
   chart->setBackgroundRoundness(0);
-  chart->setTitle(QStringLiteral("Your last matches"));
+  chart->setTitle(QStringLiteral("Place and rating in your last matches"));
   FSeries = new QLineSeries(chart);
   FSeries->setName(QStringLiteral("Place"));
   FSeries->setPointsVisible(true);
@@ -40,6 +40,10 @@ TPlacesChart::TPlacesChart(QWidget* parent) {
   chart->addAxis(FMatches, Qt::AlignBottom);
   chart->addAxis(FPlaces, Qt::AlignLeft);
   chart->addAxis(FRatings, Qt::AlignRight);
+  FPlaces->setTitleBrush(FSeries->color());
+  FPlaces->setLabelsColor(FSeries->color());
+  FRatings->setTitleBrush(FRating->color());
+  FRatings->setLabelsColor(FRating->color());
   FSeries->attachAxis(FMatches);
   FSeries->attachAxis(FPlaces);
   FRating->attachAxis(FMatches);

@@ -287,8 +287,10 @@ void TResultsPage::ShowPlaces() {
   if (!FChart) return;
   const int n = int(FPlaces.size());
   FChart->setPlaces(FPlaces, FMostPlayers, FRatingPoints,
-                    n == 0 ? QStringLiteral("Your last matches")
-                           : QStringLiteral("Your last %1 match%2").arg(n).arg(n == 1 ? "" : "es"));
+                    n == 0 ? QStringLiteral("Place and rating in your last matches")
+                           : QStringLiteral("Place and rating in your last %1 match%2")
+                                 .arg(n)
+                                 .arg(n == 1 ? "" : "es"));
 }
 
 void TResultsPage::Show(View view) {
@@ -404,6 +406,10 @@ void TResultsPage::ShowDemos() {
     TableDemos->setItem(int(row), 2, cell(sizeText(d.size), true));
     TableDemos->item(int(row), 0)->setToolTip(d.name);
   }
+  // No taller than its rows, so that the record and the chart keep the room.
+  TableDemos->setMaximumHeight(std::min(110, TableDemos->horizontalHeader()->sizeHint().height() +
+                                                 18 * int(unmatched.size()) +
+                                                 2 * TableDemos->frameWidth()));
   TableDemos->setVisible(!unmatched.empty());
 }
 
