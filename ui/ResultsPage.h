@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The "Results" page: the matches read from the game's log, newest first, the
-// player's rating and record against each bot at each level, and a chart of
-// the player's place and rating in the last matches, and the game's recordings of them (demos), which it offers to
-// watch and to delete. The page only shows what it is given; reading the logs and the
-// database is its controller's (ui/ResultsControl) and the core's
-// (results/).
+// player's rating and record against each bot at each level, a chart of the
+// player's place and rating in the last matches, and the game's recordings of
+// them (demos), which it offers to watch and to delete. The page only shows
+// what it is given; reading the logs and the database, and rating the
+// matches, is its controller's (ui/ResultsControl) and the core's (results/).
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
