@@ -3,6 +3,7 @@
 // player's place, the winner and the record against each bot.
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "results/Results.h"
 #include "text/Text.h"
@@ -42,7 +43,7 @@ QString winnerText(const Match& match) {
 }
 
 std::vector<Record> records(const std::vector<Match>& matches, const std::string& plainPlayer) {
-  std::map<std::string, Record> byBot;
+  std::map<std::pair<std::string, int>, Record> byBot;
   for (const Match& match : matches) {
     const int me = playerIndex(match, plainPlayer);
     if (me < 0) continue;
@@ -50,8 +51,9 @@ std::vector<Record> records(const std::vector<Match>& matches, const std::string
     for (const GameLog::Player& player : match.players) {
       if (!player.bot) continue;
       const std::string bot = GameLog::plainName(player.name);
-      Record& record = byBot[bot];
+      Record& record = byBot[{bot, player.level}];
       record.bot = bot;
+      record.level = player.level;
       ++record.together;
       if (myScore > player.score) ++record.ahead;
     }

@@ -147,13 +147,15 @@ int placeOf(const Match& match, int index);
 // The winner: the best player's name, or the team scores ("Red 5 : 3 Blue").
 QString winnerText(const Match& match);
 
-// The player's record against one bot.
+// The player's record against one bot at one level.
 struct Record {
   std::string bot;  // plain name
+  int level = 0;     // GameLog::Player::level: 0 for matches that did not keep it
   int together = 0;  // matches the bot and the player played together
   int ahead = 0;     // of them, those the player ended with a higher score
 };
-// Against each bot, most matches first, then by name.
+// Against each bot at each level, most matches first, then by name, then by
+// level.
 std::vector<Record> records(const std::vector<Match>& matches, const std::string& plainPlayer);
 
 }  // namespace Results

@@ -55,13 +55,16 @@ printf '\n[Server]\nwhere=1\nprogram=%s\nport=27961\njoin=0\n' "$work/oa-server"
 mkdir -p "$work/baseoa"
 maps=(oa_dm1 aggressor oa_rpg3dm2 ce1m7 oa_dm1 aggressor)
 bots=(Sarge Kyonshi Major Angelyss)
+# Each bot's level; from the third evening Sarge and Angelyss play one higher.
+levels=(2 3 4 3)
 for n in $(seq 0 17); do
+  [ "$n" -eq 8 ] && levels=(3 3 4 4)
   map=${maps[$((n % 6))]}
   day=$((10 + n / 4)); hour=$((19 + n % 4))
   printf '  0:00 InitGame: \\g_gametype\\0\\mapname\\%s\\g_timestamp\\2026-12-%02d %02d:05:00\n' \
     "$map" "$day" "$hour"
   for c in 0 1 2 3; do
-    printf '  0:00 ClientUserinfoChanged: %d n\\%s\\t\\0\\skill\\ 3.00\n' "$c" "${bots[$c]}"
+    printf '  0:00 ClientUserinfoChanged: %d n\\%s\\t\\0\\skill\\ %d.00\n' "$c" "${bots[$c]}" "${levels[$c]}"
   done
   printf '  0:02 ClientUserinfoChanged: 4 n\\^1Mar^7vok\\t\\0\\hc\\100\n'
   printf '  9:41 Exit: Fraglimit hit.\n'

@@ -80,9 +80,13 @@ void TResultsControl::read() {
   const QString database = this->database();
   const QString base = FSources.baseFolder();
   const QString mod = FSources.mod().trimmed();
+  const std::string player = GameLog::plainName(FSources.player());
   FStamp = Results::logsStamp(Results::logsOf(base, mod));
   if (database.isEmpty()) {
     FResults = Results::Update();
+    FRatings = Results::rate({}, player);
+    FRatedPlayer = player;
+    FRated = true;
     FDemos = Results::findDemos(base, mod);
     FDemoLinks = Results::linkDemos(FResults.history.matches, FDemos.demos);
     show();
@@ -92,11 +96,14 @@ void TResultsControl::read() {
   FCancel = cancel;
   FStale = false;
   FPending = true;
-  FJob->setFuture(QtConcurrent::run([database, base, mod, cancel, looked = FDemosLooked] {
+  FJob->setFuture(QtConcurrent::run([database, base, mod, player, cancel, looked = FDemosLooked] {
     TResultsReading out;
     Results::Options options;
     options.cancelled = [cancel] { return cancel->load(); };
     out.update = Results::update(database, base, mod, options);
+    // Rated with the reading: 10,000 matches take some 15 ms.
+    out.ratings = Results::rate(out.update.history.matches, player, TResultsPage::kChartMatches);
+    out.ratedPlayer = player;
     // The folder's entries and their sizes only: no file is opened.
     out.demos = Results::findDemos(base, mod);
     out.links = Results::linkDemos(out.update.history.matches, out.demos.demos);
@@ -125,7 +132,13 @@ void TResultsControl::readingDone() {
   // thread (after a deletion) are older than those found then, which stay.
   const bool demosFresh = result.demosLooked == FDemosLooked;
   if (demosFresh) FDemos = std::move(result.demos);
-  // A database locked by another program shows the matches read before.
+  // A database locked by another program shows the matches read before, and
+  // their ratings.
+  if (!update.history.locked) {
+    FRatings = std::move(result.ratings);
+    FRatedPlayer = std::move(result.ratedPlayer);
+    FRated = true;
+  }
   if (update.history.locked) {
     update.history.matches = std::move(FResults.history.matches);
     FDemoLinks = Results::linkDemos(update.history.matches, FDemos.demos);
@@ -141,6 +154,13 @@ void TResultsControl::readingDone() {
 }
 
 void TResultsControl::show() {
+  // Ratings for another player, or of a history since cleared, are made
+  // again with a reading; meanwhile the page shows none. (One under way is
+  // checked again when it ends; with no database the reading shows the page.)
+  if ((!FRated || FRatedPlayer != GameLog::plainName(FSources.player())) && FStarted && !FPending) {
+    read();
+    if (!FPending) return;
+  }
   TResultsPage::View view;
   view.history = FResults.history;
   view.player = GameLog::plainName(FSources.player());
@@ -148,6 +168,7 @@ void TResultsControl::show() {
   view.lines = FResults.logs.lines + FResults.reading.lines + FDemos.lines + FDemoLines;
   view.demos = FDemos;
   view.links = FDemoLinks;
+  if (FRated && FRatedPlayer == view.player) view.ratings = FRatings;
   const QString database = this->database();
   if (database.isEmpty()) {
     view.emptyText = QStringLiteral("The history of matches cannot be kept: %1")
@@ -192,6 +213,7 @@ void TResultsControl::clearHistory() {
   const QString failure = Results::clear(database());
   if (!failure.isEmpty()) Dialogs::message(FWindow, Dialogs::Icon::Warning, programCaption(), failure);
   FResults.history = Results::load(database());
+  FRated = false;
   FDemoLinks = Results::linkDemos(FResults.history.matches, FDemos.demos);
   show();
 }

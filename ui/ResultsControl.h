@@ -15,6 +15,7 @@
 #include <string>
 
 #include "results/Demos.h"
+#include "results/Ratings.h"
 #include "results/Results.h"
 
 class QTabWidget;
@@ -24,10 +25,13 @@ class TResultsPage;
 template <class T>
 class QFutureWatcher;
 
-// One refresh of the history off the window's thread: the logs read, and the
-// demos found then and linked to the matches.
+// One refresh of the history off the window's thread: the logs read, the
+// ratings of the history for the player, and the demos found then and linked
+// to the matches.
 struct TResultsReading {
   Results::Update update;
+  Results::Ratings ratings;
+  std::string ratedPlayer;  // the plain name the ratings are for
   Results::DemoFolder demos;
   Results::DemoLinks links;
   int demosLooked = 0;  // how often the demos had been looked for on the window's thread
@@ -83,6 +87,12 @@ class TResultsControl : public QObject {
   QFutureWatcher<TResultsReading>* FJob;
   std::shared_ptr<std::atomic<bool>> FCancel;  // set to give the reading up
   Results::Update FResults;
+  // The ratings of FResults.history, for FRatedPlayer; they are made again
+  // (with a reading) when the player's name changed or the history was
+  // cleared.
+  Results::Ratings FRatings;
+  std::string FRatedPlayer;
+  bool FRated = false;
   QString FStamp;          // the logs' state at the last reading
   bool FAgain = false;     // a reading is due once the running one ends
   bool FPending = false;   // a reading was begun and not shown yet

@@ -23,9 +23,8 @@
 
 namespace {
 
-// How many of the player's last matches the chart shows.
-constexpr int kChartMatches = 50;
 constexpr int kColumns = 7;
+constexpr int kChartMatches = TResultsPage::kChartMatches;
 
 // The demo of match `row`, or -1; the links are the window's and are checked.
 int demoOfMatch(const TResultsPage::View& view, int row) {
@@ -61,6 +60,25 @@ QString sideText(int team) {
     case GameLog::Spectator: return QStringLiteral("Spectator");
     default: return QString();
   }
+}
+
+// The player's rating after each of the chart's matches (given newest first),
+// at x = 1 for the oldest: the rating after the last rated match played by
+// then (a match that was not rated leaves it as it was; matches of the same
+// time, from a log without dates, show the one after all of them). The
+// matches before the first rated one have none.
+QList<QPointF> ratingPoints(const std::vector<QDateTime>& played,
+                            const std::vector<std::pair<QDateTime, double>>& overTime) {
+  QList<QPointF> points;
+  std::size_t next = 0;
+  double rating = 0;
+  const int n = int(played.size());
+  for (int x = 1; x <= n; ++x) {
+    const QDateTime& when = played[std::size_t(n - x)];
+    for (; next < overTime.size() && overTime[next].first <= when; ++next) rating = overTime[next].second;
+    if (next > 0) points.append(QPointF(x, rating));
+  }
+  return points;
 }
 
 QTableWidgetItem* cell(const QString& text, bool number = false) {
@@ -247,54 +265,30 @@ void TResultsPage::BuildViews() {
   });
   ShowDemos();
 
-  TableBots = new QTableWidget(0, 3, this);
-  TableBots->setObjectName(QStringLiteral("TableBots"));
-  TableBots->setHorizontalHeaderLabels(
-      {QStringLiteral("Bot"), QStringLiteral("Matches"), QStringLiteral("You ahead")});
-  TableBots->verticalHeader()->hide();
-  TableBots->verticalHeader()->setDefaultSectionSize(18);
-  TableBots->horizontalHeader()->setHighlightSections(false);
-  TableBots->horizontalHeader()->resizeSection(0, 78);
-  TableBots->horizontalHeader()->resizeSection(1, 52);
-  TableBots->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  TableBots->horizontalHeader()->setStretchLastSection(true);
-  TableBots->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  TableBots->setStatusTip(QStringLiteral("Matches played with each bot, and how often you ended "
-                                         "with a higher score"));
-  TableBots->setFixedWidth(236);
-  FLower->addWidget(TableBots);
+  FRecordTable = new TBotRecords(this);
+  FRecordTable->setFixedWidth(300);
+  FLower->addWidget(FRecordTable);
   ShowRecords();
 
   FChart = std::make_unique<TPlacesChart>(this);
   ChartPlaces = FChart->view();
   FLower->addWidget(ChartPlaces, 1);
   TableMatches->show();
-  TableBots->show();
+  FRecordTable->show();
   ChartPlaces->show();
   ShowPlaces();
 }
 
 void TResultsPage::ShowRecords() {
-  if (!TableBots) return;
-  TableBots->setRowCount(int(FRecords.size()));
-  for (std::size_t i = 0; i < FRecords.size(); ++i) {
-    const Results::Record& r = FRecords[i];
-    const int row = int(i);
-    TableBots->setItem(row, 0, cell(displayText(r.bot)));
-    TableBots->setItem(row, 1, cell(QString::number(r.together), true));
-    TableBots->setItem(row, 2,
-                       cell(QStringLiteral("%1 (%2%)").arg(r.ahead).arg(
-                                (r.ahead * 100 + r.together / 2) / std::max(1, r.together)),
-                            true));
-  }
+  if (FRecordTable) FRecordTable->setRecords(FRecords, FView.ratings ? &*FView.ratings : nullptr);
 }
 
 void TResultsPage::ShowPlaces() {
   if (!FChart) return;
   const int n = int(FPlaces.size());
-  FChart->setPlaces(FPlaces, FMostPlayers,
-                    n == 0 ? QStringLiteral("Your place in your last matches")
-                           : QStringLiteral("Your place in your last %1 match%2")
+  FChart->setPlaces(FPlaces, FMostPlayers, FRatingPoints,
+                    n == 0 ? QStringLiteral("Place and rating in your last matches")
+                           : QStringLiteral("Place and rating in your last %1 match%2")
                                  .arg(n)
                                  .arg(n == 1 ? "" : "es"));
 }
@@ -325,6 +319,7 @@ void TResultsPage::Show(View view) {
   rows.reserve(matches.size());
   // The chart's points, newest first as the matches come.
   std::vector<int> places;
+  std::vector<QDateTime> placesPlayed;
   int mostPlayers = 1;
   for (const Results::Match& match : matches) {
     TMatchesModel::Row row;
@@ -341,6 +336,7 @@ void TResultsPage::Show(View view) {
       row.score = QString::number(match.players[std::size_t(me)].score);
       if (int(places.size()) < kChartMatches) {
         places.push_back(place);
+        placesPlayed.push_back(match.played);
         mostPlayers = std::max(mostPlayers, int(match.players.size()));
       }
     }
@@ -353,6 +349,8 @@ void TResultsPage::Show(View view) {
 
   FPlaces = std::move(places);
   FMostPlayers = mostPlayers;
+  FRatingPoints = FView.ratings ? ratingPoints(placesPlayed, FView.ratings->playerOverTime)
+                                : QList<QPointF>();
   ShowPlaces();
 
   QStringList text = FView.lines;
@@ -408,6 +406,10 @@ void TResultsPage::ShowDemos() {
     TableDemos->setItem(int(row), 2, cell(sizeText(d.size), true));
     TableDemos->item(int(row), 0)->setToolTip(d.name);
   }
+  // No taller than its rows, so that the record and the chart keep the room.
+  TableDemos->setMaximumHeight(std::min(110, TableDemos->horizontalHeader()->sizeHint().height() +
+                                                 18 * int(unmatched.size()) +
+                                                 2 * TableDemos->frameWidth()));
   TableDemos->setVisible(!unmatched.empty());
 }
 

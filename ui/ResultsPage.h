@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The "Results" page: the matches read from the game's log, newest first, the
-// player's record against each bot, and a chart of the player's place in the
-// last matches, and the game's recordings of them (demos), which it offers to
-// watch and to delete. The page only shows what it is given; reading the logs and the
-// database is its controller's (ui/ResultsControl) and the core's
-// (results/).
+// player's rating and record against each bot at each level, a chart of the
+// player's place and rating in the last matches, and the game's recordings of
+// them (demos), which it offers to watch and to delete. The page only shows
+// what it is given; reading the logs and the database, and rating the
+// matches, is its controller's (ui/ResultsControl) and the core's (results/).
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "results/Demos.h"
+#include "results/Ratings.h"
 #include "results/Results.h"
+#include "ui/BotRecords.h"
 #include "ui/PlacesChart.h"
 
 class QHBoxLayout;
@@ -53,6 +55,9 @@ class TResultsPage : public QWidget {
  public:
   explicit TResultsPage(QWidget* parent = nullptr);
 
+  // How many of the player's last matches the chart shows.
+  static constexpr int kChartMatches = 50;
+
   // What the page shows: the history, the player (a plain name), the map
   // titles of the catalogue, the lines of the last reading, and the text shown
   // when no match is stored.
@@ -65,6 +70,9 @@ class TResultsPage : public QWidget {
     // The demos found, and which of them recorded each match.
     Results::DemoFolder demos;
     Results::DemoLinks links;
+    // The ratings of the history for this player (playerOverTime over
+    // kChartMatches); none while they are being made.
+    std::optional<Results::Ratings> ratings;
   };
   void Show(View view);
   const View& Shown() const { return FView; }
@@ -124,7 +132,7 @@ class TResultsPage : public QWidget {
   // shown, so a start that never shows the page pays nothing for them; null
   // until then.
   QTableView* TableMatches = nullptr;
-  QTableWidget* TableBots = nullptr;       // the record against each bot
+  TBotRecords* FRecordTable = nullptr;     // the rating and record against each bot
   QWidget* ChartPlaces = nullptr;          // the chart's view
   std::unique_ptr<TPlacesChart> FChart;
   QPushButton* ButtonClearResults = nullptr;
@@ -141,7 +149,9 @@ class TResultsPage : public QWidget {
   QVBoxLayout* FLayout = nullptr;
   QHBoxLayout* FLower = nullptr;
   std::vector<Results::Record> FRecords;
-  // The player's places, newest first, and the most players of those matches.
+  // The player's places, newest first, and the most players of those matches;
+  // the player's rating after each of them (x from 1, the oldest).
   std::vector<int> FPlaces;
   int FMostPlayers = 1;
+  QList<QPointF> FRatingPoints;
 };

@@ -195,11 +195,15 @@ int main(int argc, char** argv) {
   page.resize(582, 415);
   page.show();
   const std::string player = GameLog::plainName("Marvok");
+  // Rated with the reading, off the window's thread: shown, not made, here.
+  const Results::Ratings pageRatings =
+      Results::rate(history.matches, player, TResultsPage::kChartMatches);
   auto open = [&](const Results::History& shown) {
     return median(5, [&] {
       TResultsPage::View view;
       view.history = shown;
       view.player = player;
+      if (!shown.matches.empty()) view.ratings = pageRatings;
       view.emptyText = QStringLiteral("No match yet.");
       page.Show(std::move(view));
       page.grab();

@@ -8,6 +8,8 @@
 // shown, watched and deleted.
 #include <sys/stat.h>
 
+#include <QChart>
+#include <QChartView>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,6 +31,8 @@
 
 #include "tests/support/QtTestRun.h"
 #include "tests/support/TestSupport.h"
+#include "results/Ratings.h"
+#include "ui/BotRecords.h"
 #include "ui/ResultsControl.h"
 #include "ui/Dialogs.h"
 #include "ui/PlacesChart.h"
@@ -56,13 +60,15 @@ QByteArray realLog() {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A Free-for-all match of the player and two bots, as the game logs it.
-QByteArray playerMatch(const QByteArray& map, const QByteArray& date, int me, int sarge, int major) {
+// A Free-for-all match of the player and two bots, as the game logs it, with
+// the bots' skills.
+QByteArray playerMatch(const QByteArray& map, const QByteArray& date, int me, int sarge, int major,
+                       const QByteArray& sargeSkill = "4.00", const QByteArray& majorSkill = "4.00") {
   QList<QPair<int, QByteArray>> scores = {{me, "2 ^1Mar^7vok"}, {sarge, "0 Sarge"}, {major, "1 Major"}};
   std::stable_sort(scores.begin(), scores.end(), [](auto& a, auto& b) { return a.first > b.first; });
   QByteArray log = "  0:00 InitGame: \\g_gametype\\0\\mapname\\" + map + "\\g_timestamp\\" + date + "\n"
-                   "  0:00 ClientUserinfoChanged: 0 n\\Sarge\\t\\0\\model\\sarge\\skill\\ 4.00\n"
-                   "  0:00 ClientUserinfoChanged: 1 n\\Major\\t\\0\\model\\major\\skill\\ 4.00\n"
+                   "  0:00 ClientUserinfoChanged: 0 n\\Sarge\\t\\0\\model\\sarge\\skill\\ " + sargeSkill + "\n"
+                   "  0:00 ClientUserinfoChanged: 1 n\\Major\\t\\0\\model\\major\\skill\\ " + majorSkill + "\n"
                    "  0:05 ClientUserinfoChanged: 2 n\\^1Mar^7vok\\t\\0\\model\\sarge\\hc\\100\n"
                    "  5:00 Exit: Fraglimit hit.\n";
   for (const auto& s : scores)
@@ -93,6 +99,7 @@ class TestResultsPage : public QObject {
   void emptyPageSaysHowMatchesGetThere();
   void aLogTurnedOffIsSaid();
   void matchesOfTheLog();
+  void ratingsOfThePlayerAndEachBotAtEachLevel();
   void anUnreadableDatabaseIsOneLine();
   void aLockedDatabaseIsTriedAgain();
   void namesFromTheLogAreText();
@@ -196,7 +203,7 @@ void TestResultsPage::matchesOfTheLog() {
   QStringList bots;
   for (int r = 0; r < 2; ++r)
     bots << botTable(page)->item(r, 0)->text() + QLatin1Char(' ') +
-                botTable(page)->item(r, 2)->text();
+                botTable(page)->item(r, 3)->text();
   bots.sort();
   QCOMPARE(bots, QStringList({QStringLiteral("Major 1 (100%)"), QStringLiteral("Sarge 0 (0%)")}));
   QCOMPARE(page->chart()->points().size(), 1);
@@ -240,6 +247,92 @@ void TestResultsPage::matchesOfTheLog() {
   w = window();
   waitForReading(*w);
   QCOMPARE(w->results()->matches()->rowCount(), 0);
+}
+
+// The player's rating over the record, and each bot's at each level in it,
+// made with the reading for the player of the Options page; the chart draws
+// the player's rating after each match beside the places.
+void TestResultsPage::ratingsOfThePlayerAndEachBotAtEachLevel() {
+  QByteArray log;
+  // Always ahead of Sarge at level 2; Major at level 4 sometimes ahead.
+  for (int day = 10; day < 16; ++day)
+    log += playerMatch("oa_dm1", "2026-12-" + QByteArray::number(day) + " 20:00:00", 8, 2,
+                       day % 2 ? 12 : 4, "2.00");
+  // Sarge met at level 5 too; and Major once at a level the log does not give.
+  log += playerMatch("oa_dm1", "2026-12-16 20:00:00", 3, 10, 1, "5.00");
+  log += playerMatch("oa_dm1", "2026-12-16 21:00:00", 6, 10, 1, "5.00", "x");
+  writeLog(log);
+  auto w = window();
+  waitForReading(*w);
+  showResultsTab(*w);
+  QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  TResultsPage* page = w->results();
+  QTableWidget* table = botTable(page);
+  QCOMPARE(table->columnCount(), 5);
+  QStringList headers;
+  for (int c = 0; c < 5; ++c) headers << table->horizontalHeaderItem(c)->text();
+  QCOMPARE(headers, QStringList({"Bot", "Level", "Matches", "You ahead", "Rating"}));
+  QStringList rows;
+  for (int r = 0; r < table->rowCount(); ++r) {
+    QStringList row;
+    for (int c = 0; c < 4; ++c) row << table->item(r, c)->text();
+    rows << row.join(QLatin1Char(' '));
+  }
+  QCOMPARE(rows, QStringList({"Major 4 7 4 (57%)", "Sarge 2 6 6 (100%)", "Sarge 5 2 0 (0%)",
+                              "Major ? 1 1 (100%)"}));
+
+  // The ratings are the history's, for the player; a level not kept has none.
+  const Results::Ratings ratings =
+      Results::rate(w->resultsControl()->reading().history.matches, "Marvok");
+  QCOMPARE(ratings.player.matches, 8);
+  auto* label = control<QLabel>(*page, "LabelRating");
+  QVERIFY(label->isVisible());
+  QCOMPARE(label->text(), TBotRecords::playerText(ratings));
+  const QRegularExpression shape(QStringLiteral("^Your rating: (\\d+) ±(\\d+) from 8 matches$"));
+  const QRegularExpressionMatch mine = shape.match(label->text());
+  QVERIFY2(mine.hasMatch(), qPrintable(label->text()));
+  const QString sarge2 = table->item(1, 4)->text();
+  QCOMPARE(sarge2, TBotRecords::ratingText(ratings.of("Sarge", 2)));
+  QVERIFY2(QRegularExpression(QStringLiteral("^\\d+ ±\\d+$")).match(sarge2).hasMatch(), qPrintable(sarge2));
+  QVERIFY2(sarge2.split(QLatin1Char(' ')).at(0).toInt() + 50 < mine.captured(1).toInt(),
+           qPrintable(sarge2 + QStringLiteral(" / ") + label->text()));
+  QCOMPARE(table->item(2, 4)->text(), TBotRecords::ratingText(ratings.of("Sarge", 5)));
+  QCOMPARE(table->item(3, 4)->text(), QString());
+
+  // The chart: the place and the rating after each of the matches.
+  auto* view = qobject_cast<QChartView*>(chartView(page));
+  QVERIFY(view);
+  QStringList series;
+  for (QAbstractSeries* one : view->chart()->series()) series << one->name();
+  QCOMPARE(series, QStringList({"Place", "Rating"}));
+  QCOMPARE(page->chart()->points().size(), 8);
+  const QList<QPointF> rated = page->chart()->ratingPoints();
+  QCOMPARE(rated.size(), 8);
+  QCOMPARE(rated.first().x(), 1.0);
+  QCOMPARE(rated.last().x(), 8.0);
+  QCOMPARE(rated.last().y(), ratings.playerOverTime.back().second);
+  // Ahead of everyone in the first match: the rating rises from 1500.
+  QVERIFY(rated.first().y() > 1500);
+
+  // Another player's name: the page shows no rating of the one before, and a
+  // reading rates the name as it now is.
+  const int readings = w->resultsControl()->readings();
+  control<QLineEdit>(*w, "Edit8")->setText(QStringLiteral("Grunt"));
+  auto* pages = control<QTabWidget>(*w, "PageControl1");
+  pages->setCurrentIndex(0);
+  showResultsTab(*w);
+  QVERIFY(label->isHidden());
+  QCOMPARE(table->rowCount(), 0);
+  waitForReading(*w, readings + 1);
+  control<QLineEdit>(*w, "Edit8")->setText(QStringLiteral("^1Mar^7vok"));
+  pages->setCurrentIndex(0);
+  showResultsTab(*w);
+  QCOMPARE(table->rowCount(), 4);
+  QVERIFY(label->isHidden());
+  QCOMPARE(table->item(1, 4)->text(), QString());
+  QTRY_COMPARE_WITH_TIMEOUT(label->text(), TBotRecords::playerText(ratings), 15000);
+  QVERIFY(label->isVisible());
+  QCOMPARE(table->item(1, 4)->text(), sarge2);
 }
 
 // A database that is not one: the window opens without a box, the page says

@@ -17,6 +17,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 #include "results/Results.h"
@@ -647,4 +648,36 @@ TEST(ResultsText, WinnerAndRules) {
   EXPECT_EQ(Results::winnerText(m), QStringLiteral("Red 5 : 3 Blue"));
   EXPECT_EQ(Results::rulesName(4, QString()), QStringLiteral("Capture the Flag"));
   EXPECT_EQ(Results::rulesName(3, QStringLiteral("freeze")), QStringLiteral("Team Mod"));
+}
+
+// The record is kept per bot and level: the same bot at two levels is two
+// rows, a match stored before levels were kept is level 0, and the rows come
+// most matches first, then by name, then by level.
+TEST(ResultsText, RecordsAgainstEachBotAtEachLevel) {
+  const auto match = [](int me, std::vector<std::tuple<std::string, int, int>> bots) {
+    Results::Match m;
+    m.players.push_back({0, "^1Mar^7vok", me, GameLog::Free, false, 0});
+    for (const auto& [name, level, score] : bots)
+      m.players.push_back({int(m.players.size()), name, score, GameLog::Free, true, level});
+    return m;
+  };
+  const std::vector<Results::Match> matches = {
+      match(10, {{"Sarge", 2, 3}, {"Major", 4, 12}}),
+      match(10, {{"Sarge", 2, 11}, {"Major", 4, 12}}),
+      match(10, {{"Sarge", 5, 12}, {"Angelyss", 3, 1}}),
+      match(10, {{"Sarge", 0, 1}, {"Angelyss", 3, 1}}),
+      match(10, {{"Sarge", 5, 12}}),
+      // Without the player: no part of the record.
+      [&] {
+        Results::Match m = match(0, {{"Sarge", 2, 1}});
+        m.players.erase(m.players.begin());
+        return m;
+      }(),
+  };
+  std::vector<std::string> rows;
+  for (const Results::Record& r : Results::records(matches, "Marvok"))
+    rows.push_back(r.bot + " " + std::to_string(r.level) + ": " + std::to_string(r.ahead) + "/" +
+                   std::to_string(r.together));
+  EXPECT_EQ(rows, (std::vector<std::string>{"Angelyss 3: 2/2", "Major 4: 0/2", "Sarge 2: 1/2",
+                                            "Sarge 5: 0/2", "Sarge 0: 1/1"}));
 }
