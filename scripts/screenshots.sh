@@ -40,8 +40,8 @@ cp build/bin/q3a-tarvenol "$work/"
 build/bin/q3a-tarvenol-import --ini "$work/KORVENTA.INI" "$oa" >/dev/null
 mkdir -p "$work/setups"
 printf '[Setup]\nname=Friday duels\n[Options]\nlastRules=1\n' >"$work/setups/Friday duels.ini"
-printf '\n[Options]\nlastrules=2\nnMaps=3\nstartmap=1\nlastMap1=2\nlastMap2=5\nlastMap3=9\n%s\n%s\n%s\n' \
-  "baseq3dir=$work/baseoa" 'gameprogram=/usr/games/openarena' 'playername=Marvok' \
+printf '\n[Options]\nlastrules=2\nnMaps=3\nstartmap=1\nlastMap1=2\nlastMap2=5\nlastMap3=9\n%s\n%s\n%s\n%s\n' \
+  "baseq3dir=$work/baseoa" 'gameprogram=/usr/games/openarena' 'playername=Marvok' 'recorddemos=1' \
   >>"$work/KORVENTA.INI"
 # The dedicated server, with its home in the work folder, where the script is
 # written; nobody joins.
@@ -155,6 +155,8 @@ click "${tab_teammod[@]}"
 shoot team-mod
 click "${tab_results[@]}"
 sleep 1
+# The newest match, which has a demo: "Watch" is ready for it.
+click 100 48
 shoot results
 # "Create & run Q3A"; Enter closes the box that says the script is written.
 # The Server page then shows the server with its bots.
