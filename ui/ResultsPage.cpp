@@ -294,17 +294,8 @@ void TResultsPage::ShowPlaces() {
 }
 
 void TResultsPage::Show(View view) {
-  // The selection is kept across the refresh: the matches by their stored
-  // id, the unmatched demos by their file.
-  std::set<qint64> keptMatches;
-  std::set<QString> keptDemos;
-  for (int row : selectedRows(TableMatches))
-    if (std::size_t(row) < FView.history.matches.size())
-      keptMatches.insert(FView.history.matches[std::size_t(row)].id);
-  for (int row : selectedRows(TableDemos))
-    if (const int demo = unmatchedDemo(FView, row); demo >= 0)
-      keptDemos.insert(FView.demos.demos[std::size_t(demo)].path);
-
+  // The selection is kept across the refresh.
+  const Selection kept = selection();
   FView = std::move(view);
   const std::vector<Results::Match>& matches = FView.history.matches;
   const auto title = [&](const std::string& map) {
@@ -373,16 +364,31 @@ void TResultsPage::Show(View view) {
   LabelDemos->setVisible(!demos.empty());
   ButtonDeleteDemos->setEnabled(!demos.empty());
   ShowDemos();
+  select(kept);
+}
 
+TResultsPage::Selection TResultsPage::selection() const {
+  Selection kept;
+  for (int row : selectedRows(TableMatches))
+    if (std::size_t(row) < FView.history.matches.size())
+      kept.matches.insert(FView.history.matches[std::size_t(row)].id);
+  for (int row : selectedRows(TableDemos))
+    if (const int demo = unmatchedDemo(FView, row); demo >= 0)
+      kept.demos.insert(FView.demos.demos[std::size_t(demo)].path);
+  return kept;
+}
+
+void TResultsPage::select(const Selection& kept) {
   if (TableMatches) {
-    QItemSelection selection;
+    const std::vector<Results::Match>& matches = FView.history.matches;
+    QItemSelection rows;
     for (std::size_t i = 0; i < matches.size(); ++i)
-      if (keptMatches.count(matches[i].id))
-        selection.select(MatchesModel->index(int(i), 0), MatchesModel->index(int(i), kColumns - 1));
-    TableMatches->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+      if (kept.matches.count(matches[i].id))
+        rows.select(MatchesModel->index(int(i), 0), MatchesModel->index(int(i), kColumns - 1));
+    TableMatches->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
     for (std::size_t row = 0; row < FView.links.unmatched.size(); ++row)
       if (const int demo = unmatchedDemo(FView, int(row));
-          demo >= 0 && keptDemos.count(demos[std::size_t(demo)].path))
+          demo >= 0 && kept.demos.count(FView.demos.demos[std::size_t(demo)].path))
         TableDemos->selectionModel()->select(
             TableDemos->model()->index(int(row), 0),
             QItemSelectionModel::Select | QItemSelectionModel::Rows);

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,6 +122,14 @@ class TResultsPage : public QWidget {
   void BuildViews();
   // Lists the demos no match claims, once their table is made.
   void ShowDemos();
+  // The selected matches (by their stored id) and unmatched demos (by their
+  // file), chosen again after a refresh.
+  struct Selection {
+    std::set<qint64> matches;
+    std::set<QString> demos;
+  };
+  Selection selection() const;
+  void select(const Selection& kept);
   // Enables "Watch" for the selection as it stands.
   void SelectionChanged();
   // "Watch" on the selection.
