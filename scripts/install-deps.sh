@@ -23,8 +23,8 @@ case "${1:-run}" in
   # renderer and gives it keys through xdotool; the install test checks the
   # desktop entry and the AppStream metainfo, builds the Debian package and has
   # lintian review it, and checks the manual pages with lexgrog (man-db) and
-  # mandoc.
-  test) packages+=(clang libclang-rt-14-dev openarena-server openarena xvfb xdotool
+  # mandoc. lld links the test programs faster.
+  test) packages+=(clang libclang-rt-14-dev lld openarena-server openarena xvfb xdotool
                    libgl1-mesa-dri "${packaging[@]}" desktop-file-utils appstream lintian
                    man-db mandoc) ;;
   package) packages+=("${packaging[@]}") ;;
