@@ -11,16 +11,12 @@
 #include "editing/Skill.h"
 #include "text/Text.h"
 
-namespace {
-
-QTableWidgetItem* cell(const QString& text, bool number = false) {
+QTableWidgetItem* tableCell(const QString& text, bool number) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return item;
 }
-
-}  // namespace
 
 TBotRecords::TBotRecords(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
@@ -80,18 +76,18 @@ void TBotRecords::setRecords(const std::vector<Results::Record>& records,
     const Results::Record& r = records[i];
     const int row = int(i);
     const bool known = r.level >= Results::kLowestLevel && r.level <= Results::kHighestLevel;
-    TableBots->setItem(row, 0, cell(displayText(r.bot)));
-    QTableWidgetItem* level = cell(known ? QString::number(r.level) : QStringLiteral("?"), true);
+    TableBots->setItem(row, 0, tableCell(displayText(r.bot)));
+    QTableWidgetItem* level = tableCell(known ? QString::number(r.level) : QStringLiteral("?"), true);
     level->setToolTip(known ? QString::fromStdString(Skill::levelName(r.level))
                             : QStringLiteral("Not kept for matches stored before levels were"));
     TableBots->setItem(row, 1, level);
-    TableBots->setItem(row, 2, cell(QString::number(r.together), true));
+    TableBots->setItem(row, 2, tableCell(QString::number(r.together), true));
     TableBots->setItem(row, 3,
-                       cell(QStringLiteral("%1 (%2%)").arg(r.ahead).arg(
+                       tableCell(QStringLiteral("%1 (%2%)").arg(r.ahead).arg(
                                 (r.ahead * 100 + r.together / 2) / std::max(1, r.together)),
                             true));
     TableBots->setItem(row, 4,
-                       cell(known && ratings ? ratingText(ratings->of(r.bot, r.level)) : QString(),
+                       tableCell(known && ratings ? ratingText(ratings->of(r.bot, r.level)) : QString(),
                             true));
   }
 }

@@ -12,6 +12,11 @@
 
 class QLabel;
 class QTableWidget;
+class QTableWidgetItem;
+
+// A cell of the Results page's tables: shown and chosen, never edited;
+// numbers stand on the right.
+QTableWidgetItem* tableCell(const QString& text, bool number = false);
 
 class TBotRecords : public QWidget {
   Q_OBJECT

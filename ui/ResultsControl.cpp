@@ -11,9 +11,9 @@
 
 #include "platform/Platform.h"
 #include "script/CommandLine.h"
-#include "script/GameLaunch.h"
 #include "ui/Caption.h"
 #include "ui/Dialogs.h"
+#include "ui/GameStart.h"
 #include "ui/Guard.h"
 #include "ui/ResultsPage.h"
 
@@ -238,29 +238,9 @@ void TResultsControl::watch(const Results::Demo& demo) {
     return;
   }
   // Started as "Create & run Q3A" starts the game.
-  const QString program = FSources.gameProgram().isEmpty() ? Platform::defaultGameProgram()
-                                                               : FSources.gameProgram();
-  const std::string commandLine =
-      buildDemoCommandLine(demo.mod.toStdString(), demo.name.toStdString());
-  const GameLaunch launch =
-      launchGame(FSources.baseFolder(), Platform::separator(), program, commandLine);
-  switch (launch.outcome) {
-    case GameLaunch::Outcome::Started:
-      break;
-    case GameLaunch::Outcome::FolderNotEntered:
-      throw TError(QStringLiteral("Cannot change to the folder \"") + launch.folder +
-                   QStringLiteral("\": ") + launch.reason + QLatin1Char('.'));
-    case GameLaunch::Outcome::ProgramMissing:
-      Dialogs::message(FWindow, Dialogs::Icon::Warning, programCaption(),
-                       QStringLiteral("The game program \"") + launch.program +
-                           QStringLiteral("\" was not found. The demo was not played."));
-      break;
-    case GameLaunch::Outcome::NotStarted:
-      Dialogs::message(FWindow, Dialogs::Icon::Warning, programCaption(),
-                       QStringLiteral("The game program \"") + launch.program +
-                           QStringLiteral("\" could not be started: ") + launch.reason);
-      break;
-  }
+  startGame(FWindow, FSources.baseFolder(), FSources.gameProgram(),
+            buildDemoCommandLine(demo.mod.toStdString(), demo.name.toStdString()),
+            QStringLiteral("The demo was not played."));
 }
 
 void TResultsControl::deleteDemos() {

@@ -81,13 +81,6 @@ QList<QPointF> ratingPoints(const std::vector<QDateTime>& played,
   return points;
 }
 
-QTableWidgetItem* cell(const QString& text, bool number = false) {
-  auto* item = new QTableWidgetItem(text);
-  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return item;
-}
-
 }  // namespace
 
 void TMatchesModel::setRows(std::vector<Row> rows) {
@@ -407,9 +400,9 @@ void TResultsPage::ShowDemos() {
     const Results::Demo& d = FView.demos.demos[std::size_t(demo)];
     QString recorded = d.what.recorded.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!d.mod.isEmpty()) recorded += QStringLiteral(" (%1)").arg(d.mod);
-    TableDemos->setItem(int(row), 0, cell(recorded));
-    TableDemos->setItem(int(row), 1, cell(displayText(d.what.map)));
-    TableDemos->setItem(int(row), 2, cell(sizeText(d.size), true));
+    TableDemos->setItem(int(row), 0, tableCell(recorded));
+    TableDemos->setItem(int(row), 1, tableCell(displayText(d.what.map)));
+    TableDemos->setItem(int(row), 2, tableCell(sizeText(d.size), true));
     TableDemos->item(int(row), 0)->setToolTip(d.name);
   }
   // No taller than its rows, so that the record and the chart keep the room.
@@ -529,12 +522,12 @@ void TResultsPage::ShowScoreboard(int row) {
   for (std::size_t i = 0; i < match.players.size(); ++i) {
     const GameLog::Player& p = match.players[i];
     const int r = int(i);
-    table->setItem(r, 0, cell(QString::number(Results::placeOf(match, r)), true));
+    table->setItem(r, 0, tableCell(QString::number(Results::placeOf(match, r)), true));
     QString name = displayText(GameLog::plainName(p.name));
     if (p.bot) name += QStringLiteral(" (bot)");
-    table->setItem(r, 1, cell(name));
-    table->setItem(r, 2, cell(QString::number(p.score), true));
-    table->setItem(r, 3, cell(sideText(p.team)));
+    table->setItem(r, 1, tableCell(name));
+    table->setItem(r, 2, tableCell(QString::number(p.score), true));
+    table->setItem(r, 3, tableCell(sideText(p.team)));
   }
   table->resizeColumnsToContents();
   layout->addWidget(table);

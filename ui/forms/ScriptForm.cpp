@@ -30,6 +30,7 @@
 #include "text/Text.h"
 #include "ui/Caption.h"
 #include "ui/Dialogs.h"
+#include "ui/GameStart.h"
 #include "ui/Guard.h"
 #include "ui/Options.h"
 #include "ui/TForm1.h"
@@ -237,28 +238,8 @@ void TForm1::Button3Click() {
 
   BuildCommandLine();
   FCommandLine += " +exec " + typedBytes(FOptions->scriptName()) + ".cfg";
-  // A program may be followed by arguments of its own (a Flatpak's "run <id>").
-  const QString program = FOptions->gameProgram().isEmpty() ? Platform::defaultGameProgram()
-                                                               : FOptions->gameProgram();
-  const GameLaunch launch = launchGame(base, Platform::separator(), program, FCommandLine);
-  switch (launch.outcome) {
-    case GameLaunch::Outcome::Started:
-      break;
-    case GameLaunch::Outcome::FolderNotEntered:
-      throw TError(QStringLiteral("Cannot change to the folder \"") + launch.folder +
-                   QStringLiteral("\": ") + launch.reason + QLatin1Char('.'));
-    case GameLaunch::Outcome::ProgramMissing:
-      Dialogs::message(this, Dialogs::Icon::Warning, kCaption,
-                       QStringLiteral("The game program \"") + launch.program +
-                           QStringLiteral("\" was not found. The script is written; the game "
-                                          "was not started."));
-      break;
-    case GameLaunch::Outcome::NotStarted:
-      Dialogs::message(this, Dialogs::Icon::Warning, kCaption,
-                       QStringLiteral("The game program \"") + launch.program +
-                           QStringLiteral("\" could not be started: ") + launch.reason);
-      break;
-  }
+  startGame(this, base, FOptions->gameProgram(), FCommandLine,
+            QStringLiteral("The script is written; the game was not started."));
 }
 
 // ---- The dedicated server ---------------------------------------------------
