@@ -250,8 +250,17 @@ void signalProcess(qint64 pid, EndSignal signal) {
 
 void collectEndedChild(qint64 pid) {
   if (pid <= 0) return;
-  // WNOHANG: a child still running, or a process that is not ours, is left.
-  while (::waitpid(pid_t(pid), nullptr, WNOHANG) < 0 && errno == EINTR) {
+  // Another's process answers ECHILD at once and is left. Our own child may
+  // be told to end and still be between letting go of its memory (its
+  // /proc entry no longer names its program) and becoming a zombie: it is
+  // waited for a moment, never blocking on one that goes on running.
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    const pid_t got = ::waitpid(pid_t(pid), nullptr, WNOHANG);
+    if (got < 0 && errno == EINTR) continue;
+    if (got != 0 || waited.elapsed() >= 2000) return;
+    QThread::msleep(20);
   }
 }
 

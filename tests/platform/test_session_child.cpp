@@ -128,5 +128,25 @@ TEST(SessionChild, AProcessByItsId) {
   }
 }
 
+// An own child told to end may still be on its way out when its program is
+// no longer named: it is collected, not left as a zombie that still answers
+// to its id. Another's process is left at once.
+TEST(SessionChild, AnEndingChildOfOursIsCollected) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::usleep(300 * 1000);
+    ::_exit(0);
+  }
+  Platform::collectEndedChild(child);
+  EXPECT_FALSE(Platform::processAlive(child));
+
+  QElapsedTimer t;
+  t.start();
+  Platform::collectEndedChild(::getppid());
+  EXPECT_LT(t.elapsed(), 1000);
+  EXPECT_TRUE(Platform::processAlive(::getppid()));
+}
+
 }  // namespace
 #endif
