@@ -9,12 +9,11 @@ set -euo pipefail
 
 # The build configures its tests and benchmarks too, so their libraries come
 # with every build.
-# libzip and stb_image are for the catalogue import; Qt Charts (whose CMake
-# package needs Qt OpenGL's development files) and Qt SQL's SQLite driver for
-# the Results page and its database.
+# libzip and stb_image are for the catalogue import; Qt SQL's SQLite driver
+# for the Results page's database.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev fonts-wine
           libzip-dev libstb-dev libgtest-dev libbenchmark-dev libxcb1-dev libxcb-damage0-dev
-          qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite)
+          libqt6sql6-sqlite)
 # Building the Debian package needs dpkg-shlibdeps (dpkg-dev) and file; the
 # install test also checks the desktop entry and the AppStream description.
 packaging=(dpkg-dev file)

@@ -263,12 +263,11 @@ void TResultsPage::BuildViews() {
   FLower->addWidget(FRecordTable);
   ShowRecords();
 
-  FChart = std::make_unique<TPlacesChart>(this);
-  ChartPlaces = FChart->view();
-  FLower->addWidget(ChartPlaces, 1);
+  FChart = new TPlacesChart(this);
+  FLower->addWidget(FChart, 1);
   TableMatches->show();
   FRecordTable->show();
-  ChartPlaces->show();
+  FChart->show();
   ShowPlaces();
 }
 

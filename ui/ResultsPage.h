@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
-#include <memory>
 #include <set>
 #include <optional>
 #include <string>
@@ -102,7 +101,7 @@ class TResultsPage : public QWidget {
   // The matches as the table shows them.
   const TMatchesModel* matches() const { return MatchesModel; }
   // The chart of places: null until the page is first shown.
-  const TPlacesChart* chart() const { return FChart.get(); }
+  const TPlacesChart* chart() const { return FChart; }
 
  signals:
   // "Clear…" was pressed: the window asks and empties the history.
@@ -142,8 +141,7 @@ class TResultsPage : public QWidget {
   // until then.
   QTableView* TableMatches = nullptr;
   TBotRecords* FRecordTable = nullptr;     // the rating and record against each bot
-  QWidget* ChartPlaces = nullptr;          // the chart's view
-  std::unique_ptr<TPlacesChart> FChart;
+  TPlacesChart* FChart = nullptr;          // ChartPlaces
   QPushButton* ButtonClearResults = nullptr;
   QPushButton* ButtonWatch = nullptr;
   QPushButton* ButtonDeleteDemos = nullptr;

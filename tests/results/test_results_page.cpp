@@ -8,8 +8,6 @@
 // shown, watched and deleted.
 #include <sys/stat.h>
 
-#include <QChart>
-#include <QChartView>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -196,7 +194,7 @@ void TestResultsPage::matchesOfTheLog() {
   QCOMPARE(matchTable(page)->model(), model);
   QVERIFY(chartView(page) && chartView(page)->isVisible());
   QVERIFY(page->chart());
-  QCOMPARE(chartView(page), page->chart()->view());
+  QCOMPARE(chartView(page), static_cast<const QWidget*>(page->chart()));
   // The record against each bot of the player's matches.
   QVERIFY(botTable(page)->isVisible());
   QCOMPARE(botTable(page)->rowCount(), 2);
@@ -300,11 +298,19 @@ void TestResultsPage::ratingsOfThePlayerAndEachBotAtEachLevel() {
   QCOMPARE(table->item(3, 4)->text(), QString());
 
   // The chart: the place and the rating after each of the matches.
-  auto* view = qobject_cast<QChartView*>(chartView(page));
-  QVERIFY(view);
-  QStringList series;
-  for (QAbstractSeries* one : view->chart()->series()) series << one->name();
-  QCOMPARE(series, QStringList({"Place", "Rating"}));
+  // Both lines are drawn across the plot (its middle, away from the
+  // axes' labels in the same colours).
+  QWidget* chart = chartView(page);
+  chart->resize(480, 320);
+  const QImage drawn = chart->grab().toImage();
+  const auto drawsIn = [&drawn](const QColor& colour) {
+    for (int y = drawn.height() / 5; y < drawn.height() * 4 / 5; ++y)
+      for (int x = drawn.width() / 4; x < drawn.width() * 3 / 4; ++x)
+        if (drawn.pixelColor(x, y) == colour) return true;
+    return false;
+  };
+  QVERIFY(drawsIn(TPlacesChart::placeColour()));
+  QVERIFY(drawsIn(TPlacesChart::ratingColour()));
   QCOMPARE(page->chart()->points().size(), 8);
   const QList<QPointF> rated = page->chart()->ratingPoints();
   QCOMPARE(rated.size(), 8);
