@@ -15,7 +15,7 @@ export TARVENOL_REQUIRE_GAME=1
 
 echo "== Sanitizer build (ASan + UBSan)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVENOL_SANITIZE=ON \
-  -DTARVENOL_BENCH=OFF -DTARVENOL_WERROR=ON >/dev/null
+  -DTARVENOL_BENCH=OFF -DTARVENOL_WERROR=ON -DTARVENOL_LINE_TABLES=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
@@ -26,12 +26,13 @@ unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
 echo "== Fuzzing (short run)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DTARVENOL_FUZZ=ON -DTARVENOL_BENCH=OFF -DTARVENOL_WERROR=ON >/dev/null
+  -DTARVENOL_FUZZ=ON -DTARVENOL_BENCH=OFF -DTARVENOL_WERROR=ON -DTARVENOL_LINE_TABLES=ON >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzz_catalogue fuzz_import fuzz_game_log
 # Each run is timed, so two at once on two cores take half as long.
 ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -R "^fuzz_"
 
 echo "== Tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVENOL_WERROR=ON >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVENOL_WERROR=ON \
+  -DTARVENOL_LINE_TABLES=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
