@@ -17,19 +17,11 @@
 TServerPage::TServerPage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("TabSheet5"));
   buildSetup();
-  buildRunning();
   // The set-up's fields follow the choice, also when a setting shows it.
   for (int i = 0; i < RadioServer->count(); ++i)
     connect(RadioServer->button(i), &QRadioButton::toggled, this, [this] { showWhere(); });
   connect(ButtonServerProgram, &QPushButton::clicked, this, &TServerPage::programPickRequested);
   connect(ButtonExportServer, &QPushButton::clicked, this, &TServerPage::exportClicked);
-  connect(ButtonStopServer, &QPushButton::clicked, this, &TServerPage::stopClicked);
-  connect(EditServerCommand, &QLineEdit::returnPressed, this, [this] {
-    const QString command = EditServerCommand->text();
-    if (command.trimmed().isEmpty()) return;
-    EditServerCommand->clear();
-    emit commandEntered(command);
-  });
   showState(QStringLiteral("No server runs."), false);
   showWhere();
 }
@@ -76,6 +68,7 @@ void TServerPage::buildSetup() {
 }
 
 void TServerPage::buildRunning() {
+  if (LabelServerState) return;
   auto* group = makeGroup(this, "GroupRunning", QStringLiteral("Running server"), 4, 130, 566,
                           282, QString());
   LabelServerState = new QLabel(group);
@@ -108,6 +101,15 @@ void TServerPage::buildRunning() {
   EditServerCommand = makeEdit(group, "EditServerCommand", 70, 252, 488);
   nameAfterLabel(label, EditServerCommand);
   EditServerCommand->setStatusTip(QStringLiteral("A console command for the server (Enter sends it)"));
+  connect(ButtonStopServer, &QPushButton::clicked, this, &TServerPage::stopClicked);
+  connect(EditServerCommand, &QLineEdit::returnPressed, this, [this] {
+    const QString command = EditServerCommand->text();
+    if (command.trimmed().isEmpty()) return;
+    EditServerCommand->clear();
+    emit commandEntered(command);
+  });
+  group->show();
+  showRunning();
 }
 
 void TServerPage::showWhere() {
@@ -127,6 +129,7 @@ void TServerPage::setDerivedProgram(const QString& program) {
 }
 
 void TServerPage::showEvent(QShowEvent* event) {
+  buildRunning();
   emit aboutToShow();
   QWidget::showEvent(event);
 }
@@ -140,14 +143,21 @@ void TServerPage::commitTypedNumbers() {
 }
 
 void TServerPage::showState(const QString& state, bool running) {
+  FState = state;
+  FRunning = running;
+  // A running server's controls are there at once, shown or not.
+  if (running) buildRunning();
+  if (!LabelServerState) return;
   LabelServerState->setText(state);
   ButtonStopServer->setEnabled(running);
   EditServerCommand->setEnabled(running);
 }
 
-QString TServerPage::state() const { return LabelServerState->text(); }
+QString TServerPage::state() const { return FState; }
 
 void TServerPage::showPlayers(const std::vector<Player>& players) {
+  FPlayers = players;
+  if (!ServerPlayers) return;
   ServerPlayers->clear();
   for (const Player& p : players)
     new QTreeWidgetItem(ServerPlayers,
@@ -155,6 +165,14 @@ void TServerPage::showPlayers(const std::vector<Player>& players) {
 }
 
 void TServerPage::showConsole(const QStringList& lines) {
+  FConsole = lines;
+  if (!ServerConsole) return;
   ServerConsole->setPlainText(lines.join(QLatin1Char('\n')));
   ServerConsole->moveCursor(QTextCursor::End);
+}
+
+void TServerPage::showRunning() {
+  showState(FState, FRunning);
+  showPlayers(FPlayers);
+  showConsole(FConsole);
 }

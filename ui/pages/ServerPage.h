@@ -5,7 +5,8 @@
 // server runs, its state, its players and bots, its console and a line for
 // its commands. The page owns its controls; the set-up is stored through the
 // options' bindings and the running server is shown from what the server
-// control hands it.
+// control hands it. The running server's controls are made when the page is
+// first shown or a server first runs, whichever comes first.
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -62,6 +63,7 @@ class TServerPage : public QWidget {
  private:
   void buildSetup();
   void buildRunning();
+  void showRunning();
   void showWhere();
 
   TRadioGroup* RadioServer = nullptr;
@@ -74,4 +76,9 @@ class TServerPage : public QWidget {
   QPlainTextEdit* ServerConsole = nullptr;
   QLineEdit* EditServerCommand = nullptr;
   QPushButton* ButtonStopServer = nullptr;
+  // The running server as last handed to the page.
+  QString FState;
+  bool FRunning = false;
+  std::vector<Player> FPlayers;
+  QStringList FConsole;
 };
