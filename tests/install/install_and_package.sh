@@ -166,10 +166,12 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
 depends=$(field Depends)
-for library in 'libqt6widgets6' 'libqt6core6' 'libjpeg[0-9a-z-]*' 'libzip[0-9]+' 'libqt6charts6' \
+for library in 'libqt6widgets6' 'libqt6core6' 'libjpeg[0-9a-z-]*' 'libzip[0-9]+' \
                'libqt6sql6' 'libqt6sql6-sqlite'; do
   grep -Eq "(^|, )$library( \(|,|$)" <<<"$depends" || fail "Depends names no $library: $depends"
 done
+# The program draws its chart itself: no chart or OpenGL library is needed.
+! grep -Eq "libqt6(charts|opengl)" <<<"$depends" || fail "Depends names a chart library: $depends"
 packed=$(dpkg-deb -c "$deb" | awk '{print $NF}' | grep -v '/$' | LC_ALL=C sort)
 # A games package keeps its programs in /usr/games.
 in_package=$(sed 's|^bin/|games/|; s|^|./usr/|' <<<"$expected" | LC_ALL=C sort)
