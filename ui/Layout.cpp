@@ -28,7 +28,9 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int
   label->setTextFormat(Qt::PlainText);
   label->setText(text);
   label->move(x, y);
-  label->adjustSize();
+  // The size of its plain text, laid out once (adjustSize would lay it out
+  // three times over).
+  label->resize(label->fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, text).size());
   label->setStatusTip(hint);
   return label;
 }
