@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QProcess>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -140,6 +141,12 @@ void TestServerWindow::emptyServerProgramIsTheGamesOwn() {
   QCOMPARE(control<QLineEdit>(*w, "EditServerProgram")->placeholderText(),
            QStringLiteral("/usr/games/openarena-server"));
   QCOMPARE(w->server()->serverProgram(), QString());
+  // Shown with no server, the running server's part says so and offers no
+  // command and no stop.
+  QVERIFY(control<QWidget>(*w, "GroupRunning")->isVisible());
+  QCOMPARE(control<QLabel>(*w, "LabelServerState")->text(), QStringLiteral("No server runs."));
+  QVERIFY(!control<QPushButton>(*w, "ButtonStopServer")->isEnabled());
+  QVERIFY(!control<QLineEdit>(*w, "EditServerCommand")->isEnabled());
 }
 
 void TestServerWindow::faultsComeBeforeAnythingStarts() {
