@@ -134,19 +134,16 @@ void TResultsControl::readingDone() {
   if (demosFresh) FDemos = std::move(result.demos);
   // A database locked by another program shows the matches read before, and
   // their ratings.
-  if (!update.history.locked) {
+  if (update.history.locked) {
+    update.history.matches = std::move(FResults.history.matches);
+  } else {
     FRatings = std::move(result.ratings);
     FRatedPlayer = std::move(result.ratedPlayer);
     FRated = true;
   }
-  if (update.history.locked) {
-    update.history.matches = std::move(FResults.history.matches);
-    FDemoLinks = Results::linkDemos(update.history.matches, FDemos.demos);
-  } else if (!demosFresh) {
-    FDemoLinks = Results::linkDemos(update.history.matches, FDemos.demos);
-  } else {
-    FDemoLinks = std::move(result.links);
-  }
+  FDemoLinks = !update.history.locked && demosFresh
+                   ? std::move(result.links)
+                   : Results::linkDemos(update.history.matches, FDemos.demos);
   FResults = std::move(update);
   ++FReadings;
   show();

@@ -150,24 +150,23 @@ TResultsPage::TResultsPage(QWidget* parent) : QWidget(parent) {
   layout->addLayout(FLower, 2);
 
   auto* bottom = new QHBoxLayout;
-  ButtonWatch = new QPushButton(QStringLiteral("Watch"), this);
-  ButtonWatch->setObjectName(QStringLiteral("ButtonWatch"));
-  ButtonWatch->setAutoDefault(false);
+  const auto button = [this, bottom](const char* name, const QString& text, const QString& tip) {
+    auto* made = new QPushButton(text, this);
+    made->setObjectName(QString::fromLatin1(name));
+    made->setAutoDefault(false);
+    made->setStatusTip(tip);
+    bottom->addWidget(made);
+    return made;
+  };
+  ButtonWatch = button("ButtonWatch", QStringLiteral("Watch"),
+                       QStringLiteral("Play the selected match's recording in the game"));
   ButtonWatch->setEnabled(false);
-  ButtonWatch->setStatusTip(QStringLiteral("Play the selected match's recording in the game"));
-  bottom->addWidget(ButtonWatch);
-  ButtonDeleteDemos = new QPushButton(QStringLiteral("Delete demos…"), this);
-  ButtonDeleteDemos->setObjectName(QStringLiteral("ButtonDeleteDemos"));
-  ButtonDeleteDemos->setAutoDefault(false);
+  ButtonDeleteDemos = button("ButtonDeleteDemos", QStringLiteral("Delete demos…"),
+                             QStringLiteral("Delete the recordings of matches"));
   ButtonDeleteDemos->setEnabled(false);
-  ButtonDeleteDemos->setStatusTip(QStringLiteral("Delete the recordings of matches"));
-  bottom->addWidget(ButtonDeleteDemos);
   bottom->addStretch(1);
-  ButtonClearResults = new QPushButton(QStringLiteral("Clear…"), this);
-  ButtonClearResults->setObjectName(QStringLiteral("ButtonClearResults"));
-  ButtonClearResults->setAutoDefault(false);
-  ButtonClearResults->setStatusTip(QStringLiteral("Empty the history of matches"));
-  bottom->addWidget(ButtonClearResults);
+  ButtonClearResults = button("ButtonClearResults", QStringLiteral("Clear…"),
+                              QStringLiteral("Empty the history of matches"));
   layout->addLayout(bottom);
   connect(ButtonClearResults, &QPushButton::clicked, this, &TResultsPage::clearClicked);
   connect(ButtonWatch, &QPushButton::clicked, this, &TResultsPage::Watch);

@@ -127,6 +127,13 @@ class TestResultsPage : public QObject {
   static void waitForReading(TForm1& w, int readings = 1) {
     QTRY_VERIFY_WITH_TIMEOUT(w.resultsControl()->readings() >= readings, 15000);
   }
+  // The window once its first reading is done, showing the Results page.
+  std::unique_ptr<TForm1> resultsWindow(const QByteArray& options = QByteArray()) {
+    std::unique_ptr<TForm1> w = window(options);
+    waitForReading(*w);
+    showResultsTab(*w);
+    return w;
+  }
   std::unique_ptr<Sandbox> FSandbox;
 };
 
@@ -260,9 +267,7 @@ void TestResultsPage::ratingsOfThePlayerAndEachBotAtEachLevel() {
   log += playerMatch("oa_dm1", "2026-12-16 20:00:00", 3, 10, 1, "5.00");
   log += playerMatch("oa_dm1", "2026-12-16 21:00:00", 6, 10, 1, "5.00", "x");
   writeLog(log);
-  auto w = window();
-  waitForReading(*w);
-  showResultsTab(*w);
+  auto w = resultsWindow();
   QVERIFY(QTest::qWaitForWindowExposed(w.get()));
   TResultsPage* page = w->results();
   QTableWidget* table = botTable(page);
@@ -407,9 +412,7 @@ void TestResultsPage::namesFromTheLogAreText() {
       "  5:00 score: 3  ping: 0  client: 1 ^1Mar^7vok\n"
       "  5:10 ShutdownGame:\n" + name + "\n";
   writeLog(log);
-  auto w = window();
-  waitForReading(*w);
-  showResultsTab(*w);
+  auto w = resultsWindow();
   QVERIFY(QTest::qWaitForWindowExposed(w.get()));
   TResultsPage* page = w->results();
   QCOMPARE(page->matches()->rowCount(), 1);
@@ -565,9 +568,7 @@ void TestResultsPage::demosAreShownWatchedAndDeleted() {
   };
   const QStringList played = {QDir(game).canonicalPath(), QStringLiteral("+demo"), matched};
 
-  auto w = window("gameprogram=fakegame\r\n");
-  waitForReading(*w);
-  showResultsTab(*w);
+  auto w = resultsWindow("gameprogram=fakegame\r\n");
   QVERIFY(QTest::qWaitForWindowExposed(w.get()));
   TResultsPage* page = w->results();
   QCOMPARE(page->matches()->rowCount(), 1);

@@ -109,7 +109,10 @@ void TServerPage::buildRunning() {
     emit commandEntered(command);
   });
   group->show();
-  showRunning();
+  // Made before any server ran: no players, no console, nothing to stop.
+  LabelServerState->setText(FState);
+  ButtonStopServer->setEnabled(false);
+  EditServerCommand->setEnabled(false);
 }
 
 void TServerPage::showWhere() {
@@ -144,8 +147,8 @@ void TServerPage::commitTypedNumbers() {
 
 void TServerPage::showState(const QString& state, bool running) {
   FState = state;
-  FRunning = running;
-  // A running server's controls are there at once, shown or not.
+  // A running server's controls are there at once, shown or not; until one
+  // runs, its players and its console are empty.
   if (running) buildRunning();
   if (!LabelServerState) return;
   LabelServerState->setText(state);
@@ -156,7 +159,6 @@ void TServerPage::showState(const QString& state, bool running) {
 QString TServerPage::state() const { return FState; }
 
 void TServerPage::showPlayers(const std::vector<Player>& players) {
-  FPlayers = players;
   if (!ServerPlayers) return;
   ServerPlayers->clear();
   for (const Player& p : players)
@@ -165,14 +167,7 @@ void TServerPage::showPlayers(const std::vector<Player>& players) {
 }
 
 void TServerPage::showConsole(const QStringList& lines) {
-  FConsole = lines;
   if (!ServerConsole) return;
   ServerConsole->setPlainText(lines.join(QLatin1Char('\n')));
   ServerConsole->moveCursor(QTextCursor::End);
-}
-
-void TServerPage::showRunning() {
-  showState(FState, FRunning);
-  showPlayers(FPlayers);
-  showConsole(FConsole);
 }

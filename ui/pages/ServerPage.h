@@ -63,7 +63,6 @@ class TServerPage : public QWidget {
  private:
   void buildSetup();
   void buildRunning();
-  void showRunning();
   void showWhere();
 
   TRadioGroup* RadioServer = nullptr;
@@ -76,9 +75,6 @@ class TServerPage : public QWidget {
   QPlainTextEdit* ServerConsole = nullptr;
   QLineEdit* EditServerCommand = nullptr;
   QPushButton* ButtonStopServer = nullptr;
-  // The running server as last handed to the page.
+  // The server's state as last handed to the page: its label's text.
   QString FState;
-  bool FRunning = false;
-  std::vector<Player> FPlayers;
-  QStringList FConsole;
 };
