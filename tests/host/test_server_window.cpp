@@ -217,6 +217,14 @@ void TestServerWindow::cycleRunsOnTheDedicatedServer() {
                                status->info.at("fraglimit") == "1",
                            5000);
   QVERIFY(command->text().isEmpty());
+  // And a minute at most: two bots that do not meet, or a server bogged down
+  // by a bot taking the same weapon every frame, would not end it by frags.
+  command->setText(QStringLiteral("timelimit 1"));
+  QTest::keyClick(command, Qt::Key_Return);
+  QTRY_VERIFY_WITH_TIMEOUT((status = Host::queryStatus(port)) &&
+                               status->info.count("timelimit") &&
+                               status->info.at("timelimit") == "1",
+                           5000);
   QVERIFY2(waitForStatus(port, "aggressor", lineup2, 240, status),
            qPrintable(console().right(3000)));
 
